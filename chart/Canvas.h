@@ -1,0 +1,49 @@
+// A small drawing surface over a QImage with the conventions every picture of Fallmass is laid out in:
+// a line from A to B paints A but not B; a rectangle's outline covers columns and rows min..max-1 of its
+// corners and its inside is filled with the brush; text is placed by its top-left corner on the brush
+// colour; pen width 1; no antialiasing. Used by the chart, the tangent lines, the interval markers and the
+// distribution picture.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+namespace fm {
+
+enum class PenStyle { Solid, Dot };
+enum class PenMode { Copy, NotXor };  // NotXor: pixel = NOT(pen XOR pixel); drawing twice restores
+
+class TCanvas {
+public:
+    // Draws on `image` (Format_RGB32), which must outlive the canvas.
+    explicit TCanvas(QImage& image);
+
+    QImage& image() { return *m_image; }
+    int width() const;
+    int height() const;
+
+    void setPenColor(QColor c);
+    void setPenStyle(PenStyle s);
+    void setPenMode(PenMode m);
+    void setBrushColor(QColor c);
+    // Logical font; "Times New Roman" and "MS Sans Serif" map to installed metric-compatible faces.
+    void setFont(const QString& family, int pointSize, QColor color, bool bold = false, bool italic = false);
+
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    void Rectangle(int x1, int y1, int x2, int y2);
+    void TextOut(int x, int y, const QString& text);
+    QRgb Pixel(int x, int y) const;
+
+private:
+    QImage* m_image;
+    // (further private state: pen, brush, font, pen position)
+};
+
+// A new white picture of the given size, at the screen resolution the fonts are laid out for (96 dpi).
+QImage NewPicture(int width, int height);
+// Saves a picture as a Windows bitmap whatever the name's extension; throws std::runtime_error on failure.
+void SavePictureAsBmp(const QImage& image, const QString& fileName);
+
+}  // namespace fm

@@ -1,0 +1,57 @@
+// The one seam through which Fallmass asks the user anything: message boxes, the Yes/No question, input
+// boxes, file dialogs and modal windows. The program uses the Qt implementation; tests install their own
+// to read the messages and answer the questions. Also the application's default error handler.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+namespace fm {
+
+struct FileDialogSpec {
+    QString title;             // empty: the platform's default title
+    QStringList filters;       // Qt filter strings in order, e.g. "Data Files (*.dat)", "All Files (*)"
+    QString defaultSuffix;     // without the dot, e.g. "dat"
+    bool acceptMissingFile = false;  // open dialogs: a typed name of a missing file is accepted
+};
+
+enum class MessageIcon { None, Information, Warning, Error };
+
+class UserPrompts {
+public:
+    virtual ~UserPrompts() = default;
+    // A message box with a single OK button.
+    virtual void message(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon) = 0;
+    // Yes/No box without icon; true for Yes.
+    virtual bool askYesNo(QWidget* owner, const QString& caption, const QString& text) = 0;
+    // Input box; Cancel returns the default text (as the platform's input box does).
+    virtual QString inputBox(QWidget* owner, const QString& caption, const QString& prompt,
+                             const QString& defaultText) = 0;
+    virtual std::optional<QString> openFileName(QWidget* owner, const FileDialogSpec& spec) = 0;
+    virtual std::optional<QString> saveFileName(QWidget* owner, const FileDialogSpec& spec) = 0;
+    // Shows a window modally and returns its result (QDialog::Accepted / Rejected).
+    virtual int execModal(QDialog& dialog) = 0;
+};
+
+// The installed prompts (the Qt ones unless a test installed others). SetPrompts(nullptr) restores Qt's.
+UserPrompts& Prompts();
+void SetPrompts(UserPrompts* prompts);
+
+// The application title used as caption of plain messages and error boxes ("Fallmass").
+QString ApplicationTitle();
+// A plain message box: application title, no icon, OK.
+void ShowMessage(const QString& text, QWidget* owner = nullptr);
+// The application's default error box: application title, error icon, the error's text, OK.
+void ReportError(const std::exception& error);
+
+// Runs a handler so that no exception crosses Qt's event loop: anything thrown is shown by ReportError.
+void Guarded(const std::function<void()>& handler);
+
+}  // namespace fm

@@ -1,0 +1,8 @@
+// The user's regional decimal separator, read from the system locale at each call.
+#pragma once
+
+namespace fm {
+
+char RegionalDecimalSeparator();
+
+}  // namespace fm

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing Fallmass need, only when some are missing.
+# Sourced by scripts/run and scripts/test; safe to run again.
+set -euo pipefail
+
+FALLMASS_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6svg6
+  libgl-dev libxkbcommon-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libxlsxwriter-dev nlohmann-json3-dev zlib1g-dev
+  fonts-liberation fonts-dejavu-core
+  python3 python3-openpyxl python3-numpy python3-scipy
+  xvfb xauth xdg-utils
+  clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${FALLMASS_PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

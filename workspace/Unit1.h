@@ -1,0 +1,84 @@
+// TForm1: the main window of Fallmass. It owns the measurement record, shows it on SimpleChart1 and binds
+// every command of the toolbar and the main menu to its handler. Handlers are thin: each makes one call
+// into the core and refreshes the window from the result.
+#pragma once
+
+#include "workspace/MeasureData.h"
+
+#include <QMainWindow>
+
+#include <cstdint>
+
+class QSpinBox;
+class QTimer;
+class QToolBar;
+class QStatusBar;
+class TSimpleChart;
+class TDlgCalcParam;
+class TDlgCalcResult;
+class TViewCalcDlg;
+class TGraphDlg;
+class TCaseDlg;
+class TAboutBox;
+
+// The windows created after the main window at start-up; TForm1 shows them modally from its commands.
+struct FallmassWindows {
+    TDlgCalcParam* DlgCalcParam = nullptr;
+    TDlgCalcResult* DlgCalcResult = nullptr;
+    TViewCalcDlg* ViewCalcDlg = nullptr;
+    TGraphDlg* GraphDlg = nullptr;
+    TCaseDlg* CaseDlg = nullptr;
+    TAboutBox* AboutBox = nullptr;
+};
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);  // runs FormCreate: the test example
+    ~TForm1() override;
+
+    void attachWindows(const FallmassWindows& windows);
+    const FallmassWindows& windows() const { return m_windows; }
+
+    // The measurement record, 8-byte aligned series (see MeasureRecord).
+    TMeasureData& Data;
+
+    // Show the series: SetData with Count, Time, Mass on SimpleChart1, then Repaint.
+    void ShowSeries();
+    // "Fallmass - " + the file's name without its folder.
+    void SetTitleFromFile(const QString& fileName);
+
+    // Handlers (each is also bound to its button and menu item, through fm::Guarded).
+    void OpenClick();
+    void SaveClick();
+    void TestClick();
+    void TareClick();
+    void GoACPClick();
+    void StopACPClick();
+    void Timer1Timer();
+    void SpinEdit1Change();
+    void ChoiceIntervalClick();
+    void SplineSmoothClick();
+    void CalcClick();                                  // defined in analysis/
+    void CalcLittle2(int32_t N, double* R, double* P); // defined in analysis/
+    void ExcelClick();
+    void AboutClick();
+    void ExitClick();
+
+    // Controls.
+    TSimpleChart* SimpleChart1 = nullptr;
+    QSpinBox* SpinEdit1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
+    void resizeEvent(QResizeEvent* event) override; // FormCanResize
+
+private:
+    MeasureRecord m_record;
+    FallmassWindows m_windows;
+    // (further private members follow in the implementation)
+};
