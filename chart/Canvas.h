@@ -6,8 +6,11 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QString>
+
+#include <cstdint>
 
 namespace fm {
 
@@ -36,9 +39,25 @@ public:
     void TextOut(int x, int y, const QString& text);
     QRgb Pixel(int x, int y) const;
 
+    // The pen position after MoveTo / LineTo.
+    int penX() const { return m_penX; }
+    int penY() const { return m_penY; }
+
 private:
+    // Paints one pixel with the pen colour and mix mode; coordinates must be inside the image.
+    void plot(uint32_t* bits, int x, int y);
+    void fill(int x1, int y1, int x2, int y2, QRgb colour);  // inclusive, clipped
+    void penSpan(int x1, int y1, int x2, int y2);          // inclusive horizontal or vertical run, clipped
+
     QImage* m_image;
-    // (further private state: pen, brush, font, pen position)
+    QRgb m_pen = 0xFF000000u;
+    PenStyle m_penStyle = PenStyle::Solid;
+    PenMode m_penMode = PenMode::Copy;
+    QRgb m_brush = 0xFFFFFFFFu;
+    QFont m_font;
+    QColor m_fontColor = Qt::black;
+    int m_penX = 0;
+    int m_penY = 0;
 };
 
 // A new white picture of the given size, at the screen resolution the fonts are laid out for (96 dpi).

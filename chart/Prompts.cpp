@@ -1,0 +1,113 @@
+#include "chart/Prompts.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace fm {
+
+namespace {
+
+QMessageBox::Icon toQtIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Warning: return QMessageBox::Warning;
+    case MessageIcon::Error: return QMessageBox::Critical;
+    case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+std::optional<QString> runFileDialog(QWidget* owner, const FileDialogSpec& spec, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(owner, spec.title);
+    dialog.setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptOpen)
+        dialog.setFileMode(spec.acceptMissingFile ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!spec.filters.isEmpty())
+        dialog.setNameFilters(spec.filters);
+    dialog.setDefaultSuffix(spec.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+class QtPrompts final : public UserPrompts {
+public:
+    void message(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon) override
+    {
+        QMessageBox box(toQtIcon(icon), caption, text, QMessageBox::Ok, owner);
+        box.exec();
+    }
+    bool askYesNo(QWidget* owner, const QString& caption, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
+        return box.exec() == QMessageBox::Yes;
+    }
+    QString inputBox(QWidget* owner, const QString& caption, const QString& prompt,
+                     const QString& defaultText) override
+    {
+        bool ok = false;
+        const QString text = QInputDialog::getText(owner, caption, prompt, QLineEdit::Normal, defaultText, &ok);
+        return ok ? text : defaultText;
+    }
+    std::optional<QString> openFileName(QWidget* owner, const FileDialogSpec& spec) override
+    {
+        return runFileDialog(owner, spec, QFileDialog::AcceptOpen);
+    }
+    std::optional<QString> saveFileName(QWidget* owner, const FileDialogSpec& spec) override
+    {
+        return runFileDialog(owner, spec, QFileDialog::AcceptSave);
+    }
+    int execModal(QDialog& dialog) override { return dialog.exec(); }
+};
+
+QtPrompts& qtPrompts()
+{
+    static QtPrompts prompts;
+    return prompts;
+}
+
+UserPrompts* g_installed = nullptr;
+
+}  // namespace
+
+UserPrompts& Prompts() { return g_installed ? *g_installed : qtPrompts(); }
+
+void SetPrompts(UserPrompts* prompts) { g_installed = prompts; }
+
+QString ApplicationTitle()
+{
+    if (qGuiApp) {
+        const QString name = QGuiApplication::applicationDisplayName();
+        if (!name.isEmpty())
+            return name;
+    }
+    return QStringLiteral("Fallmass");
+}
+
+void ShowMessage(const QString& text, QWidget* owner)
+{
+    Prompts().message(owner, ApplicationTitle(), text, MessageIcon::None);
+}
+
+void ReportError(const std::exception& error)
+{
+    Prompts().message(nullptr, ApplicationTitle(), QString::fromUtf8(error.what()), MessageIcon::Error);
+}
+
+void Guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ReportError(error);
+    } catch (...) {
+        ReportError(std::runtime_error("Unknown error"));
+    }
+}
+
+}  // namespace fm
