@@ -1,0 +1,32 @@
+// State of the simulated balance driver: the balance physics, its clock on the wall time since InitPondlink
+// and the status window. One instance per loaded library, behind the four exported functions.
+#pragma once
+
+#include "drivers/simulated/SimulatedBalance.h"
+
+#include <chrono>
+
+namespace fm {
+
+class SimulatedDriver {
+public:
+    void init();           // starts a new sedimentation
+    void done();           // closes the (simulated) connection; the powder keeps settling
+    double reading();      // net reading now, g; an empty pan before the first init()
+    void tare();
+    void setSpeed(double factor);
+    double speed() const { return m_clock.speed(); }
+    bool started() const { return m_clock.started(); }
+    bool connected() const { return m_connected; }
+    double simulatedSeconds() const { return m_clock.simulatedSeconds(wallSeconds()); }
+    double showStatusWindow();  // modal window when a QApplication exists; returns the reading
+
+private:
+    double wallSeconds() const;
+    std::chrono::steady_clock::time_point m_epoch = std::chrono::steady_clock::now();
+    SimulatedBalance m_balance;
+    SimulationClock m_clock;
+    bool m_connected = false;
+};
+
+}  // namespace fm
