@@ -1,0 +1,3 @@
+# Pondset: its own small executable, linking only the installer library and Qt.
+add_executable(pondset ${CMAKE_CURRENT_SOURCE_DIR}/pondset.cpp)
+target_link_libraries(pondset PRIVATE fm_installer)
