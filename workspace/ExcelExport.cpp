@@ -1,0 +1,268 @@
+// "В Excel": the series goes to a new workbook, which opens in the desktop's spreadsheet application.
+#include "workspace/IntervalCut.h"
+#include "workspace/SpreadsheetApp.h"
+#include "workspace/Unit1.h"
+#include "workspace/Workbook.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QTextStream>
+
+#include <stdexcept>
+
+namespace fm {
+
+namespace {
+
+const QString XlsxMimeType = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+constexpr int XdgMimeTimeoutMs = 5000;
+
+[[noreturn]] void fail(const QString& text)
+{
+    throw std::runtime_error(text.toStdString());
+}
+
+// Key values of a desktop entry keep \s, \n, \t, \r and \\ as escapes.
+QString unescapeValue(const QString& value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c != u'\\' || i + 1 == value.size()) {
+            out += c;
+            continue;
+        }
+        const QChar e = value[++i];
+        if (e == u's')
+            out += u' ';
+        else if (e == u'n')
+            out += u'\n';
+        else if (e == u't')
+            out += u'\t';
+        else if (e == u'r')
+            out += u'\r';
+        else if (e == u'\\')
+            out += u'\\';
+        else {
+            out += c;
+            out += e;
+        }
+    }
+    return out;
+}
+
+struct DesktopEntry {
+    QString name;
+    QString exec;
+};
+
+DesktopEntry readDesktopEntry(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        fail(QStringLiteral("The desktop entry %1 could not be read.").arg(path));
+    DesktopEntry entry;
+    bool inMainGroup = false;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(u'[')) {
+            inMainGroup = line == QStringLiteral("[Desktop Entry]");
+            continue;
+        }
+        if (!inMainGroup || line.startsWith(u'#'))
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = unescapeValue(line.mid(eq + 1).trimmed());
+        if (key == QStringLiteral("Name"))
+            entry.name = value;
+        else if (key == QStringLiteral("Exec"))
+            entry.exec = value;
+    }
+    return entry;
+}
+
+// A desktop file id maps folders below applications/ to dashes ("kde-calc.desktop" may be kde/calc.desktop).
+QString locateDesktopFile(const QString& id)
+{
+    QString candidate = id;
+    QString found = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, candidate);
+    for (qsizetype dash = candidate.indexOf(u'-'); found.isEmpty() && dash >= 0;
+         dash = candidate.indexOf(u'-', dash + 1)) {
+        candidate[dash] = u'/';
+        found = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, candidate);
+    }
+    return found;
+}
+
+class DesktopSpreadsheetApps final : public SpreadsheetApps {
+public:
+    SpreadsheetApplication find() override
+    {
+        const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+        if (xdgMime.isEmpty())
+            fail(QStringLiteral("No spreadsheet application can be found: the desktop's file type lookup "
+                                "(xdg-mime) is not installed."));
+        QProcess query;
+        query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), XlsxMimeType});
+        if (!query.waitForFinished(XdgMimeTimeoutMs) || query.exitStatus() != QProcess::NormalExit) {
+            query.kill();
+            query.waitForFinished();
+            fail(QStringLiteral("No spreadsheet application can be found: the desktop's file type lookup "
+                                "(xdg-mime) did not answer."));
+        }
+        const QString id = QString::fromLocal8Bit(query.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+        if (id.isEmpty())
+            fail(QStringLiteral("No spreadsheet application is set up on this desktop for Excel workbooks "
+                                "(.xlsx)."));
+        const QString path = locateDesktopFile(id);
+        if (path.isEmpty())
+            fail(QStringLiteral("The spreadsheet application for Excel workbooks (%1) is not installed.").arg(id));
+        const DesktopEntry entry = readDesktopEntry(path);
+        SpreadsheetApplication app = ParseDesktopExec(entry.exec, entry.name.isEmpty() ? id : entry.name);
+        const QString program = QFileInfo(app.program).isAbsolute()
+                                    ? (QFileInfo(app.program).isExecutable() ? app.program : QString())
+                                    : QStandardPaths::findExecutable(app.program);
+        if (program.isEmpty())
+            fail(QStringLiteral("The spreadsheet application %1 cannot be started: its program %2 is not "
+                                "installed.")
+                     .arg(app.name, app.program));
+        app.program = program;
+        return app;
+    }
+
+    void open(const SpreadsheetApplication& app, const QString& workbook) override
+    {
+        QStringList arguments;
+        for (const QString& a : app.arguments)
+            arguments << (a == FilePlaceholder ? workbook : a);
+        if (!QProcess::startDetached(app.program, arguments))
+            fail(QStringLiteral("The spreadsheet application %1 could not be started.").arg(app.name));
+    }
+};
+
+DesktopSpreadsheetApps& desktopApps()
+{
+    static DesktopSpreadsheetApps apps;
+    return apps;
+}
+
+SpreadsheetApps* g_installed = nullptr;
+
+// Splits an Exec value into words: blanks separate, double quotes group, and inside quotes a backslash
+// takes the next character literally.
+QStringList splitExec(const QString& exec)
+{
+    QStringList words;
+    QString word;
+    bool inWord = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (quoted) {
+            if (c == u'"')
+                quoted = false;
+            else if (c == u'\\' && i + 1 < exec.size())
+                word += exec[++i];
+            else
+                word += c;
+        } else if (c == u'"') {
+            quoted = true;
+            inWord = true;
+        } else if (c == u' ' || c == u'\t') {
+            if (inWord)
+                words << word;
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (quoted)
+        fail(QStringLiteral("The spreadsheet application's command line is not valid: %1").arg(exec));
+    if (inWord)
+        words << word;
+    return words;
+}
+
+}  // namespace
+
+SpreadsheetApps& SpreadsheetApp() { return g_installed ? *g_installed : desktopApps(); }
+
+void SetSpreadsheetApps(SpreadsheetApps* apps) { g_installed = apps; }
+
+SpreadsheetApplication ParseDesktopExec(const QString& exec, const QString& name)
+{
+    const QStringList words = splitExec(exec);
+    if (words.isEmpty())
+        fail(QStringLiteral("The spreadsheet application %1 has no command line.").arg(name));
+    SpreadsheetApplication app;
+    app.name = name;
+    app.program = words.front();
+    bool fileGiven = false;
+    for (qsizetype w = 1; w < words.size(); ++w) {
+        const QString& word = words[w];
+        static const QStringList fileCodes{"%f", "%F", "%u", "%U"};
+        if (fileCodes.contains(word)) {
+            if (!fileGiven)
+                app.arguments << FilePlaceholder;
+            fileGiven = true;
+            continue;
+        }
+        QString expanded;
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            if (word[i] == u'%' && i + 1 < word.size()) {
+                if (word[++i] == u'%')
+                    expanded += u'%';
+                continue;  // other field codes (%i, %c, %k, deprecated ones) are dropped
+            }
+            expanded += word[i];
+        }
+        if (!expanded.isEmpty() || !word.contains(u'%'))
+            app.arguments << expanded;
+    }
+    if (!fileGiven)
+        app.arguments << FilePlaceholder;
+    return app;
+}
+
+}  // namespace fm
+
+void TForm1::ExcelClick()
+{
+    // The application comes first: without one nothing is written.
+    fm::SpreadsheetApps& apps = fm::SpreadsheetApp();
+    const fm::SpreadsheetApplication app = apps.find();
+
+    const int32_t n = fm::CheckedCount(Data);  // the number of rows is fixed here
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/Fallmass-XXXXXX.xlsx"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        throw std::runtime_error(QStringLiteral("No workbook file can be created in the temporary folder %1: %2")
+                                     .arg(QDir::toNativeSeparators(QDir::tempPath()), file.errorString())
+                                     .toStdString());
+    const QString path = file.fileName();
+    file.close();
+    try {
+        // Pending events run after every row, so ticks may change the record meanwhile: each row reads
+        // its sample as it is when the row is written.
+        fm::WriteSeriesWorkbook(
+            QFile::encodeName(path).toStdString(), n,
+            [this](int32_t i) { return fm::WorkbookRow{Data.Time[i - 1], Data.Mass[i - 1]}; },
+            [] { QCoreApplication::processEvents(); });
+        apps.open(app, path);
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
+}

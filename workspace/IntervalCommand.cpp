@@ -1,0 +1,34 @@
+// "Выбор интервала": the operator marks the useful part of the curve in TCaseDlg and the record is cut to it.
+#include "workspace/IntervalCut.h"
+#include "workspace/Unit1.h"
+#include "workspace/Unit6.h"
+
+#include "chart/SimplCht.h"
+
+#include <QAction>
+
+#include <stdexcept>
+
+void TForm1::ChoiceIntervalClick()
+{
+    TCaseDlg* dialog = windows().CaseDlg;
+    if (!dialog)
+        throw std::logic_error("The interval dialog has not been created.");
+    TSimpleChart& chart = *dialog->SimpleChart;
+    chart.setSCXTitle(QStringLiteral("t, mm:ss"));
+    chart.setSCYTitle(QStringLiteral("M, g"));
+    chart.setSCXDrawingMode(TSCXDrawing::ByTime);
+    if (chart.TimeLineItem)
+        chart.TimeLineItem->setVisible(false);
+    if (chart.GridLinesItem)
+        chart.GridLinesItem->setVisible(false);
+    chart.SetData(fm::CheckedCount(Data), TimeSeries(Data), MassSeries(Data));
+    chart.Repaint();
+
+    const TIntervalChoice choice = dialog->SelectInterval();
+    if (choice.ModalResult != QDialog::Accepted)
+        return;
+    // Ticks may have changed the record while the dialog was open: the cut takes it as it is now.
+    fm::CutInterval(Data, choice.Lower, choice.Upper);
+    ShowSeries();
+}

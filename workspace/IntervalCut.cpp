@@ -1,0 +1,65 @@
+#include "workspace/IntervalCut.h"
+
+#include "numeric/Checked.h"
+#include "numeric/SeriesHelpers.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace fm {
+
+int32_t CheckedCount(const TMeasureData& d)
+{
+    const int32_t n = d.Count;
+    if (n < 0 || n > MaxSamples)
+        throw std::runtime_error("The record holds an invalid number of samples (" + std::to_string(n) +
+                                 "); it must lie between 0 and " + std::to_string(MaxSamples) + ".");
+    return n;
+}
+
+void CutInterval(TMeasureData& d, double lower, double upper)
+{
+    const int32_t n = CheckedCount(d);
+    // The source is a copy of the record as it is now; the result is built in a second copy, so the
+    // parameters and the slots above the new count carry over and a fault leaves `d` untouched.
+    auto source = std::make_unique<MeasureRecord>();
+    source->data = d;
+    auto result = std::make_unique<MeasureRecord>();
+    result->data = d;
+
+    int32_t kept = 0;
+    if (n > 0) {
+        const double* t = TimeSeries(source->data);
+        const double* m = MassSeries(source->data);
+        const Real tmin = ArrayMin(n, t);
+        const Real tmax = ArrayMax(n, t);
+        const double lo = (tmin + (tmax - tmin) * Real(lower)).value();
+        const double hi = (tmin + (tmax - tmin) * Real(upper)).value();
+        double* keptTime = TimeSeries(result->data);
+        double* keptMass = MassSeries(result->data);
+        for (int32_t i = 0; i < n; ++i) {
+            if (lo <= t[i] && t[i] <= hi) {
+                keptTime[kept] = t[i];
+                keptMass[kept] = m[i];
+                ++kept;
+            }
+        }
+        if (kept > 0) {
+            const Real first = ArrayMin(kept, keptTime);
+            Real step;
+            if (kept >= 2)
+                step = Real(keptTime[1]) - Real(keptTime[0]);
+            else if (n >= 2)
+                step = Real(t[1]) - Real(t[0]);  // one kept sample: the spacing before the cut
+            else
+                step = first;  // nothing to measure a spacing on: the sample keeps its time
+            for (int32_t i = 0; i < kept; ++i)
+                keptTime[i] = (Real(keptTime[i]) - first + step).value();
+        }
+    }
+    result->data.Count = kept;
+    d = result->data;
+}
+
+}  // namespace fm

@@ -1,0 +1,13 @@
+// Reading the smoothing weight R that the operator types for "Сглаживание сплайном".
+#pragma once
+
+#include <string_view>
+
+namespace fm {
+
+// The answer as a whole number: an optional sign and decimal digits, nothing else (no blanks, no decimal
+// separator), within the 32-bit range. Throws std::runtime_error with a readable message for any other text
+// and for a negative weight, which the smoothing spline cannot use.
+double ParseSmoothingWeight(std::string_view text);
+
+}  // namespace fm

@@ -1,0 +1,316 @@
+// The workbook is written directly as its five package parts in a zip container (deflated with zlib): a
+// sheet of two columns needs nothing more, and the cell texts come from std::to_chars, which gives the
+// shortest text that reads back as the same double whatever the process locale is. (libxlsxwriter 1.1 prints
+// numbers with "%.16G" through the C locale, which loses the last digit of many doubles and writes a
+// decimal comma under some locales.)
+#include "workspace/Workbook.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace fm {
+
+namespace {
+
+constexpr std::string_view XmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr std::string_view SheetNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+
+constexpr std::string_view ContentTypes =
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Override PartName=\"/xl/workbook.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+    "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+    "<Override PartName=\"/xl/styles.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+    "</Types>";
+
+constexpr std::string_view RootRels =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"xl/workbook.xml\"/>"
+    "</Relationships>";
+
+constexpr std::string_view WorkbookPart =
+    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+    "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
+    "</workbook>";
+
+constexpr std::string_view WorkbookRels =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+    "Target=\"worksheets/sheet1.xml\"/>"
+    "<Relationship Id=\"rId2\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+    "Target=\"styles.xml\"/>"
+    "</Relationships>";
+
+// The smallest style sheet spreadsheet applications accept: one font, the two required fills, one border,
+// the "Normal" style.
+constexpr std::string_view Styles =
+    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+    "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
+    "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+    "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+    "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+    "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+    "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+    "</styleSheet>";
+
+void appendInt(std::string& out, int64_t v)
+{
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr);
+}
+
+void appendNumberCell(std::string& out, char column, int64_t row, double v, int64_t sample)
+{
+    if (!std::isfinite(v))
+        throw std::runtime_error("Sample " + std::to_string(sample) +
+                                 " holds a value that is not a finite number; a spreadsheet cell cannot hold it.");
+    out += "<c r=\"";
+    out += column;
+    appendInt(out, row);
+    out += "\"><v>";
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);  // shortest round-trip form
+    out.append(buf, res.ptr);
+    out += "</v></c>";
+}
+
+void appendTextCell(std::string& out, std::string_view ref, std::string_view text)
+{
+    out += "<c r=\"";
+    out += ref;
+    out += "\" t=\"inlineStr\"><is><t>";
+    out += text;  // fixed header texts: nothing to escape
+    out += "</t></is></c>";
+}
+
+// --- zip container (PKWARE APPNOTE 6.3: local headers, central directory, end record; no zip64) ---
+
+struct ZipEntry {
+    std::string name;
+    uint32_t crc = 0;
+    uint32_t compressedSize = 0;
+    uint32_t size = 0;
+    uint32_t offset = 0;
+};
+
+void put16(std::string& out, uint32_t v)
+{
+    out += static_cast<char>(v & 0xff);
+    out += static_cast<char>((v >> 8) & 0xff);
+}
+void put32(std::string& out, uint32_t v)
+{
+    put16(out, v & 0xffff);
+    put16(out, v >> 16);
+}
+
+class ZipWriter {
+public:
+    explicit ZipWriter(std::FILE* file) : m_file(file)
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        m_dosTime = static_cast<uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+        m_dosDate = static_cast<uint32_t>(((std::max(local.tm_year, 80) - 80) << 9) | ((local.tm_mon + 1) << 5) |
+                                          local.tm_mday);
+    }
+
+    void add(std::string_view name, std::string_view data)
+    {
+        if (data.size() > 0x7fffffffu || m_offset > 0x7fffffffu)
+            throw std::runtime_error("The workbook is too large.");
+        ZipEntry e;
+        e.name = name;
+        e.size = static_cast<uint32_t>(data.size());
+        e.crc = static_cast<uint32_t>(
+            crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+        const std::string packed = deflateRaw(data);
+        e.compressedSize = static_cast<uint32_t>(packed.size());
+        e.offset = static_cast<uint32_t>(m_offset);
+
+        std::string header;
+        put32(header, 0x04034b50);
+        put16(header, 20);  // version needed: deflate
+        put16(header, 0);   // flags
+        put16(header, 8);   // method: deflate
+        put16(header, m_dosTime);
+        put16(header, m_dosDate);
+        put32(header, e.crc);
+        put32(header, e.compressedSize);
+        put32(header, e.size);
+        put16(header, static_cast<uint32_t>(e.name.size()));
+        put16(header, 0);
+        header += e.name;
+        write(header);
+        write(packed);
+        m_entries.push_back(std::move(e));
+    }
+
+    void finish()
+    {
+        const uint64_t directoryStart = m_offset;
+        std::string dir;
+        for (const ZipEntry& e : m_entries) {
+            put32(dir, 0x02014b50);
+            put16(dir, 20);  // made by: MS-DOS attributes, version 2.0
+            put16(dir, 20);
+            put16(dir, 0);
+            put16(dir, 8);
+            put16(dir, m_dosTime);
+            put16(dir, m_dosDate);
+            put32(dir, e.crc);
+            put32(dir, e.compressedSize);
+            put32(dir, e.size);
+            put16(dir, static_cast<uint32_t>(e.name.size()));
+            put16(dir, 0);  // extra
+            put16(dir, 0);  // comment
+            put16(dir, 0);  // disk
+            put16(dir, 0);  // internal attributes
+            put32(dir, 0);  // external attributes
+            put32(dir, e.offset);
+            dir += e.name;
+        }
+        std::string end;
+        put32(end, 0x06054b50);
+        put16(end, 0);
+        put16(end, 0);
+        put16(end, static_cast<uint32_t>(m_entries.size()));
+        put16(end, static_cast<uint32_t>(m_entries.size()));
+        put32(end, static_cast<uint32_t>(dir.size()));
+        put32(end, static_cast<uint32_t>(directoryStart));
+        put16(end, 0);
+        write(dir);
+        write(end);
+    }
+
+private:
+    static std::string deflateRaw(std::string_view data)
+    {
+        z_stream s{};
+        // Raw deflate (negative window bits): zip stores no zlib header. Level 1: the sheet is plain,
+        // repetitive XML, and speed matters more than the last per cent of size.
+        if (deflateInit2(&s, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::runtime_error("The workbook could not be compressed (zlib).");
+        std::string out(deflateBound(&s, static_cast<uLong>(data.size())), '\0');
+        s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        s.avail_in = static_cast<uInt>(data.size());
+        s.next_out = reinterpret_cast<Bytef*>(out.data());
+        s.avail_out = static_cast<uInt>(out.size());
+        const int rc = deflate(&s, Z_FINISH);
+        const uLong produced = s.total_out;
+        deflateEnd(&s);
+        if (rc != Z_STREAM_END)
+            throw std::runtime_error("The workbook could not be compressed (zlib).");
+        out.resize(produced);
+        return out;
+    }
+
+    void write(std::string_view bytes)
+    {
+        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
+            throw std::runtime_error("The workbook file could not be written.");
+        m_offset += bytes.size();
+    }
+
+    std::FILE* m_file;
+    uint64_t m_offset = 0;
+    uint32_t m_dosTime = 0;
+    uint32_t m_dosDate = 0;
+    std::vector<ZipEntry> m_entries;
+};
+
+std::string sheetPart(int32_t n, const std::function<WorkbookRow(int32_t)>& readRow,
+                      const std::function<void()>& afterRow)
+{
+    std::string sheet;
+    sheet.reserve(256 + static_cast<size_t>(n) * 96);
+    sheet += XmlHead;
+    sheet += "<worksheet xmlns=\"";
+    sheet += SheetNs;
+    sheet += "\"><dimension ref=\"A1:B";
+    appendInt(sheet, int64_t(n) + 1);
+    sheet += "\"/><sheetData><row r=\"1\">";
+    appendTextCell(sheet, "A1", "Tau, s");
+    appendTextCell(sheet, "B1", "M, g");
+    sheet += "</row>";
+    for (int32_t i = 1; i <= n; ++i) {
+        const WorkbookRow row = readRow(i);
+        const int64_t r = int64_t(i) + 1;
+        sheet += "<row r=\"";
+        appendInt(sheet, r);
+        sheet += "\">";
+        appendNumberCell(sheet, 'A', r, row.time, i);
+        appendNumberCell(sheet, 'B', r, row.mass, i);
+        sheet += "</row>";
+        if (afterRow)
+            afterRow();
+    }
+    sheet += "</sheetData></worksheet>";
+    return sheet;
+}
+
+std::string withHead(std::string_view part)
+{
+    std::string s(XmlHead);
+    s += part;
+    return s;
+}
+
+}  // namespace
+
+void WriteSeriesWorkbook(const std::string& path, int32_t n, const std::function<WorkbookRow(int32_t)>& readRow,
+                         const std::function<void()>& afterRow)
+{
+    if (n < 0)
+        throw std::runtime_error("A series cannot have a negative number of samples.");
+    const std::string sheet = sheetPart(n, readRow, afterRow);
+
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        throw std::runtime_error("The workbook file " + path + " could not be created.");
+    try {
+        ZipWriter zip(file);
+        zip.add("[Content_Types].xml", withHead(ContentTypes));
+        zip.add("_rels/.rels", withHead(RootRels));
+        zip.add("xl/workbook.xml", withHead(WorkbookPart));
+        zip.add("xl/_rels/workbook.xml.rels", withHead(WorkbookRels));
+        zip.add("xl/styles.xml", withHead(Styles));
+        zip.add("xl/worksheets/sheet1.xml", sheet);
+        zip.finish();
+    } catch (...) {
+        std::fclose(file);
+        std::remove(path.c_str());
+        throw;
+    }
+    if (std::fclose(file) != 0) {
+        std::remove(path.c_str());
+        throw std::runtime_error("The workbook file " + path + " could not be written.");
+    }
+}
+
+void WriteSeriesWorkbook(const std::string& path, int32_t n, const double* time, const double* mass)
+{
+    WriteSeriesWorkbook(path, n, [&](int32_t i) { return WorkbookRow{time[i - 1], mass[i - 1]}; });
+}
+
+}  // namespace fm
