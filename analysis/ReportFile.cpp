@@ -1,0 +1,60 @@
+#include "analysis/ReportFile.h"
+
+#include <QSaveFile>
+
+#include <cerrno>
+#include <iconv.h>
+#include <stdexcept>
+
+namespace fm {
+
+namespace {
+
+class IconvHandle {
+public:
+    IconvHandle() : m_cd(iconv_open("CP1251", "UTF-8"))
+    {
+        if (m_cd == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error("Windows-1251 conversion is not available");
+    }
+    ~IconvHandle() { iconv_close(m_cd); }
+    IconvHandle(const IconvHandle&) = delete;
+    IconvHandle& operator=(const IconvHandle&) = delete;
+    iconv_t get() const { return m_cd; }
+
+private:
+    iconv_t m_cd;
+};
+
+}  // namespace
+
+std::string ToWindows1251(const std::string& utf8)
+{
+    IconvHandle cd;
+    std::string out(utf8.size(), '\0');  // one byte per character at most
+    char* in = const_cast<char*>(utf8.data());
+    size_t inLeft = utf8.size();
+    char* dst = out.data();
+    size_t outLeft = out.size();
+    if (iconv(cd.get(), &in, &inLeft, &dst, &outLeft) == static_cast<size_t>(-1))
+        throw std::runtime_error("The text cannot be written in Windows-1251: " + utf8);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+void SaveReportLines(const std::vector<std::string>& lines, const QString& fileName)
+{
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += ToWindows1251(line);
+        bytes += "\r\n";
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+                                                static_cast<qint64>(bytes.size()) ||
+        !file.commit())
+        throw std::runtime_error("Cannot write the file " + fileName.toStdString() + ": " +
+                                 file.errorString().toStdString());
+}
+
+}  // namespace fm

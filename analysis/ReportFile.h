@@ -1,0 +1,19 @@
+// Writing the calculation report as a text file: single-byte Windows-1251 (the code page the report's
+// Cyrillic texts belong to), CR LF after every line including the last, no byte-order mark.
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace fm {
+
+// UTF-8 to Windows-1251 through iconv; a character the code page cannot hold raises std::runtime_error.
+std::string ToWindows1251(const std::string& utf8);
+
+// Writes the lines to `fileName`, replacing any file of that name; std::runtime_error when the file cannot
+// be written (the old file then stays as it was).
+void SaveReportLines(const std::vector<std::string>& lines, const QString& fileName);
+
+}  // namespace fm

@@ -1,0 +1,70 @@
+#include "analysis/UNIT4.h"
+
+#include "chart/Canvas.h"
+#include "chart/Prompts.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace {
+
+constexpr int ClientWidth = 612;
+constexpr int ClientHeight = 393;
+
+}  // namespace
+
+TGraphDlg::TGraphDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Графики"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFixedSize(ClientWidth, ClientHeight);
+
+    Image1 = new QLabel(this);
+    Image1->setGeometry(5, 5, 600, 350);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    PopupMenu1 = new QMenu(this);
+    N1 = PopupMenu1->addAction(QStringLiteral("Save As..."));
+    CopyToClipboard1 = PopupMenu1->addAction(QStringLiteral("Copy To ClipBoard"));
+    connect(N1, &QAction::triggered, this, [this] { fm::Guarded([this] { N1Click(); }); });
+    connect(CopyToClipboard1, &QAction::triggered, this, [this] { fm::Guarded([this] { CopyToClipboard1Click(); }); });
+    connect(Image1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(Image1->mapToGlobal(pos)); });
+
+    OKBtn = new QPushButton(QStringLiteral("&Close"), this);
+    OKBtn->setGeometry(250, 360, 77, 27);
+    OKBtn->setDefault(true);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    OKBtn->setFocus();
+}
+
+void TGraphDlg::setPicture(const QImage& picture)
+{
+    m_picture = picture;
+    Image1->setPixmap(QPixmap::fromImage(m_picture));
+}
+
+void TGraphDlg::N1Click()
+{
+    fm::FileDialogSpec spec;
+    spec.title = QStringLiteral("Сохранение графиков");
+    spec.filters = {QStringLiteral("Растры Windows (*.bmp)"), QStringLiteral("Все файлы (*)")};
+    spec.defaultSuffix = QStringLiteral("bmp");
+    const std::optional<QString> fileName = fm::Prompts().saveFileName(this, spec);
+    if (!fileName || m_picture.isNull())
+        return;
+    fm::SavePictureAsBmp(m_picture, *fileName);
+}
+
+void TGraphDlg::CopyToClipboard1Click()
+{
+    if (!m_picture.isNull())
+        QGuiApplication::clipboard()->setImage(m_picture);
+}
