@@ -1,0 +1,4 @@
+// The Ohaus driver build: the serial driver speaking the Ohaus protocol.
+#include "drivers/serial/SerialDriver.h"
+
+std::unique_ptr<fm::BalanceProtocol> fm::DriverProtocol() { return MakeOhausProtocol(); }

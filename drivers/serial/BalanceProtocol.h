@@ -1,0 +1,55 @@
+// What differs between balance makes on a serial line: the commands, the reply parser and the default line
+// settings. The serial core (SerialBalance) talks to any make through this interface; the parsers are plain
+// functions over one received line so unit tests and fuzz targets can feed them directly.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace fm {
+
+// One reply line, classified. Weight: grams and the stability flag. Acknowledged: a command was accepted
+// (e.g. Vibra A00, ACK, Ohaus OK!). Refused and Fault carry a plain-words description for the driver window.
+struct BalanceReply {
+    enum class Kind { Weight, Acknowledged, Refused, Fault };
+    Kind kind = Kind::Fault;
+    double grams = 0.0;
+    bool stable = false;
+    std::string text;  // plain words: what went wrong (Refused, Fault); empty otherwise
+};
+
+enum class Parity { None, Even, Odd };
+enum class Handshake { None, Hardware, Software };
+
+struct LineSettings {
+    int baud = 9600;
+    int dataBits = 8;
+    Parity parity = Parity::None;
+    int stopBits = 1;
+    Handshake handshake = Handshake::None;
+};
+
+class BalanceProtocol {
+public:
+    virtual ~BalanceProtocol() = default;
+    virtual std::string make() const = 0;          // shown in the driver window, e.g. "Ohaus"
+    virtual std::string settingsName() const = 0;  // name of the driver's own settings, e.g. "ohaus"
+    virtual std::string connectCommand() const = 0;  // sent once after opening: stops unsolicited output
+    virtual std::string weightRequest() const = 0;   // an immediate reading, stable or not
+    virtual std::string tareCommand() const = 0;
+    virtual std::string zeroCommand() const = 0;
+    virtual LineSettings defaultSettings() const = 0;
+    // Classifies one line received from the balance, without its terminator (CR, LF). Never throws for any
+    // input: binary garbage, over-long text, huge numbers and empty lines come back as Fault.
+    virtual BalanceReply parseLine(std::string_view line) const = 0;
+};
+
+std::unique_ptr<BalanceProtocol> MakeOhausProtocol();
+std::unique_ptr<BalanceProtocol> MakeVibraProtocol();
+
+// The two line parsers on their own.
+BalanceReply ParseOhausLine(std::string_view line);
+BalanceReply ParseVibraLine(std::string_view line);
+
+}  // namespace fm

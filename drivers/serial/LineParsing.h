@@ -1,0 +1,35 @@
+// Pieces shared by the line parsers of the balance makes: the decimal number grammar, unit conversion and
+// the fault texts. Internal to drivers/serial.
+#pragma once
+
+#include "drivers/serial/BalanceProtocol.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fm::lineparsing {
+
+// Longest digit string taken as a weight: keeps every accepted number finite and exact enough.
+constexpr std::size_t MaxDigits = 12;
+// Longest raw text quoted in a fault description.
+constexpr std::size_t MaxQuoted = 32;
+
+// [+-]? digits [. digits] (or . digits), at most MaxDigits digits, nothing else; nullopt otherwise.
+std::optional<double> ParseDecimal(std::string_view text);
+// Factor from the unit to grams for g, kg and mg (any letter case); nullopt for every other unit.
+std::optional<double> GramsPerUnit(std::string_view unit);
+bool IsPrintable(std::string_view line);
+std::string_view Trim(std::string_view text);
+
+BalanceReply Weight(double grams, bool stable);
+BalanceReply Fault(std::string text);
+BalanceReply Refused(std::string text);
+BalanceReply Acknowledged();
+BalanceReply Unreadable();
+BalanceReply EmptyLine();
+BalanceReply UnitRejected(std::string_view unit);
+// The raw text of a line, cut and with non-printable bytes replaced, for quoting in a fault.
+std::string Quote(std::string_view line);
+
+}  // namespace fm::lineparsing

@@ -1,0 +1,176 @@
+#include "drivers/serial/SerialWindow.h"
+
+#include "drivers/common/NoThrow.h"
+#include "drivers/serial/SerialBalance.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSerialPortInfo>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace fm {
+
+namespace {
+
+constexpr int Bauds[] = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400};
+
+QComboBox* combo(QWidget* parent, const char* name)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+void selectData(QComboBox* box, const QVariant& value)
+{
+    const int i = box->findData(value);
+    if (i >= 0)
+        box->setCurrentIndex(i);
+}
+
+template <class Slot>
+void guardedClick(QPushButton* button, QObject* context, Slot slot)
+{
+    QObject::connect(button, &QPushButton::clicked, context, [slot] { NoThrow(slot); });
+}
+
+}  // namespace
+
+SerialWindow::SerialWindow(SerialBalance& balance, QWidget* parent) : QDialog(parent), m_balance(balance)
+{
+    const QString make = QString::fromStdString(balance.protocol().make());
+    setWindowTitle(QStringLiteral("Весы %1").arg(make));
+
+    auto* makeLabel = new QLabel(QStringLiteral("Драйвер весов %1 (RS-232 или USB)").arg(make), this);
+    makeLabel->setObjectName(QStringLiteral("MakeLabel"));
+
+    m_port = combo(this, "PortBox");
+    m_port->setEditable(true);
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        m_port->addItem(info.description().isEmpty() ? info.systemLocation()
+                                                     : QStringLiteral("%1 (%2)").arg(info.systemLocation(), info.description()),
+                        info.systemLocation());
+    m_baud = combo(this, "BaudBox");
+    for (int b : Bauds)
+        m_baud->addItem(QString::number(b), b);
+    m_dataBits = combo(this, "DataBitsBox");
+    m_dataBits->addItem(QStringLiteral("7"), 7);
+    m_dataBits->addItem(QStringLiteral("8"), 8);
+    m_parity = combo(this, "ParityBox");
+    m_parity->addItem(QStringLiteral("нет"), static_cast<int>(Parity::None));
+    m_parity->addItem(QStringLiteral("чёт"), static_cast<int>(Parity::Even));
+    m_parity->addItem(QStringLiteral("нечёт"), static_cast<int>(Parity::Odd));
+    m_stopBits = combo(this, "StopBitsBox");
+    m_stopBits->addItem(QStringLiteral("1"), 1);
+    m_stopBits->addItem(QStringLiteral("2"), 2);
+    m_handshake = combo(this, "HandshakeBox");
+    m_handshake->addItem(QStringLiteral("нет"), static_cast<int>(Handshake::None));
+    m_handshake->addItem(QStringLiteral("RTS/CTS"), static_cast<int>(Handshake::Hardware));
+    m_handshake->addItem(QStringLiteral("XON/XOFF"), static_cast<int>(Handshake::Software));
+    auto* apply = new QPushButton(QStringLiteral("Применить"), this);
+    apply->setObjectName(QStringLiteral("ApplyButton"));
+
+    auto* line = new QGroupBox(QStringLiteral("Порт"), this);
+    auto* lineForm = new QFormLayout(line);
+    lineForm->addRow(QStringLiteral("Порт:"), m_port);
+    lineForm->addRow(QStringLiteral("Скорость, бод:"), m_baud);
+    lineForm->addRow(QStringLiteral("Биты данных:"), m_dataBits);
+    lineForm->addRow(QStringLiteral("Чётность:"), m_parity);
+    lineForm->addRow(QStringLiteral("Стоп-биты:"), m_stopBits);
+    lineForm->addRow(QStringLiteral("Управление потоком:"), m_handshake);
+    lineForm->addRow(apply);
+
+    m_state = new QLabel(this);
+    m_state->setObjectName(QStringLiteral("StateLabel"));
+    m_fault = new QLabel(this);
+    m_fault->setObjectName(QStringLiteral("FaultLabel"));
+    m_fault->setWordWrap(true);
+    m_reading = new QLabel(this);
+    m_reading->setObjectName(QStringLiteral("ReadingLabel"));
+    QFont big = m_reading->font();
+    big.setPointSizeF(big.pointSizeF() * 2);
+    m_reading->setFont(big);
+    auto* stateForm = new QFormLayout;
+    stateForm->addRow(QStringLiteral("Показание:"), m_reading);
+    stateForm->addRow(QStringLiteral("Связь:"), m_state);
+    stateForm->addRow(QStringLiteral("Сбой:"), m_fault);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    auto* tare = buttons->addButton(QStringLiteral("Тарировать"), QDialogButtonBox::ActionRole);
+    tare->setObjectName(QStringLiteral("TareButton"));
+    auto* zero = buttons->addButton(QStringLiteral("Обнулить"), QDialogButtonBox::ActionRole);
+    zero->setObjectName(QStringLiteral("ZeroButton"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(makeLabel);
+    layout->addWidget(line);
+    layout->addLayout(stateForm);
+    layout->addWidget(buttons);
+
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { NoThrow([this] { reject(); }); });
+    guardedClick(apply, this, [this] { applyClicked(); });
+    guardedClick(tare, this, [this] { m_balance.tare(); });
+    guardedClick(zero, this, [this] { m_balance.zero(); });
+    connect(&m_balance, &SerialBalance::changed, this, [this] { NoThrow([this] { refresh(); }); });
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, [this] { NoThrow([this] { m_balance.requestLive(); }); });
+    m_timer->start(LiveRequestMs);
+
+    loadSettings();
+    refresh();
+    QTimer::singleShot(0, this, [this] { NoThrow([this] { m_balance.requestLive(); }); });
+}
+
+void SerialWindow::loadSettings()
+{
+    const PortSettings s = m_balance.settings();
+    if (!s.port.isEmpty()) {
+        const int i = m_port->findData(s.port);
+        if (i >= 0)
+            m_port->setCurrentIndex(i);
+        else
+            m_port->setEditText(s.port);
+    }
+    selectData(m_baud, s.line.baud);
+    selectData(m_dataBits, s.line.dataBits);
+    selectData(m_parity, static_cast<int>(s.line.parity));
+    selectData(m_stopBits, s.line.stopBits);
+    selectData(m_handshake, static_cast<int>(s.line.handshake));
+}
+
+void SerialWindow::applyClicked()
+{
+    PortSettings s;
+    const int i = m_port->findText(m_port->currentText());
+    s.port = i >= 0 ? m_port->itemData(i).toString() : m_port->currentText().trimmed();
+    s.line.baud = m_baud->currentData().toInt();
+    s.line.dataBits = m_dataBits->currentData().toInt();
+    s.line.parity = static_cast<Parity>(m_parity->currentData().toInt());
+    s.line.stopBits = m_stopBits->currentData().toInt();
+    s.line.handshake = static_cast<Handshake>(m_handshake->currentData().toInt());
+    m_balance.applySettings(s);
+}
+
+void SerialWindow::refresh()
+{
+    const BalanceStatus& st = m_balance.status();
+    const QLocale locale = QLocale::system();
+    if (st.lastGood)
+        m_reading->setText(QStringLiteral("%1 г, %2")
+                               .arg(locale.toString(*st.lastGood, 'f', 4),
+                                    st.lastStable ? QStringLiteral("стабильно") : QStringLiteral("нестабильно")));
+    else
+        m_reading->setText(QStringLiteral("нет показания"));
+    m_state->setText(st.portOpen ? QStringLiteral("порт %1 открыт").arg(st.portName)
+                                 : QStringLiteral("порт закрыт"));
+    m_fault->setText(st.faults == 0 ? QStringLiteral("нет")
+                                    : QStringLiteral("%1 (всего сбоев: %2)").arg(st.lastFault).arg(st.faults));
+}
+
+}  // namespace fm
