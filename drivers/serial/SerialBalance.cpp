@@ -13,6 +13,7 @@ namespace fm {
 namespace {
 
 constexpr int ConnectCommandMs = 200;
+constexpr qsizetype MaxTailBytes = 32;  // longer than any weight line
 
 bool isTerminator(char c) { return c == '\r' || c == '\n'; }
 
@@ -235,8 +236,12 @@ void SerialBalance::drainInput(bool& midLine)
 {
     m_port->waitForReadyRead(0);
     m_liveBuffer += m_port->readAll();
+    // A short printable tail means the balance is in the middle of an unsolicited line (continuous output):
+    // the first line after our request is its rest. Garbage tails are simply dropped.
     const qsizetype lastEnd = std::max(m_liveBuffer.lastIndexOf('\r'), m_liveBuffer.lastIndexOf('\n'));
-    midLine = lastEnd + 1 < m_liveBuffer.size();
+    const QByteArray tail = m_liveBuffer.mid(lastEnd + 1);
+    midLine = !tail.isEmpty() && tail.size() <= MaxTailBytes &&
+              std::all_of(tail.begin(), tail.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
     m_liveBuffer.clear();
     m_livePending = false;
     m_port->clearError();
