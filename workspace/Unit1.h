@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <memory>
 
 class QSpinBox;
 class QTimer;
@@ -20,6 +21,12 @@ class TViewCalcDlg;
 class TGraphDlg;
 class TCaseDlg;
 class TAboutBox;
+class QWidget;
+class QLabel;
+namespace fm {
+struct BalanceDriver;
+class PollingSession;
+}  // namespace fm
 
 // The windows created after the main window at start-up; TForm1 shows them modally from its commands.
 struct FallmassWindows {
@@ -49,6 +56,14 @@ public:
     // "Fallmass - " + the file's name without its folder.
     void SetTitleFromFile(const QString& fileName);
 
+    // The balance driver the polling commands call (the program passes the functions it was linked with).
+    void setBalanceDriver(const fm::BalanceDriver& driver);
+    fm::PollingSession& session() { return *m_session; }
+    // The poll interval in whole seconds from SpinEdit1's text: 1..30, and 1 for a text that is no number.
+    int32_t PollInterval() const;
+    // Whether closing may go ahead: asks "Выход" while polling runs.
+    bool FormCloseQuery();
+
     // Handlers (each is also bound to its button and menu item, through fm::Guarded).
     void OpenClick();
     void SaveClick();
@@ -72,6 +87,9 @@ public:
     QTimer* Timer1 = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
+    QToolBar* CoolBar1 = nullptr;  // the second band of the cool bar, holding Panel1
+    QWidget* Panel1 = nullptr;
+    QLabel* Label1 = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
@@ -80,5 +98,8 @@ protected:
 private:
     MeasureRecord m_record;
     FallmassWindows m_windows;
-    // (further private members follow in the implementation)
+    std::unique_ptr<fm::PollingSession> m_session;
+
+    void createControls();
+    void createCommands();
 };

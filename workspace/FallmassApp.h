@@ -1,0 +1,33 @@
+// The Fallmass program as a whole: its windows, created once at start-up in their fixed order (main window
+// first, the about box last) and kept until the program ends. app/fallmass.cpp only creates the
+// QApplication and calls RunFallmass; tests create a FallmassApp to get the same windows.
+#pragma once
+
+#include "workspace/BalanceDriver.h"
+#include "workspace/Unit1.h"
+
+#include <memory>
+
+class QApplication;
+
+namespace fm {
+
+class FallmassApp {
+public:
+    explicit FallmassApp(const BalanceDriver& driver);
+    ~FallmassApp();
+
+    TForm1& mainWindow() { return *m_form; }
+
+private:
+    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<TAboutBox> m_aboutBox;
+};
+
+// Sets the application title, creates the windows, shows the main window maximized and runs the message
+// loop until it closes. With FALLMASS_EXIT_AFTER_FIRST_PAINT set in the environment the program prints
+// "first paint" on standard output once the main window's chart has been painted, and quits: the start-up
+// time measurement uses it.
+int RunFallmass(QApplication& app, const BalanceDriver& driver);
+
+}  // namespace fm

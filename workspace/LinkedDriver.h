@@ -1,0 +1,14 @@
+// The driver functions of the libpondlink.so the executable was linked against. Include it only in a
+// program's main or a test: taking their addresses is what makes the loader bind them at start.
+#pragma once
+
+#include "workspace/BalanceDriver.h"
+
+namespace fm {
+
+inline BalanceDriver LinkedBalanceDriver()
+{
+    return BalanceDriver{&InitPondlink, &DonePondlink, &GetWRes, &GetStatusWindow};
+}
+
+}  // namespace fm

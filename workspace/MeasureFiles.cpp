@@ -1,0 +1,166 @@
+#include "workspace/MeasureFiles.h"
+
+#include "numeric/NumberText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace fm {
+
+namespace {
+
+constexpr std::size_t countOffset = offsetof(TMeasureData, Count);
+constexpr std::size_t timeOffset = offsetof(TMeasureData, Time);
+constexpr std::size_t massOffset = offsetof(TMeasureData, Mass);
+constexpr std::size_t calcPointsOffset = offsetof(TMeasureData, CalcPoints);
+constexpr std::size_t viscosityOffset = offsetof(TMeasureData, Viscosity);
+constexpr std::size_t liquidDensityOffset = offsetof(TMeasureData, LiquidDensity);
+constexpr std::size_t substanceDensityOffset = offsetof(TMeasureData, SubstanceDensity);
+constexpr std::size_t heightOffset = offsetof(TMeasureData, Height);
+
+// Text files are written in blocks of whole lines, so a failure keeps every complete block before it.
+constexpr qsizetype textBlockSize = 64 * 1024;
+
+void putInt(std::byte* at, int32_t v) { qToLittleEndian(v, at); }
+void putDouble(std::byte* at, double v) { qToLittleEndian(std::bit_cast<uint64_t>(v), at); }
+int32_t getInt(const std::byte* at) { return qFromLittleEndian<int32_t>(at); }
+double getDouble(const std::byte* at) { return std::bit_cast<double>(qFromLittleEndian<uint64_t>(at)); }
+
+QString displayName(const QString& path) { return QFileInfo(path).fileName(); }
+
+}  // namespace
+
+void EncodeRecord(const TMeasureData& r, std::byte* image)
+{
+    putInt(image + countOffset, r.Count);
+    for (int32_t i = 0; i < MaxSamples; ++i) {
+        putDouble(image + timeOffset + 8 * std::size_t(i), r.Time[i]);
+        putDouble(image + massOffset + 8 * std::size_t(i), r.Mass[i]);
+    }
+    putInt(image + calcPointsOffset, r.CalcPoints);
+    putDouble(image + viscosityOffset, r.Viscosity);
+    putDouble(image + liquidDensityOffset, r.LiquidDensity);
+    putDouble(image + substanceDensityOffset, r.SubstanceDensity);
+    putDouble(image + heightOffset, r.Height);
+}
+
+void DecodeRecord(const std::byte* image, TMeasureData& r)
+{
+    r.Count = getInt(image + countOffset);
+    for (int32_t i = 0; i < MaxSamples; ++i) {
+        r.Time[i] = getDouble(image + timeOffset + 8 * std::size_t(i));
+        r.Mass[i] = getDouble(image + massOffset + 8 * std::size_t(i));
+    }
+    r.CalcPoints = getInt(image + calcPointsOffset);
+    r.Viscosity = getDouble(image + viscosityOffset);
+    r.LiquidDensity = getDouble(image + liquidDensityOffset);
+    r.SubstanceDensity = getDouble(image + substanceDensityOffset);
+    r.Height = getDouble(image + heightOffset);
+}
+
+void LoadMeasureFile(const QString& path, TMeasureData& record)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Не удается открыть файл \"%1\": %2").arg(path, file.errorString()).toStdString());
+
+    auto image = std::make_unique<RecordImage>();
+    EncodeRecord(record, image->data());
+    const qint64 got = file.read(reinterpret_cast<char*>(image->data()), qint64(MeasureFileSize));
+    if (got < 0)
+        throw FileError(QStringLiteral("Ошибка чтения файла \"%1\": %2").arg(path, file.errorString()).toStdString());
+
+    const int32_t count = getInt(image->data() + countOffset);
+    if (count < 0 || count > MaxSamples) {
+        throw FileError(QStringLiteral("Файл \"%1\" не является файлом измерения: число отсчетов %2 "
+                                       "вне пределов от 0 до %3. Данные не изменены.")
+                            .arg(displayName(path)).arg(count).arg(MaxSamples)
+                            .toStdString());
+    }
+    DecodeRecord(image->data(), record);
+}
+
+void SaveMeasureFile(const QString& path, const TMeasureData& record)
+{
+    auto image = std::make_unique<RecordImage>();
+    EncodeRecord(record, image->data());
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileError(QStringLiteral("Не удается создать файл \"%1\": %2").arg(path, file.errorString()).toStdString());
+    if (file.write(reinterpret_cast<const char*>(image->data()), qint64(MeasureFileSize)) != qint64(MeasureFileSize)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw FileError(QStringLiteral("Ошибка записи файла \"%1\": %2").arg(path, reason).toStdString());
+    }
+    if (!file.commit())
+        throw FileError(QStringLiteral("Ошибка записи файла \"%1\": %2").arg(path, file.errorString()).toStdString());
+}
+
+void SaveTextExport(const QString& path, const TMeasureData& record, char sep)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        throw FileError(QStringLiteral("Не удается создать файл \"%1\": %2").arg(path, file.errorString()).toStdString());
+
+    auto fail = [&] {
+        throw FileError(QStringLiteral("Ошибка записи файла \"%1\": %2").arg(path, file.errorString()).toStdString());
+    };
+    std::string block;
+    block.reserve(textBlockSize + 128);
+    auto flushBlock = [&] {
+        if (!block.empty() && file.write(block.data(), qint64(block.size())) != qint64(block.size()))
+            fail();
+        block.clear();
+    };
+    const int32_t count = record.Count < 0 ? 0 : (record.Count > MaxSamples ? MaxSamples : record.Count);
+    for (int32_t i = 0; i < count; ++i) {
+        block += FormatGeneral(record.Time[i], sep);
+        block += '\t';
+        block += FormatGeneral(record.Mass[i], sep);
+        block += "\r\n";
+        if (qsizetype(block.size()) >= textBlockSize)
+            flushBlock();
+    }
+    flushBlock();
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        fail();
+}
+
+SaveKind SaveKindOf(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return SaveKind::Nothing;
+    const QString ext = name.mid(dot).toUpper();
+    if (ext == QLatin1String(".DAT"))
+        return SaveKind::Measurement;
+    if (ext == QLatin1String(".TXT"))
+        return SaveKind::Text;
+    return SaveKind::Nothing;
+}
+
+void SaveByExtension(const QString& path, const TMeasureData& record, char sep)
+{
+    switch (SaveKindOf(path)) {
+    case SaveKind::Measurement:
+        SaveMeasureFile(path, record);
+        break;
+    case SaveKind::Text:
+        SaveTextExport(path, record, sep);
+        break;
+    case SaveKind::Nothing:
+        break;
+    }
+}
+
+}  // namespace fm

@@ -1,0 +1,51 @@
+// The measurement record on disk: the 160040-byte little-endian ".dat" image (read and written) and the
+// tab-separated ".txt" export (written only). Used by the main window's Open and Save commands and by the
+// on-disk copy kept while polling. No widgets here: every function takes paths and the decimal separator.
+#pragma once
+
+#include "workspace/MeasureData.h"
+
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <stdexcept>
+
+namespace fm {
+
+// A file that cannot be opened, read, created or written, or whose content is not a measurement.
+// The text names the file and is meant for the user.
+struct FileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+constexpr std::size_t MeasureFileSize = sizeof(TMeasureData);
+using RecordImage = std::array<std::byte, MeasureFileSize>;
+
+// The record as the bytes of a ".dat" file: every field little-endian, whatever the machine's order.
+void EncodeRecord(const TMeasureData& record, std::byte* image);
+// The inverse of EncodeRecord over a whole 160040-byte image.
+void DecodeRecord(const std::byte* image, TMeasureData& record);
+
+// Open: the first min(length, 160040) bytes of the file replace the same bytes of the record's image;
+// the rest of the record keeps its values, bytes after 160040 are ignored. Any name and extension is read.
+// All or nothing: a file that cannot be read, or whose Count would lie outside 0..MaxSamples, throws
+// FileError and leaves the record untouched.
+void LoadMeasureFile(const QString& path, TMeasureData& record);
+
+// Writes the whole record, 160040 bytes. The old file of that name is replaced only once the new one is
+// completely written, so a failed save leaves it as it was. Throws FileError.
+void SaveMeasureFile(const QString& path, const TMeasureData& record);
+
+// One line per sample: time, TAB, mass, CR LF, numbers in the general format with `sep`. Count 0 gives an
+// empty file. On a failure the lines written so far stay in the file, then FileError is thrown.
+void SaveTextExport(const QString& path, const TMeasureData& record, char sep);
+
+// How Save treats a chosen name: by the upper-cased extension of its file name (from the last dot on).
+enum class SaveKind { Measurement, Text, Nothing };
+SaveKind SaveKindOf(const QString& path);
+
+// Save by the extension: ".dat" the measurement file, ".txt" the text export, anything else nothing.
+void SaveByExtension(const QString& path, const TMeasureData& record, char sep);
+
+}  // namespace fm

@@ -1,0 +1,324 @@
+#include "workspace/Unit1.h"
+
+#include "chart/Prompts.h"
+#include "chart/Regional.h"
+#include "chart/SimplCht.h"
+#include "workspace/About.h"
+#include "workspace/CommandPictures.h"
+#include "workspace/MeasureFiles.h"
+#include "workspace/PollingSession.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+constexpr int minPollSeconds = 1;
+constexpr int maxPollSeconds = 30;
+constexpr int millisecondsPerSecond = 1000;
+constexpr int pictureSize = 16;
+constexpr int initialWidth = 1000;   // the size before maximizing
+constexpr int initialHeight = 700;
+
+const QString closeQuestion = QStringLiteral("Прием информации с АЦП не закончен.") + QStringLiteral("\n\r")
+                              + QStringLiteral("Вы действительно хотите выйти?");
+
+// One command: its handler, the picture of the image list, and where it appears.
+struct Command {
+    const char* name;           // the toolbar button's name, or the menu item's when there is no button
+    const char* caption;        // the menu caption and the button's hint
+    int picture;                // image list index; -1: the exit picture
+    void (TForm1::*handler)();
+};
+
+const Command commands[] = {
+    {"BtnOpen", "Открыть", 0, &TForm1::OpenClick},
+    {"BtnSave", "Сохранить", 1, &TForm1::SaveClick},
+    {"ExitItem", "Выход", -1, &TForm1::ExitClick},
+    {"BtnTare", "Тарирование", 7, &TForm1::TareClick},
+    {"BtnGoACP", "Старт", 5, &TForm1::GoACPClick},
+    {"BtnStopACP", "Стоп", 4, &TForm1::StopACPClick},
+    {"BtnChoiceInterval", "Выбор интервала", 8, &TForm1::ChoiceIntervalClick},
+    {"BtnSplineSmooth", "Сглаживание сплайном", 9, &TForm1::SplineSmoothClick},
+    {"BtnTest", "Тестовый пример", 10, &TForm1::TestClick},
+    {"BtnCalc", "Расчет", 2, &TForm1::CalcClick},
+    {"BtnExcel", "В Excel", 3, &TForm1::ExcelClick},
+    {"BtnAbout", "О программе", 6, &TForm1::AboutClick},
+};
+
+// Toolbar, left to right; nullptr is a separator.
+const char* const toolbarLayout[] = {"BtnOpen", "BtnSave", nullptr, "BtnTare", "BtnGoACP", "BtnStopACP", nullptr,
+                                     "BtnChoiceInterval", "BtnSplineSmooth", "BtnTest", "BtnCalc", "BtnExcel",
+                                     nullptr, "BtnAbout"};
+
+struct MenuLayout {
+    const char* title;
+    const char* name;
+    std::initializer_list<const char*> items;  // nullptr is a separator
+};
+const MenuLayout menuLayout[] = {
+    {"Файл", "FileMenu", {"BtnOpen", "BtnSave", nullptr, "ExitItem"}},
+    {"Данные", "DataMenu", {"BtnTare", "BtnGoACP", "BtnStopACP"}},
+    {"Сервис", "ServiceMenu", {"BtnChoiceInterval", "BtnSplineSmooth", "BtnTest", "BtnCalc", "BtnExcel"}},
+    {"Помощь", "HelpMenu", {"BtnAbout"}},
+};
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent), Data(m_record.data),
+      m_session(std::make_unique<fm::PollingSession>(m_record.data, fm::DefaultJournalPath()))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Fallmass"));
+    setWindowIcon(QIcon(fm::ProgramPicture(32)));
+    resize(initialWidth, initialHeight);
+    setWindowState(Qt::WindowMaximized);
+    // The toolbars stay: no popup for hiding them.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+
+    createControls();
+    createCommands();
+
+    // FormCreate: the program opens with the test example.
+    fm::Guarded([this] { TestClick(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::createControls()
+{
+    ToolBar1 = new QToolBar(QStringLiteral("ToolBar1"), this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(pictureSize, pictureSize));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    addToolBar(Qt::TopToolBarArea, ToolBar1);
+
+    CoolBar1 = new QToolBar(QStringLiteral("CoolBar1"), this);
+    CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
+    CoolBar1->setMovable(false);
+    CoolBar1->setFloatable(false);
+    Panel1 = new QWidget(CoolBar1);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* panelLayout = new QHBoxLayout(Panel1);
+    panelLayout->setContentsMargins(6, 0, 6, 0);
+    Label1 = new QLabel(QStringLiteral("Интервал опроса, с"), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    SpinEdit1 = new QSpinBox(Panel1);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setRange(minPollSeconds, maxPollSeconds);
+    SpinEdit1->setValue(minPollSeconds);
+    Label1->setBuddy(SpinEdit1);
+    panelLayout->addWidget(Label1);
+    panelLayout->addWidget(SpinEdit1);
+    CoolBar1->addWidget(Panel1);
+    addToolBar(Qt::TopToolBarArea, CoolBar1);
+
+    SimpleChart1 = new TSimpleChart(this);
+    SimpleChart1->setObjectName(QStringLiteral("SimpleChart1"));
+    SimpleChart1->setSCXDrawingMode(TSCXDrawing::ByTime);
+    SimpleChart1->setSCYDrawingMode(TSCYDrawing::ByFixed);
+    SimpleChart1->setSCDrawingMode(TSCDrawing::ByMultiLine);
+    SimpleChart1->setSCDrawingModeChange(true);
+    SimpleChart1->setSCDrawingDiff(true);
+    SimpleChart1->setSCXYWindowShowing(true);
+    SimpleChart1->setSCMstShowing(true);
+    SimpleChart1->setSCSmoothValue(0);
+    SimpleChart1->setSCDrawPoints(false);
+    SimpleChart1->setSCXTitle(QStringLiteral("t, mm:ss"));
+    SimpleChart1->setSCYTitle(QStringLiteral("M, g"));
+    SimpleChart1->setSCDrawingTimeLine(true);
+    SimpleChart1->setSCGridLinesChange(true);
+    setCentralWidget(SimpleChart1);
+
+    StatusBar1 = statusBar();
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(millisecondsPerSecond);
+    connect(Timer1, &QTimer::timeout, this, [this] { fm::Guarded([this] { Timer1Timer(); }); });
+    connect(SpinEdit1, &QSpinBox::textChanged, this, [this] { fm::Guarded([this] { SpinEdit1Change(); }); });
+}
+
+void TForm1::createCommands()
+{
+    auto actionNamed = [this](const char* name) { return findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly); };
+    for (const Command& command : commands) {
+        auto* action = new QAction(QString::fromUtf8(command.caption), this);
+        action->setObjectName(QLatin1String(command.name));
+        action->setToolTip(action->text());
+        action->setIcon(command.picture < 0 ? fm::ExitIcon()
+                                            : fm::CommandIcon(static_cast<fm::CommandPicture>(command.picture)));
+        action->setIconVisibleInMenu(true);
+        const auto handler = command.handler;
+        connect(action, &QAction::triggered, this, [this, handler] { fm::Guarded([this, handler] { (this->*handler)(); }); });
+        addAction(action);
+    }
+    for (const char* name : toolbarLayout) {
+        if (!name) {
+            ToolBar1->addSeparator();
+            continue;
+        }
+        QAction* action = actionNamed(name);
+        ToolBar1->addAction(action);
+        ToolBar1->widgetForAction(action)->setObjectName(QLatin1String(name));
+    }
+    QMenuBar* menu = menuBar();
+    menu->setObjectName(QStringLiteral("MainMenu1"));
+    for (const MenuLayout& layout : menuLayout) {
+        QMenu* submenu = menu->addMenu(QString::fromUtf8(layout.title));
+        submenu->setObjectName(QLatin1String(layout.name));
+        for (const char* name : layout.items) {
+            if (name)
+                submenu->addAction(actionNamed(name));
+            else
+                submenu->addSeparator();
+        }
+    }
+}
+
+void TForm1::attachWindows(const FallmassWindows& windows) { m_windows = windows; }
+
+void TForm1::setBalanceDriver(const fm::BalanceDriver& driver) { m_session->setDriver(driver); }
+
+void TForm1::ShowSeries()
+{
+    SimpleChart1->SetData(Data.Count, TimeSeries(Data), MassSeries(Data));
+    SimpleChart1->Repaint();
+}
+
+void TForm1::SetTitleFromFile(const QString& fileName)
+{
+    setWindowTitle(QStringLiteral("Fallmass - ") + QFileInfo(fileName).fileName());
+}
+
+int32_t TForm1::PollInterval() const
+{
+    bool ok = false;
+    const int value = SpinEdit1->cleanText().trimmed().toInt(&ok);
+    return ok ? std::clamp(value, minPollSeconds, maxPollSeconds) : minPollSeconds;
+}
+
+// ---- Files (record and file formats in MeasureFiles.h) ----
+
+void TForm1::OpenClick()
+{
+    fm::FileDialogSpec spec;
+    spec.filters = {QStringLiteral("Data Files (*.dat)"), QStringLiteral("All Files (*)")};
+    spec.defaultSuffix = QStringLiteral("dat");
+    spec.acceptMissingFile = true;
+    const std::optional<QString> name = fm::Prompts().openFileName(this, spec);
+    if (!name)
+        return;
+    fm::LoadMeasureFile(*name, Data);
+    ShowSeries();
+    SetTitleFromFile(*name);
+}
+
+void TForm1::SaveClick()
+{
+    fm::FileDialogSpec spec;
+    spec.filters = {QStringLiteral("Data files (*.dat)"), QStringLiteral("Text files (*.txt)"),
+                    QStringLiteral("All files (*)")};
+    spec.defaultSuffix = QStringLiteral("dat");
+    const std::optional<QString> name = fm::Prompts().saveFileName(this, spec);
+    if (!name)
+        return;
+    fm::SaveByExtension(*name, Data, fm::RegionalDecimalSeparator());
+    SetTitleFromFile(*name);
+}
+
+void TForm1::TestClick()
+{
+    FillTestExample(Data);
+    ShowSeries();
+    setWindowTitle(QStringLiteral("Fallmass - test.dat"));
+}
+
+// ---- Polling (the session in PollingSession.h) ----
+
+void TForm1::GoACPClick()
+{
+    m_session->start();
+    SimpleChart1->ClearData();
+    Timer1->start();
+}
+
+void TForm1::StopACPClick()
+{
+    Timer1->stop();
+    m_session->stop();
+}
+
+void TForm1::TareClick() { m_session->tare(); }
+
+void TForm1::Timer1Timer()
+{
+    const bool full = m_session->tick(PollInterval());
+    if (const std::optional<QString> failure = m_session->takeJournalFailure())
+        StatusBar1->showMessage(*failure);
+    try {
+        ShowSeries();
+    } catch (...) {
+        if (full)
+            StopACPClick();
+        throw;
+    }
+    if (full)
+        StopACPClick();
+}
+
+void TForm1::SpinEdit1Change() { Timer1->setInterval(PollInterval() * millisecondsPerSecond); }
+
+// ---- Window ----
+
+void TForm1::AboutClick()
+{
+    if (!m_windows.AboutBox)
+        throw std::logic_error("Окно \"О программе\" не создано.");
+    fm::Prompts().execModal(*m_windows.AboutBox);
+}
+
+void TForm1::ExitClick() { close(); }
+
+bool TForm1::FormCloseQuery()
+{
+    if (!Timer1->isActive())
+        return true;
+    return fm::Prompts().askYesNo(this, QStringLiteral("Выход"), closeQuestion);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    bool mayClose = !Timer1->isActive();
+    fm::Guarded([&] { mayClose = FormCloseQuery(); });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    // The program ends here: no further tick, and no call to the driver on this path.
+    Timer1->stop();
+    event->accept();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    fm::Guarded([this] { SimpleChart1->Repaint(); });
+}
