@@ -197,6 +197,8 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
 
 void TCanvas::TextOut(int x, int y, const QString& text)
 {
+    if (m_textLog)
+        m_textLog->push_back({x, y, text});
     if (m_image->isNull() || text.isEmpty())
         return;
     QPainter painter(m_image);

@@ -11,11 +11,20 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace fm {
 
 enum class PenStyle { Solid, Dot };
 enum class PenMode { Copy, NotXor };  // NotXor: pixel = NOT(pen XOR pixel); drawing twice restores
+
+// A text as TextOut placed it (for hosts and tests that check labels without reading glyphs).
+struct PlacedText {
+    int x = 0;
+    int y = 0;
+    QString text;
+    friend bool operator==(const PlacedText&, const PlacedText&) = default;
+};
 
 class TCanvas {
 public:
@@ -39,6 +48,9 @@ public:
     void TextOut(int x, int y, const QString& text);
     QRgb Pixel(int x, int y) const;
 
+    // When set, every TextOut is also appended to `log` (not owned; nullptr stops the log).
+    void setTextLog(std::vector<PlacedText>* log) { m_textLog = log; }
+
     // The pen position after MoveTo / LineTo.
     int penX() const { return m_penX; }
     int penY() const { return m_penY; }
@@ -58,6 +70,7 @@ private:
     QColor m_fontColor = Qt::black;
     int m_penX = 0;
     int m_penY = 0;
+    std::vector<PlacedText>* m_textLog = nullptr;
 };
 
 // A new white picture of the given size, at the screen resolution the fonts are laid out for (96 dpi).

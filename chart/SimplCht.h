@@ -5,6 +5,9 @@
 #pragma once
 
 #include "chart/Canvas.h"
+#include "chart/ChartTypes.h"
+#include "chart/PlotMap.h"
+#include "chart/Prompts.h"
 
 #include <QAction>
 #include <QImage>
@@ -20,24 +23,6 @@
 class QFileDialog;
 class TXYWindow;
 class TMstWindow;
-
-enum class TSCXDrawing { ByNormal, ByTime };
-enum class TSCYDrawing { ByExponent, ByFixed };
-enum class TSCDrawing { ByLine, ByMultiLine, BySplineStrain, BySplineSmooth, ByHistogram, BySpline2P, BySpline3P,
-                        ByLagrang };
-
-struct TSimpleData {
-    int32_t N = 0;
-    std::vector<double> X;
-    std::vector<double> Y;
-};
-
-// Optional time marks (no window of Fallmass attaches a table).
-struct TSCTimeMarks {
-    int32_t MarkCount = 0;
-    std::array<double, 100> Times{};     // Times[k-1] is mark k
-    std::array<QString, 100> Labels{};
-};
 
 class TSimpleChart : public QWidget {
     Q_OBJECT
@@ -137,6 +122,61 @@ public:
     QAction* TimeLineItem = nullptr;
     TXYWindow* XYWindow = nullptr;
     TMstWindow* MstWindow = nullptr;
+    // The save dialog: title "Save Graphic", Windows bitmaps, default extension "bmp".
+    fm::FileDialogSpec SaveDialog;
 
-    // (private state and the drawing steps follow in the implementation)
+    // The mapping of the last Repaint (its size and ranges), for hosts that draw over the picture.
+    const fm::PlotMap& Map() const { return m_map; }
+    // The texts the last Repaint wrote, with their positions.
+    const std::vector<fm::PlacedText>& DrawnTexts() const { return m_texts; }
+    const TSCTimeMarks* TimeMarks() const { return m_timeMarks; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void createMenu();
+    QAction* addItem(const QString& caption);
+    QAction* modeItem(TSCDrawing mode) const;
+    void applyModeMenu();
+    fm::ChartOptions currentOptions() const;
+
+    // The repaint steps, in order.
+    void DrawAxes();
+    void DrawCurve();
+    void DrawDifferences();
+    void DrawPoints();
+    void DrawTimeMarks();
+
+    // Menu item actions.
+    void SaveGraphicItemClick();
+    void CopyGraphicItemClick();
+    void ModeItemClick(TSCDrawing mode);
+    void SmoothValueItemClick();
+    void XYWindowItemClick();
+    void MstItemClick();
+    // The chart's own OnMouseMove: the coordinate read-out.
+    void ImageMouseMove(int x, int y);
+
+    TSimpleData m_data;
+    fm::ChartOptions m_options;
+    bool m_drawingModeChange = false;
+    bool m_drawingDiff = false;
+    bool m_xyWindowShowing = false;
+    bool m_mstShowing = false;
+    bool m_drawingTimeLine = false;
+    bool m_gridLinesChange = true;
+    QImage m_picture;
+    fm::TCanvas m_canvas{m_picture};
+    fm::PlotMap m_map;
+    std::vector<fm::PlacedText> m_texts;
+    bool m_menuAttached = false;
+    const TSCTimeMarks* m_timeMarks = nullptr;
+    MouseHandler m_onMouseDown;
+    MouseHandler m_onMouseMove;
+    MouseHandler m_onMouseUp;
 };

@@ -1,0 +1,28 @@
+// TMstWindow: the chart's modal scale window ("Mst.") in which the user types the Y bounds used while
+// "Auto Mst." is unchecked. Each chart owns one, created hidden.
+#pragma once
+
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class TMstWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    TMstWindow();
+
+    QFrame* Bevel1 = nullptr;
+    QLabel* Label1 = nullptr;  // "Min = "
+    QLabel* Label2 = nullptr;  // "Max = "
+    QLineEdit* EditMin = nullptr;
+    QLineEdit* EditMax = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};

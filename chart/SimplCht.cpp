@@ -1,0 +1,474 @@
+#include "chart/SimplCht.h"
+
+#include "chart/ChartPainting.h"
+#include "chart/MstWin.h"
+#include "chart/Regional.h"
+#include "chart/XYWin.h"
+
+#include "numeric/NumberText.h"
+#include "numeric/SeriesHelpers.h"
+
+#include <QActionGroup>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int DefaultWidth = 450;
+constexpr int DefaultHeight = 220;
+
+const QString CurveFailedText = QStringLiteral("Невозможно отобразить данные");
+const QString PointsFailedText = QStringLiteral("Invalid Operation!");
+const QString SmoothValueFailedText = QStringLiteral("Invalid Value!");
+
+struct ModeItemSpec {
+    TSCDrawing mode;
+    const char* caption;
+};
+// Menu order of the mode items.
+constexpr ModeItemSpec ModeItems[] = {
+    {TSCDrawing::ByLine, "By Line (N > 2)"},
+    {TSCDrawing::ByMultiLine, "By MultiLine"},
+    {TSCDrawing::BySplineStrain, "By Strain Spline (N > 3)"},
+    {TSCDrawing::BySplineSmooth, "By Smooth Spline (N > 3)"},
+    {TSCDrawing::BySpline2P, "By Spline 2P (N > 3)"},
+    {TSCDrawing::BySpline3P, "By Spline 3P (N > 3)"},
+    {TSCDrawing::ByLagrang, "By Lagrange (N <= 100)"},
+    {TSCDrawing::ByHistogram, "By Histogram (N > 2)"},
+};
+
+}  // namespace
+
+TSimpleChart::TSimpleChart(QWidget* parent) : QWidget(parent)
+{
+    resize(DefaultWidth, DefaultHeight);
+    setMouseTracking(true);
+    createMenu();
+    SaveDialog.title = QStringLiteral("Save Graphic");
+    SaveDialog.filters = {QStringLiteral("Windows Bitmaps (*.bmp)"), QStringLiteral("All Files (*)")};
+    SaveDialog.defaultSuffix = QStringLiteral("bmp");
+    XYWindow = new TXYWindow();
+    XYWindow->setOnClosed([this] { XYWindowItem->setChecked(false); });
+    MstWindow = new TMstWindow();
+    MstWindow->setWindowTitle(QStringLiteral("Mst."));
+    m_onMouseMove = [this](Qt::MouseButton, int x, int y) { ImageMouseMove(x, y); };
+}
+
+TSimpleChart::~TSimpleChart()
+{
+    delete XYWindow;
+    delete MstWindow;
+}
+
+QAction* TSimpleChart::addItem(const QString& caption)
+{
+    QAction* item = MainPopMenu->addAction(caption);
+    if (caption == QLatin1String("-"))
+        item->setSeparator(true);
+    return item;
+}
+
+void TSimpleChart::createMenu()
+{
+    MainPopMenu = new QMenu(this);
+    SaveGraphicItem = addItem(QStringLiteral("Save As..."));
+    CopyGraphicItem = addItem(QStringLiteral("Copy To ClipBoard"));
+    Line1Item = addItem(QStringLiteral("-"));
+    auto* modes = new QActionGroup(MainPopMenu);
+    modes->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    QAction** modeFields[] = {&byLineItem,   &byMultiLineItem, &bySplineStrainItem, &bySplineSmoothItem,
+                              &bySpline2PItem, &bySpline3PItem,  &byLagrangItem,      &byHistogramItem};
+    for (size_t i = 0; i < std::size(ModeItems); ++i) {
+        QAction* item = addItem(QString::fromLatin1(ModeItems[i].caption));
+        item->setCheckable(true);
+        modes->addAction(item);
+        *modeFields[i] = item;
+        const TSCDrawing mode = ModeItems[i].mode;
+        connect(item, &QAction::triggered, this, [this, mode] { fm::Guarded([this, mode] { ModeItemClick(mode); }); });
+    }
+    Line2Item = addItem(QStringLiteral("-"));
+    SmoothValueItem = addItem(QStringLiteral("Smooth Value"));
+    Line3Item = addItem(QStringLiteral("-"));
+    Diff1Item = addItem(QStringLiteral("Firt Diff."));
+    Diff2Item = addItem(QStringLiteral("Two Diff."));
+    Line4Item = addItem(QStringLiteral("-"));
+    XYWindowItem = addItem(QStringLiteral("Smt. Window"));
+    MstItem = addItem(QStringLiteral("Auto Mst."));
+    GridLinesItem = addItem(QStringLiteral("Grid Lines"));
+    TimeLineItem = addItem(QStringLiteral("Time Lines"));
+    for (QAction* check : {Diff1Item, Diff2Item, XYWindowItem, MstItem, GridLinesItem, TimeLineItem})
+        check->setCheckable(true);
+    MstItem->setChecked(true);
+
+    auto guarded = [this](QAction* item, void (TSimpleChart::*handler)()) {
+        connect(item, &QAction::triggered, this, [this, handler] { fm::Guarded([this, handler] { (this->*handler)(); }); });
+    };
+    guarded(SaveGraphicItem, &TSimpleChart::SaveGraphicItemClick);
+    guarded(CopyGraphicItem, &TSimpleChart::CopyGraphicItemClick);
+    guarded(SmoothValueItem, &TSimpleChart::SmoothValueItemClick);
+    // Checkable items have their check inverted by the action itself before these run.
+    guarded(Diff1Item, &TSimpleChart::Repaint);
+    guarded(Diff2Item, &TSimpleChart::Repaint);
+    guarded(XYWindowItem, &TSimpleChart::XYWindowItemClick);
+    guarded(MstItem, &TSimpleChart::MstItemClick);
+    guarded(GridLinesItem, &TSimpleChart::Repaint);
+    guarded(TimeLineItem, &TSimpleChart::Repaint);
+}
+
+QAction* TSimpleChart::modeItem(TSCDrawing mode) const
+{
+    switch (mode) {
+    case TSCDrawing::ByLine: return byLineItem;
+    case TSCDrawing::ByMultiLine: return byMultiLineItem;
+    case TSCDrawing::BySplineStrain: return bySplineStrainItem;
+    case TSCDrawing::BySplineSmooth: return bySplineSmoothItem;
+    case TSCDrawing::ByHistogram: return byHistogramItem;
+    case TSCDrawing::BySpline2P: return bySpline2PItem;
+    case TSCDrawing::BySpline3P: return bySpline3PItem;
+    case TSCDrawing::ByLagrang: return byLagrangItem;
+    }
+    return byLineItem;
+}
+
+// ---- data and repaint ----
+
+void TSimpleChart::SetData(int32_t N, const double* X, const double* Y)
+{
+    const int32_t n = N > 0 ? N : 0;
+    m_data.N = n;
+    m_data.X.assign(X, X + n);
+    m_data.Y.assign(Y, Y + n);
+}
+
+void TSimpleChart::ClearData()
+{
+    m_data.N = 0;
+    m_data.X.clear();
+    m_data.Y.clear();
+}
+
+double TSimpleChart::XMin() const { return m_map.xMin; }
+double TSimpleChart::XMax() const { return m_map.xMax; }
+double TSimpleChart::YMin() const { return m_map.yMin; }
+double TSimpleChart::YMax() const { return m_map.yMax; }
+const TSimpleData& TSimpleChart::Data() const { return m_data; }
+QImage& TSimpleChart::Picture() { return m_picture; }
+fm::TCanvas& TSimpleChart::Canvas() { return m_canvas; }
+
+fm::ChartOptions TSimpleChart::currentOptions() const
+{
+    fm::ChartOptions options = m_options;
+    options.autoScale = MstItem->isChecked();
+    options.gridLines = GridLinesItem->isChecked();
+    options.timeLines = TimeLineItem->isChecked();
+    options.firstDiff = Diff1Item->isChecked();
+    options.secondDiff = Diff2Item->isChecked();
+    return options;
+}
+
+void TSimpleChart::Repaint()
+{
+    update();
+    DrawAxes();
+    DrawCurve();
+    DrawDifferences();
+    if (m_options.drawPoints)
+        DrawPoints();
+    if (TimeLineItem->isChecked())
+        DrawTimeMarks();
+}
+
+void TSimpleChart::DrawAxes()
+{
+    m_menuAttached = true;
+    m_picture = fm::NewPicture(width(), height());
+    m_texts.clear();
+    m_canvas.setTextLog(&m_texts);
+    const fm::ChartOptions options = currentOptions();
+    fm::DrawFrameAndTitles(m_canvas, options);
+    m_map.width = width();
+    m_map.height = height();
+    fm::SeriesXRange(m_data, m_map.xMin, m_map.xMax);
+    const char sep = fm::RegionalDecimalSeparator();
+    if (options.autoScale)
+        fm::SeriesYRange(m_data, m_map.yMin, m_map.yMax);
+    else
+        fm::TypedYRange(MstWindow->EditMin->text(), MstWindow->EditMax->text(), sep, m_map.yMin, m_map.yMax);
+    fm::DrawTicks(m_canvas, m_map, options, sep);
+}
+
+void TSimpleChart::DrawCurve()
+{
+    try {
+        fm::DrawModeCurve(m_canvas, m_map, m_data, currentOptions());
+    } catch (const std::exception&) {
+        fm::ShowMessage(CurveFailedText, this);
+    }
+}
+
+void TSimpleChart::DrawDifferences()
+{
+    const fm::ChartOptions options = currentOptions();
+    if (options.firstDiff)
+        fm::DrawDerivativeCurve(m_canvas, m_map, m_data, options, 1);
+    if (options.secondDiff)
+        fm::DrawDerivativeCurve(m_canvas, m_map, m_data, options, 2);
+}
+
+void TSimpleChart::DrawPoints()
+{
+    try {
+        fm::DrawPointSquares(m_canvas, m_map, m_data);
+    } catch (const std::exception&) {
+        fm::ShowMessage(PointsFailedText, this);
+    }
+}
+
+void TSimpleChart::DrawTimeMarks()
+{
+    if (m_timeMarks)
+        fm::DrawTimeMarkLines(m_canvas, m_map, m_data, *m_timeMarks, m_options.xDrawing,
+                              fm::RegionalDecimalSeparator());
+}
+
+void TSimpleChart::setTimeMarks(const TSCTimeMarks* marks) { m_timeMarks = marks; }
+
+// ---- widget events ----
+
+void TSimpleChart::paintEvent(QPaintEvent*)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_picture);
+}
+
+void TSimpleChart::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (m_onMouseDown)
+        fm::Guarded([&] { m_onMouseDown(event->button(), p.x(), p.y()); });
+}
+
+void TSimpleChart::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (m_onMouseMove)
+        fm::Guarded([&] { m_onMouseMove(event->button(), p.x(), p.y()); });
+}
+
+void TSimpleChart::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (m_onMouseUp)
+        fm::Guarded([&] { m_onMouseUp(event->button(), p.x(), p.y()); });
+}
+
+void TSimpleChart::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (m_menuAttached)
+        MainPopMenu->popup(event->globalPos());
+}
+
+void TSimpleChart::setOnMouseDown(MouseHandler h) { m_onMouseDown = std::move(h); }
+void TSimpleChart::setOnMouseMove(MouseHandler h) { m_onMouseMove = std::move(h); }
+void TSimpleChart::setOnMouseUp(MouseHandler h) { m_onMouseUp = std::move(h); }
+
+// Strictly inside the plot area only; the ranges are those of the last repaint. Ranges that cannot be mapped
+// (a repaint that failed on non-finite data) leave the read-out as it was.
+void TSimpleChart::ImageMouseMove(int x, int y)
+{
+    const int w = width(), h = height();
+    if (!(x > fm::PlotLeft && x < w - fm::PlotLeft && y > fm::PlotTop && y < h - fm::PlotBottomMargin))
+        return;
+    try {
+        using fm::Real;
+        const Real vx = Real(m_map.xMin) + Real(x - fm::PlotLeft) / double(w - fm::PlotHorizontalMargins) *
+                                               (Real(m_map.xMax) - m_map.xMin);
+        const Real vy = Real(m_map.yMin) + Real((h - fm::PlotBottomMargin) - y) /
+                                               double(h - fm::PlotVerticalMargins) * (Real(m_map.yMax) - m_map.yMin);
+        const char sep = fm::RegionalDecimalSeparator();
+        XYWindow->XCaption->setText(fm::ReadoutText(m_options.xTitle, vx.value(), sep));
+        XYWindow->YCaption->setText(fm::ReadoutText(m_options.yTitle, vy.value(), sep));
+        XYWindow->XCaption->adjustSize();
+        XYWindow->YCaption->adjustSize();
+        XYWindow->update();
+    } catch (const fm::ArithmeticError&) {
+    }
+}
+
+// ---- menu actions ----
+
+void TSimpleChart::SaveGraphicItemClick()
+{
+    if (const auto name = fm::Prompts().saveFileName(this, SaveDialog))
+        fm::SavePictureAsBmp(m_picture, *name);
+}
+
+void TSimpleChart::CopyGraphicItemClick() { QGuiApplication::clipboard()->setImage(m_picture); }
+
+void TSimpleChart::ModeItemClick(TSCDrawing mode)
+{
+    setSCDrawingMode(mode);
+    Repaint();
+}
+
+void TSimpleChart::SmoothValueItemClick()
+{
+    const QString text =
+        fm::Prompts().inputBox(this, QStringLiteral("Smooth Value"), QStringLiteral("R = "), QStringLiteral("1"));
+    try {
+        const auto value = fm::ParseNumber(text.toStdString(), fm::RegionalDecimalSeparator());
+        if (!value)
+            throw std::runtime_error("not a number");
+        m_options.smoothValue = *value;
+        Repaint();
+    } catch (const std::exception&) {
+        fm::ShowMessage(SmoothValueFailedText, this);
+        m_options.smoothValue = 0.0;
+    }
+}
+
+void TSimpleChart::XYWindowItemClick()
+{
+    if (XYWindowItem->isChecked())
+        XYWindow->show();
+    else
+        XYWindow->hide();
+}
+
+void TSimpleChart::MstItemClick()
+{
+    if (m_data.N > 0) {
+        const char sep = fm::RegionalDecimalSeparator();
+        MstWindow->EditMin->setText(QString::fromStdString(fm::FormatFixed(fm::ArrayMin(m_data.N, m_data.Y.data()), 4, 3, sep)));
+        MstWindow->EditMax->setText(QString::fromStdString(fm::FormatFixed(fm::ArrayMax(m_data.N, m_data.Y.data()), 4, 3, sep)));
+    }
+    if (MstItem->isChecked())
+        Repaint();
+    else if (fm::Prompts().execModal(*MstWindow) == QDialog::Accepted)
+        Repaint();
+}
+
+// ---- published properties ----
+
+TSCXDrawing TSimpleChart::SCXDrawingMode() const { return m_options.xDrawing; }
+void TSimpleChart::setSCXDrawingMode(TSCXDrawing v)
+{
+    m_options.xDrawing = v;
+    update();
+}
+
+TSCYDrawing TSimpleChart::SCYDrawingMode() const { return m_options.yDrawing; }
+void TSimpleChart::setSCYDrawingMode(TSCYDrawing v)
+{
+    m_options.yDrawing = v;
+    update();
+}
+
+TSCDrawing TSimpleChart::SCDrawingMode() const { return m_options.mode; }
+void TSimpleChart::setSCDrawingMode(TSCDrawing v)
+{
+    m_options.mode = v;
+    applyModeMenu();
+    update();
+}
+
+void TSimpleChart::applyModeMenu()
+{
+    const TSCDrawing m = m_options.mode;
+    const bool smooth = m == TSCDrawing::BySplineSmooth;
+    Line2Item->setVisible(smooth);
+    SmoothValueItem->setVisible(smooth);
+    const bool diff = m_drawingDiff && (m == TSCDrawing::BySplineStrain || smooth);
+    Line3Item->setVisible(diff);
+    Diff1Item->setVisible(diff);
+    Diff2Item->setVisible(diff);
+    modeItem(m)->setChecked(true);
+}
+
+bool TSimpleChart::SCDrawingModeChange() const { return m_drawingModeChange; }
+void TSimpleChart::setSCDrawingModeChange(bool v)
+{
+    m_drawingModeChange = v;
+    for (QAction* item : {Line1Item, byLineItem, byMultiLineItem, bySplineStrainItem, bySplineSmoothItem,
+                          bySpline2PItem, bySpline3PItem, byLagrangItem, byHistogramItem})
+        item->setVisible(v);
+    update();
+}
+
+bool TSimpleChart::SCDrawingDiff() const { return m_drawingDiff; }
+void TSimpleChart::setSCDrawingDiff(bool v)
+{
+    m_drawingDiff = v;
+    applyModeMenu();
+    update();
+}
+
+bool TSimpleChart::SCXYWindowShowing() const { return m_xyWindowShowing; }
+void TSimpleChart::setSCXYWindowShowing(bool v)
+{
+    m_xyWindowShowing = v;
+    Line4Item->setVisible(v);
+    XYWindowItem->setVisible(v);
+    update();
+}
+
+bool TSimpleChart::SCMstShowing() const { return m_mstShowing; }
+void TSimpleChart::setSCMstShowing(bool v)
+{
+    m_mstShowing = v;
+    MstItem->setVisible(v);
+    update();
+}
+
+double TSimpleChart::SCSmoothValue() const { return m_options.smoothValue; }
+void TSimpleChart::setSCSmoothValue(double v)
+{
+    m_options.smoothValue = v;
+    update();
+}
+
+bool TSimpleChart::SCDrawPoints() const { return m_options.drawPoints; }
+void TSimpleChart::setSCDrawPoints(bool v)
+{
+    m_options.drawPoints = v;
+    update();
+}
+
+QString TSimpleChart::SCXTitle() const { return m_options.xTitle; }
+void TSimpleChart::setSCXTitle(const QString& v)
+{
+    m_options.xTitle = v;
+    update();
+}
+
+QString TSimpleChart::SCYTitle() const { return m_options.yTitle; }
+void TSimpleChart::setSCYTitle(const QString& v)
+{
+    m_options.yTitle = v;
+    update();
+}
+
+bool TSimpleChart::SCDrawingTimeLine() const { return m_drawingTimeLine; }
+void TSimpleChart::setSCDrawingTimeLine(bool v)
+{
+    m_drawingTimeLine = v;
+    TimeLineItem->setVisible(v && m_options.xDrawing == TSCXDrawing::ByTime);
+    update();
+}
+
+bool TSimpleChart::SCGridLinesChange() const { return m_gridLinesChange; }
+void TSimpleChart::setSCGridLinesChange(bool v)
+{
+    m_gridLinesChange = v;
+    GridLinesItem->setVisible(v);
+    update();
+}
