@@ -21,7 +21,7 @@ QString WithTrailingSlash(const QString& folder)
 DriverFolders FoldersOf(const QString& programFolder)
 {
     const QString program = WithTrailingSlash(programFolder);
-    return {program, program + QLatin1String(kActiveDriverFolder)};
+    return {program, program};
 }
 
 DriverFolders InstalledFolders()

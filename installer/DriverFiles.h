@@ -8,12 +8,11 @@ namespace pondset {
 
 // The installed tree keeps everything in one private program folder:
 //   <program>/fallmass, <program>/pondset, <program>/WOhaus/libpondlink.so, <program>/WVibra/libpondlink.so,
-//   <program>/driver/libpondlink.so  (the active driver; Fallmass's run path is $ORIGIN/driver)
+//   <program>/libpondlink.so  (the active driver: Fallmass's run path is $ORIGIN, its own folder)
 // cmake/Install.cmake lays the tree out the same way.
 inline constexpr char kDriverFileName[] = "libpondlink.so";
 inline constexpr char kOhausFolder[] = "WOhaus/";
 inline constexpr char kVibraFolder[] = "WVibra/";
-inline constexpr char kActiveDriverFolder[] = "driver/";
 
 // Both folders end with '/'.
 struct DriverFolders {
@@ -21,10 +20,10 @@ struct DriverFolders {
     QString target;   // the folder from which Fallmass binds its driver
 };
 
-// The folders of the running Pondset: the folder of its own executable, resolved through symlinks, and its
-// "driver/" subfolder. Valid only once a QCoreApplication exists.
+// The folders of the running Pondset: the folder of its own executable, resolved through symlinks, is both
+// the program folder and the target (Fallmass sits beside Pondset). Valid only once a QCoreApplication exists.
 DriverFolders InstalledFolders();
-// The folders for a given program folder (with or without a trailing '/').
+// The folders of an installed tree whose program folder is given (with or without a trailing '/').
 DriverFolders FoldersOf(const QString& programFolder);
 
 // Replaces target with a byte-identical copy of source. The copy is written to a new file beside the target

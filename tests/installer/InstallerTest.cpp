@@ -54,7 +54,7 @@ QString FailureText(const QString& source, const QString& target)
            QStringLiteral("!\nВозможно Вы не обладаете правами администратора.\nПопробуйте скопировать файл вручную.");
 }
 
-// A program folder with both makes' builds and an empty driver folder, and a form that records its messages.
+// A program folder with both makes' builds and an empty target folder, and a form that records its messages.
 class PondsetInstall : public ::testing::Test {
 protected:
     void SetUp() override { makeTree(QStringLiteral("program")); }
@@ -62,8 +62,9 @@ protected:
     void makeTree(const QString& relativeProgramFolder)
     {
         ASSERT_TRUE(m_root.isValid());
+        // A target folder of its own, so its listing shows exactly what the copy left there.
         const QString program = m_root.path() + '/' + relativeProgramFolder;
-        m_folders = pondset::FoldersOf(program);
+        m_folders = {program + '/', program + "-system/"};
         ASSERT_TRUE(QDir().mkpath(m_folders.program + "WOhaus"));
         ASSERT_TRUE(QDir().mkpath(m_folders.program + "WVibra"));
         ASSERT_TRUE(QDir().mkpath(m_folders.target));

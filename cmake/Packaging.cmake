@@ -1,0 +1,40 @@
+# The Debian package (cpack -G DEB): the tree of cmake/Install.cmake under /usr. Its dependencies come from
+# dpkg-shlibdeps. The active driver is left out of the package and put in place by postinst when missing,
+# so an upgrade keeps the make Pondset installed; prerm removes it again on removal.
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME fallmass)
+set(CPACK_PACKAGE_VENDOR "Fallmass developers")
+set(CPACK_PACKAGE_CONTACT "Fallmass developers <fallmass@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Sedimentation analysis workstation with balance polling")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Fallmass polls a laboratory balance, plots the sedimentation curve live and turns it into a\
+ particle-size analysis by Stokes settling. Pondset installs the driver build for the balance make.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Fallmass needs libpondlink.so, which lies beside it only after postinst; the simulated build stands in
+# for it (the same interface, the same libraries). The path is relative to the staging folder.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+    "${CPACK_PACKAGING_INSTALL_PREFIX}/${FALLMASS_INSTALL_PROGRAMDIR}/WSimulated")
+string(REGEX REPLACE "^/" "" CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+       "${CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS}")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# Monolithic package of everything but the active driver.
+set(CPACK_COMPONENTS_ALL ${FM_COMPONENT})
+set(CPACK_DEB_COMPONENT_INSTALL OFF)
+
+set(FM_PACKAGED_PROGRAMDIR "${CPACK_PACKAGING_INSTALL_PREFIX}/${FALLMASS_INSTALL_PROGRAMDIR}")
+foreach(script IN ITEMS postinst prerm)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/${script}.in
+                 ${PROJECT_BINARY_DIR}/packaging/debian/${script} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+  list(APPEND CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/packaging/debian/${script})
+endforeach()
+
+include(CPack)

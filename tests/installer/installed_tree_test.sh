@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary DESTDIR (prefix /usr, as the Debian package does) and checks the
+# installed tree: the layout, Pondset run through its bin/ symlink installing each make beside the installed
+# Fallmass, and that Fallmass binding the library Pondset put there.
+# Usage: installed_tree_test.sh <build dir> <has pondset> <has fallmass> <has simulated> <has ohaus> <has vibra>
+# (each "has" is 1 or 0: whether that target exists in the build). Parts that are not built are reported
+# and left out; what is built must work.
+set -euo pipefail
+
+build=$1 has_pondset=$2 has_fallmass=$3 has_simulated=$4 has_ohaus=$5 has_vibra=$6
+
+work=$(realpath "$(mktemp -d)")
+trap 'rm -rf "$work"' EXIT
+root=$work/root
+dir=$root/usr/lib/fallmass
+target=$dir/libpondlink.so
+failures=0
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+missing=()
+
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what"; fi; }
+
+install_tree() {
+    DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
+        { cat "$work/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
+}
+
+# Runs the installed Pondset headless with one make chosen; prints what it said.
+run_pondset() {
+    PONDSET_TEST_INSTALL=$1 QT_QPA_PLATFORM=offscreen timeout -k 5 60 "$root/usr/bin/pondset"
+}
+
+# What Pondset prints when copying $1 to $2 fails: the failure message, then "OK!".
+failure_then_ok() {
+    printf 'Balance Drivers Config: Не удалось скопировать файл \n%s->%s!\nВозможно Вы не обладаете правами администратора.\nПопробуйте скопировать файл вручную.\n--\nBalance Drivers Config: OK!\n--\n' "$1" "$2"
+}
+
+# Starts the installed Fallmass headless through its bin/ symlink and checks which libpondlink.so the loader
+# bound. Fallmass keeps running as a desktop program; the timeout ends it once it is up.
+check_fallmass_binds() {
+    local expected=$1 log=$work/fallmass.log status=0
+    LD_DEBUG=libs QT_QPA_PLATFORM=offscreen timeout -k 5 5 "$root/usr/bin/fallmass" >"$log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ] && [ "$status" -ne 124 ]; then
+        tail -n 30 "$log" >&2
+        fail "installed fallmass exited with status $status"
+        return
+    fi
+    check "fallmass binds $expected" grep -q "calling init: $target\$" "$log"
+    check "fallmass binds no other libpondlink.so" \
+        bash -c "! grep 'calling init: .*libpondlink.so' '$log' | grep -v -q 'calling init: $target\$'"
+    cmp -s "$target" "$expected" || fail "the bound library is not $expected"
+}
+
+install_tree
+
+# Layout.
+[ "$has_simulated" = 1 ] || missing+=(pondlink_simulated)
+[ "$has_ohaus" = 1 ] || missing+=(pondlink_ohaus)
+[ "$has_vibra" = 1 ] || missing+=(pondlink_vibra)
+[ "$has_fallmass" = 1 ] || missing+=(fallmass)
+if [ "$has_pondset" = 1 ]; then
+    check "bin/pondset is a relative symlink into the program folder" \
+        test "$(readlink "$root/usr/bin/pondset")" = ../lib/fallmass/pondset
+    check "pondset desktop entry" test -f "$root/usr/share/applications/pondset.desktop"
+    check "pondset icon" test -f "$root/usr/share/icons/hicolor/scalable/apps/pondset.svg"
+fi
+if [ "$has_fallmass" = 1 ]; then
+    check "bin/fallmass symlink" test "$(readlink "$root/usr/bin/fallmass")" = ../lib/fallmass/fallmass
+    check "fallmass desktop entry" test -f "$root/usr/share/applications/fallmass.desktop"
+    check "fallmass icon" test -f "$root/usr/share/icons/hicolor/scalable/apps/fallmass.svg"
+    check "fallmass needs libpondlink.so" bash -c "readelf -d '$dir/fallmass' | grep -q 'NEEDED.*\[libpondlink.so\]'"
+    check "fallmass run path is \$ORIGIN only" \
+        bash -c "readelf -d '$dir/fallmass' | grep -E 'R(UN)?PATH' | grep -q 'path: \[\$ORIGIN\]'"
+fi
+if [ "$has_simulated" = 1 ]; then
+    check "fresh tree: the simulated balance is active" cmp -s "$target" "$dir/WSimulated/libpondlink.so"
+    [ "$has_fallmass" = 1 ] && check_fallmass_binds "$dir/WSimulated/libpondlink.so"
+fi
+
+# Pondset installs each built make; a missing build ends in the failure message naming both full paths.
+if [ "$has_pondset" = 1 ]; then
+    for make in Ohaus Vibra; do
+        source=$dir/W$make/libpondlink.so
+        before=$work/before.so
+        rm -f "$before"; [ -e "$target" ] && cp "$target" "$before"
+        said=$(run_pondset "$make"; echo x)
+        if [ -f "$source" ]; then
+            check "pondset $make says only OK!" test "$said" = $'Balance Drivers Config: OK!\n--\nx'
+            check "pondset $make copied byte-identical" cmp -s "$source" "$target"
+            [ "$has_fallmass" = 1 ] && check_fallmass_binds "$source"
+        else
+            check "pondset $make without its build: failure message, then OK!" \
+                test "$said" = "$(failure_then_ok "$source" "$target"; echo x)"
+            if [ -f "$before" ]; then
+                check "pondset $make without its build keeps the old driver" cmp -s "$before" "$target"
+            fi
+        fi
+    done
+    check "no temporary files left beside the driver" \
+        test "$(find "$dir" -maxdepth 1 -type f -not -name libpondlink.so -not -name fallmass -not -name pondset | wc -l)" = 0
+
+    # The operator's choice survives a second install of the tree.
+    if [ -e "$target" ]; then
+        cp "$target" "$work/chosen.so"
+        install_tree
+        check "reinstalling keeps the installed make" cmp -s "$work/chosen.so" "$target"
+    fi
+
+    # A build removed after installation: the message names both full paths; the active driver stays.
+    if [ "$has_vibra" = 1 ] && [ -e "$target" ]; then
+        cp "$target" "$work/chosen.so"
+        rm "$dir/WVibra/libpondlink.so"
+        said=$(run_pondset Vibra; echo x)
+        check "missing Vibra build: failure message naming both full paths, then OK!" \
+            test "$said" = "$(failure_then_ok "$dir/WVibra/libpondlink.so" "$target"; echo x)"
+        check "missing Vibra build keeps the active driver" cmp -s "$work/chosen.so" "$target"
+    fi
+else
+    missing+=(pondset)
+fi
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "not built, left out: ${missing[*]}"
+fi
+if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "installed tree: all checks passed"
