@@ -178,6 +178,18 @@ void FitLogNormal(const TSizeClasses& classes, const double* F, double& lnS, dou
     q = error.value();
 }
 
+Law ChooseLaw(const std::array<LawEstimate, LawCount>& laws)
+{
+    Real smallest = NoLawError;
+    Law best = Law::None;
+    for (int k = 0; k < LawCount; ++k)
+        if (Real(laws[k].Q) < smallest) {
+            best = static_cast<Law>(k + 1);
+            smallest = laws[k].Q;
+        }
+    return best;
+}
+
 LawFittingStage FitDistribution(int32_t n, double* R, double* P)
 {
     LawFittingStage stage;
@@ -211,14 +223,7 @@ LawFittingStage FitDistribution(int32_t n, double* R, double* P)
         FitRosinRammler(classes, fit.F.data(), laws[1].First, laws[1].Second, laws[1].Q);
         FitNormal(classes, fit.F.data(), laws[2].First, laws[2].Second, laws[2].Q);
         FitLogNormal(classes, fit.F.data(), laws[3].First, laws[3].Second, laws[3].Q);
-        Real smallest = NoLawError;
-        Law best = Law::None;
-        for (int k = 0; k < LawCount; ++k)
-            if (Real(laws[k].Q) < smallest) {
-                best = static_cast<Law>(k + 1);
-                smallest = laws[k].Q;
-            }
-        fit.Best = best;
+        fit.Best = ChooseLaw(laws);
     } catch (const std::exception&) {
         fit.Best = Law::None;
         stage.Messages.emplace_back(CannotFinishMessage);

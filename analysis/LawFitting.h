@@ -56,6 +56,9 @@ void FitRosinRammler(const TSizeClasses& classes, const double* F, double& a, do
 void FitNormal(const TSizeClasses& classes, const double* F, double& s, double& d50, double& q);
 void FitLogNormal(const TSizeClasses& classes, const double* F, double& lnS, double& lnD50, double& q);
 
+// The law with the smallest Q below 1E34; equal errors keep the earlier law; Law::None when there is none.
+Law ChooseLaw(const std::array<LawEstimate, LawCount>& laws);
+
 // Sorts R and P (reordering the caller's arrays), weighs the classes and, when there are any, trims them,
 // forms F and G, fits the four laws and chooses one. A negative increment weighs 0. The weights are not
 // protected: a largest increment of 0 raises fm::ArithmeticError out of this call. Any failure from the

@@ -1,0 +1,337 @@
+// "Расчет" end to end through TForm1 with a scripted user: which dialogs and messages appear, what the
+// results windows hold, and the report and picture files.
+#include "analysis/UNIT4.h"
+#include "analysis/Unit2.h"
+#include "analysis/Unit3.h"
+#include "analysis/unit7.h"
+#include "chart/SimplCht.h"
+#include "numeric/Checked.h"
+#include "support/ScriptedPrompts.h"
+#include "workspace/Unit1.h"
+
+#include "TestExampleReference.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace fm {
+namespace {
+
+const QString ParamsTitle = QStringLiteral("Параметры");
+const QString ResultsTitle = QStringLiteral("Результаты расчета");
+const QString CannotFinish = QStringLiteral("Невозможно закончить расчет");
+
+struct Answer {
+    QString points = QStringLiteral("10");
+    QString edits[4] = {QStringLiteral("0.001"), QStringLiteral("1000"), QStringLiteral("2700"),
+                        QStringLiteral("0.1")};
+};
+
+class CalcCommand : public ::testing::Test {
+protected:
+    CalcCommand()
+    {
+        FallmassWindows w;
+        w.DlgCalcParam = &params;
+        w.DlgCalcResult = &results;
+        w.ViewCalcDlg = &report;
+        w.GraphDlg = &graph;
+        form.attachWindows(w);
+        prompts.clear();  // whatever the main window's creation showed
+        FillTestExample(form.Data);
+    }
+
+    // The user types the answer and presses OK.
+    void answerParameters(const Answer& a)
+    {
+        prompts.modals.push_back([a](QDialog& dialog) {
+            auto& d = dynamic_cast<TDlgCalcParam&>(dialog);
+            d.SpinEdit1->findChild<QLineEdit*>()->setText(a.points);
+            QLineEdit* edits[4] = {d.Edit1, d.Edit2, d.Edit3, d.Edit4};
+            for (int i = 0; i < 4; ++i)
+                edits[i]->setText(a.edits[i]);
+            return int(QDialog::Accepted);
+        });
+    }
+    void closeResults()
+    {
+        prompts.modals.push_back([](QDialog&) { return int(QDialog::Rejected); });
+    }
+
+    test::ScriptedPrompts prompts;
+    TForm1 form;
+    TDlgCalcParam params;
+    TDlgCalcResult results;
+    TViewCalcDlg report;
+    TGraphDlg graph;
+};
+
+TEST_F(CalcCommand, TestExampleFillsTheWindowsAsWorkedOut)
+{
+    answerParameters({});
+    closeResults();
+    form.CalcClick();
+    EXPECT_EQ(prompts.modalTitles, (std::vector<QString>{ParamsTitle, ResultsTitle}));
+    EXPECT_TRUE(prompts.messages.empty());
+
+    ASSERT_EQ(results.RowCount(), 11);
+    EXPECT_EQ(results.Cells(1, 0), QStringLiteral("Tau, s"));
+    EXPECT_EQ(results.Cells(7, 0), QStringLiteral("Q, g"));
+    for (int i = 1; i <= 10; ++i)
+        for (int c = 0; c < 8; ++c)
+            EXPECT_EQ(results.Cells(c, i).toStdString(), reference::TableN10[i - 1][c]) << i << "," << c;
+    ASSERT_EQ(report.Lines().size(), 32);
+    for (int k = 0; k < 32; ++k)
+        EXPECT_EQ(report.Lines()[k].toStdString(), reference::ReportN10[k]) << k + 1;
+
+    EXPECT_EQ(results.SimpleChart3->Data().N, 10);
+    EXPECT_EQ(results.SimpleChart1->Data().N, 10);
+    EXPECT_EQ(results.SimpleChart2->Data().Y[0], results.SimpleChart2->Data().Y[0]);
+    EXPECT_EQ(graph.Picture().size(), QSize(600, 350));
+    EXPECT_EQ(form.Data.CalcPoints, 10);
+
+    // The first tangent (the steepest) starts at the bottom-left corner of the plot area: at tau_1 it
+    // touches the curve at its lowest point.
+    const QImage& curve = results.SimpleChart3->Picture();
+    EXPECT_EQ(curve.pixel(50, curve.height() - 50) | 0xFF000000u, qRgb(0, 128, 0));
+}
+
+TEST_F(CalcCommand, FewerPointsShowFewerRowsAndTheTabLeftStays)
+{
+    answerParameters({});
+    closeResults();
+    form.CalcClick();
+    results.PageControl1->setCurrentIndex(2);
+    Answer five;
+    five.points = QStringLiteral("5");
+    answerParameters(five);
+    prompts.modals.push_back([this](QDialog&) {
+        EXPECT_EQ(results.PageControl1->currentIndex(), 2);
+        return int(QDialog::Rejected);
+    });
+    form.CalcClick();
+    EXPECT_EQ(results.RowCount(), 6);
+    EXPECT_EQ(results.Cells(0, 5), QStringLiteral("5"));
+}
+
+TEST_F(CalcCommand, PointsFieldClampsTypedNumbersAndCountsLettersAsTwo)
+{
+    const struct {
+        const char* typed;
+        int32_t points;
+    } cases[] = {{"500", 100}, {"letters", 2}};
+    for (const auto& c : cases) {
+        Answer a;
+        a.points = QString::fromLatin1(c.typed);
+        answerParameters(a);
+        closeResults();
+        form.CalcClick();
+        EXPECT_EQ(form.Data.CalcPoints, c.points) << c.typed;
+        EXPECT_EQ(results.RowCount(), c.points + 1) << c.typed;
+    }
+}
+
+TEST_F(CalcCommand, CloseBoxOfTheParametersChangesNothing)
+{
+    form.Data.Viscosity = 0.5;
+    prompts.modals.push_back([](QDialog& d) {
+        dynamic_cast<TDlgCalcParam&>(d).Edit1->setText(QStringLiteral("0.9"));
+        return int(QDialog::Rejected);
+    });
+    form.CalcClick();
+    EXPECT_EQ(form.Data.Viscosity, 0.5);
+    EXPECT_EQ(prompts.modalTitles.size(), 1u);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(results.RowCount(), 1);
+}
+
+TEST_F(CalcCommand, DialogShowsTheRecordsInputs)
+{
+    form.Data.CalcPoints = 250;
+    form.Data.Height = 0.125;
+    prompts.modals.push_back([](QDialog& d) {
+        auto& dlg = dynamic_cast<TDlgCalcParam&>(d);
+        EXPECT_EQ(dlg.SpinEdit1->value(), 100);
+        EXPECT_EQ(dlg.Edit1->text(), QStringLiteral("0.001"));
+        EXPECT_EQ(dlg.Edit4->text(), QStringLiteral("0.125"));
+        return int(QDialog::Rejected);
+    });
+    form.CalcClick();
+}
+
+TEST_F(CalcCommand, UnreadableFourthFieldKeepsTheFirstThree)
+{
+    Answer a;
+    a.points = QStringLiteral("33");
+    a.edits[0] = QStringLiteral("0.002");
+    a.edits[1] = QStringLiteral("1100");
+    a.edits[2] = QStringLiteral("2,700");  // the regional separator here is the point
+    a.edits[3] = QStringLiteral("0.5");
+    answerParameters(a);
+    form.CalcClick();
+    EXPECT_EQ(prompts.messageTexts(), std::vector<QString>{QStringLiteral("Неверный параметр!")});
+    EXPECT_EQ(prompts.modalTitles.size(), 1u);
+    EXPECT_EQ(form.Data.CalcPoints, 33);
+    EXPECT_EQ(form.Data.Viscosity, 0.002);
+    EXPECT_EQ(form.Data.LiquidDensity, 1100);
+    EXPECT_EQ(form.Data.SubstanceDensity, 2700);
+    EXPECT_EQ(form.Data.Height, 0.1);
+}
+
+TEST_F(CalcCommand, LighterSubstanceFailsTheFitThenTheMedianEndsTheCalculation)
+{
+    Answer a;
+    a.edits[2] = QStringLiteral("900");
+    answerParameters(a);
+    EXPECT_THROW(form.CalcClick(), ArithmeticError);
+    EXPECT_EQ(prompts.messageTexts(), std::vector<QString>{CannotFinish});
+    EXPECT_EQ(prompts.modalTitles, std::vector<QString>{ParamsTitle});  // no results window
+    // The table was written before the failure and stays; the report holds the lines before the median.
+    EXPECT_EQ(results.RowCount(), 11);
+    EXPECT_EQ(results.Cells(2, 1), QStringLiteral("0.00000"));
+    EXPECT_EQ(report.Lines().size(), 5);
+}
+
+TEST_F(CalcCommand, EqualDensitiesAndEqualMassesEndWithTheGeneralError)
+{
+    Answer a;
+    a.edits[2] = QStringLiteral("1000");
+    answerParameters(a);
+    EXPECT_THROW(form.CalcClick(), DivisionByZeroError);
+    EXPECT_EQ(prompts.modalTitles.size(), 1u);
+
+    for (int k = 0; k < form.Data.Count; ++k)
+        form.Data.Mass[k] = 2.0;
+    answerParameters({});
+    EXPECT_THROW(form.CalcClick(), ArithmeticError);
+    EXPECT_EQ(prompts.modalTitles.size(), 2u);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(CalcCommand, FewerThanThreeSamplesShowOnlyAMessage)
+{
+    form.Data.Count = 2;
+    answerParameters({});
+    form.CalcClick();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.modalTitles.size(), 1u);
+    EXPECT_EQ(results.RowCount(), 1);
+}
+
+TEST_F(CalcCommand, NoPointsForTheFitIsNoDataAndKeepsThePreviousReport)
+{
+    const QStringList before = report.Lines();
+    form.CalcLittle2(0, nullptr, nullptr);
+    EXPECT_EQ(prompts.messageTexts(), std::vector<QString>{QStringLiteral("Нет данных!")});
+    EXPECT_EQ(report.Lines(), before);
+    EXPECT_TRUE(graph.Picture().isNull());
+}
+
+TEST_F(CalcCommand, SingleClassFitShowsTheMessageOnceThenTheMedianFails)
+{
+    double r[] = {3, 2, 1};
+    double p[] = {0, 5, 0};
+    EXPECT_THROW(form.CalcLittle2(3, r, p), ArithmeticError);
+    EXPECT_EQ(prompts.messageTexts(), std::vector<QString>{CannotFinish});
+}
+
+TEST_F(CalcCommand, StatisticsShowsTheReportThenThePicture)
+{
+    answerParameters({});
+    closeResults();
+    form.CalcClick();
+    prompts.clear();
+    prompts.modals.push_back([](QDialog&) { return int(QDialog::Rejected); });
+    prompts.modals.push_back([](QDialog&) { return int(QDialog::Rejected); });
+    results.Button1->click();
+    EXPECT_EQ(prompts.modalTitles, (std::vector<QString>{ResultsTitle, QStringLiteral("Графики")}));
+}
+
+TEST_F(CalcCommand, ReportIsSavedInWindows1251WithCrLf)
+{
+    answerParameters({});
+    closeResults();
+    form.CalcClick();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.txt"));
+    prompts.saveFiles.push_back(path);
+    report.N1->trigger();
+    ASSERT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(prompts.fileDialogs.at(0).title, QStringLiteral("Сохранение результатов в текстовом файле"));
+    EXPECT_EQ(prompts.fileDialogs.at(0).defaultSuffix, QStringLiteral("txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.count("\r\n"), 32);
+    EXPECT_EQ(bytes.count('\n'), 32);
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    // "Па" + Latin p: C0 E0 70; every Cyrillic letter is one byte.
+    EXPECT_TRUE(bytes.startsWith(QByteArray::fromHex("cfe070e0ece5f270fb20")));
+    EXPECT_TRUE(bytes.contains("\r\n\r\n"));  // the empty line after each law block
+    const QList<QByteArray> lines = bytes.split('\n');
+    EXPECT_EQ(lines[31], QByteArray::fromHex("c4e0ededfbe520eeefe8f1fbe2e0fef2f1ff20cbeee3e070e8f4ece8f7e5f1eae820edee70"
+                                             "ece0ebfcedfbec20e7e0eaeeedeeec0d"));
+
+    prompts.saveFiles.push_back(std::nullopt);  // Cancel writes nothing
+    QFile::remove(path);
+    report.N1->trigger();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(CalcCommand, ReportWithoutAChosenLawHas31Lines)
+{
+    report.setLines(QStringList(31, QStringLiteral("x")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("short.txt"));
+    prompts.saveFiles.push_back(path);
+    report.N1Click();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("\r\n"), 31);
+}
+
+TEST_F(CalcCommand, UnwritableReportFileIsTheGeneralError)
+{
+    report.setLines({QStringLiteral("line")});
+    prompts.saveFiles.push_back(QStringLiteral("/nonexistent-folder/report.txt"));
+    report.N1->trigger();  // through the guard: the error box
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Error);
+}
+
+TEST_F(CalcCommand, PictureIsSavedAsBitmapAndCopied)
+{
+    answerParameters({});
+    closeResults();
+    form.CalcClick();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture"));
+    prompts.saveFiles.push_back(path);
+    graph.N1->trigger();
+    ASSERT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(prompts.fileDialogs.at(0).defaultSuffix, QStringLiteral("bmp"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(2) == "BM");
+    file.close();
+    const QImage saved(path, "BMP");
+    EXPECT_EQ(saved.size(), QSize(600, 350));
+    EXPECT_EQ(saved.pixel(300, 1), graph.Picture().pixel(300, 1));
+
+    graph.CopyToClipboard1->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(600, 350));
+}
+
+}  // namespace
+}  // namespace fm
