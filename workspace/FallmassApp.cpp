@@ -1,7 +1,12 @@
 #include "workspace/FallmassApp.h"
 
+#include "analysis/UNIT4.h"
+#include "analysis/Unit2.h"
+#include "analysis/Unit3.h"
+#include "analysis/unit7.h"
 #include "chart/SimplCht.h"
 #include "workspace/About.h"
+#include "workspace/Unit6.h"
 #include "workspace/CommandPictures.h"
 
 #include <QApplication>
@@ -42,16 +47,33 @@ FallmassApp::FallmassApp(const BalanceDriver& driver)
 {
     m_form = std::make_unique<TForm1>();
     m_form->setBalanceDriver(driver);
-    m_aboutBox = std::make_unique<TAboutBox>(m_form.get());
+    QWidget* owner = m_form.get();
+    m_dlgCalcParam = std::make_unique<TDlgCalcParam>(owner);
+    m_dlgCalcResult = std::make_unique<TDlgCalcResult>(owner);
+    m_viewCalcDlg = std::make_unique<TViewCalcDlg>(owner);
+    m_graphDlg = std::make_unique<TGraphDlg>(owner);
+    m_caseDlg = std::make_unique<TCaseDlg>(owner);
+    m_aboutBox = std::make_unique<TAboutBox>(owner);
 
     FallmassWindows windows;
+    windows.DlgCalcParam = m_dlgCalcParam.get();
+    windows.DlgCalcResult = m_dlgCalcResult.get();
+    windows.ViewCalcDlg = m_viewCalcDlg.get();
+    windows.GraphDlg = m_graphDlg.get();
+    windows.CaseDlg = m_caseDlg.get();
     windows.AboutBox = m_aboutBox.get();
     m_form->attachWindows(windows);
 }
 
 FallmassApp::~FallmassApp()
 {
+    // The hidden windows go first, in the reverse order of their creation; the main window last.
     m_aboutBox.reset();
+    m_caseDlg.reset();
+    m_graphDlg.reset();
+    m_viewCalcDlg.reset();
+    m_dlgCalcResult.reset();
+    m_dlgCalcParam.reset();
     m_form.reset();
 }
 

@@ -21,6 +21,11 @@ public:
 
 private:
     std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<TDlgCalcParam> m_dlgCalcParam;
+    std::unique_ptr<TDlgCalcResult> m_dlgCalcResult;
+    std::unique_ptr<TViewCalcDlg> m_viewCalcDlg;
+    std::unique_ptr<TGraphDlg> m_graphDlg;
+    std::unique_ptr<TCaseDlg> m_caseDlg;
     std::unique_ptr<TAboutBox> m_aboutBox;
 };
 

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -153,7 +154,10 @@ void TForm1::createControls()
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(millisecondsPerSecond);
     connect(Timer1, &QTimer::timeout, this, [this] { fm::Guarded([this] { Timer1Timer(); }); });
-    connect(SpinEdit1, &QSpinBox::textChanged, this, [this] { fm::Guarded([this] { SpinEdit1Change(); }); });
+    // The spin box reports new values, its editor also texts that are no number (which read as 1).
+    auto spinChanged = [this] { fm::Guarded([this] { SpinEdit1Change(); }); };
+    connect(SpinEdit1, &QSpinBox::textChanged, this, spinChanged);
+    connect(SpinEdit1->findChild<QLineEdit*>(), &QLineEdit::textChanged, this, spinChanged);
 }
 
 void TForm1::createCommands()

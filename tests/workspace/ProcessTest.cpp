@@ -1,0 +1,129 @@
+// Fallmass as a process: what a kill leaves on disk, and the loader's refusal to start without its driver.
+#include "workspace/MeasureFiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QProcessEnvironment cleanEnvironment(const QString& dataHome)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_DATA_HOME", dataHome);
+    env.remove("LD_LIBRARY_PATH");
+    env.remove("LD_PRELOAD");
+    return env;
+}
+
+TEST(KilledWhilePolling, LeavesAMeasurementFileWithEverySampleButTheOneInFlight)
+{
+    QTemporaryDir home;
+    QProcess child;
+    child.setProcessEnvironment(cleanEnvironment(home.path()));
+    child.start(FALLMASS_POLLING_CHILD, {});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForReadyRead(10000)) << child.readAllStandardError().toStdString();
+
+    // Let it poll for a while, then kill it without warning.
+    const QString kept = home.filePath("fallmass/polling.dat");
+    auto record = std::make_unique<MeasureRecord>();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000) {
+        try {
+            fm::LoadMeasureFile(kept, record->data);
+            if (record->data.Count >= 50)
+                break;
+        } catch (const fm::FileError&) {
+        }
+        QThread::msleep(20);
+    }
+    child.kill();  // SIGKILL
+    ASSERT_TRUE(child.waitForFinished());
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    fm::LoadMeasureFile(kept, record->data);
+    const TMeasureData& d = record->data;
+    ASSERT_GE(d.Count, 50);
+    for (int32_t i = 0; i < d.Count; ++i) {
+        ASSERT_EQ(d.Time[i], i + 1) << "sample " << i + 1;
+        ASSERT_EQ(d.Mass[i], (i + 1) * 0.001) << "sample " << i + 1;
+    }
+    EXPECT_EQ(d.CalcPoints, 10);
+    EXPECT_EQ(d.Height, 0.1);
+}
+
+class Loader : public testing::Test {
+protected:
+    // A copy of the program in a folder of its own, so that its $ORIGIN run path looks there.
+    QString copyProgram()
+    {
+        const QString program = m_dir.filePath("bin/fallmass");
+        EXPECT_TRUE(QDir().mkpath(m_dir.filePath("bin")));
+        EXPECT_TRUE(QFile::copy(FALLMASS_PROGRAM, program));
+        return program;
+    }
+    void putDriver(const QString& library, const QString& folder)
+    {
+        EXPECT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(QFile::copy(library, folder + "/libpondlink.so"));
+    }
+    struct Run {
+        int exitCode;
+        QString output;
+    };
+    Run run(const QString& program, const QString& workingFolder = {})
+    {
+        QProcess p;
+        QProcessEnvironment env = cleanEnvironment(m_dir.filePath("data"));
+        env.insert("FALLMASS_EXIT_AFTER_FIRST_PAINT", "1");
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        if (!workingFolder.isEmpty())
+            p.setWorkingDirectory(workingFolder);
+        p.start(program, {});
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return {p.exitCode(), QString::fromLocal8Bit(p.readAll())};
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(Loader, StartsWithTheDriverBesideTheProgram)
+{
+    const QString program = copyProgram();
+    putDriver(FALLMASS_SIMULATED_DRIVER, m_dir.filePath("bin"));
+    const Run r = run(program);
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("first paint")) << r.output.toStdString();
+}
+
+TEST_F(Loader, RefusesToStartWithoutTheLibraryEvenWhenTheCurrentFolderHasOne)
+{
+    const QString program = copyProgram();
+    putDriver(FALLMASS_SIMULATED_DRIVER, m_dir.filePath("cwd"));
+    const Run r = run(program, m_dir.filePath("cwd"));
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.output.contains("libpondlink.so")) << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains("first paint"));
+}
+
+TEST_F(Loader, RefusesToStartWhenAFunctionIsMissing)
+{
+    const QString program = copyProgram();
+    putDriver(FALLMASS_STUB_DRIVER, m_dir.filePath("bin"));
+    const Run r = run(program);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.output.contains("GetWRes")) << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains("first paint"));
+}
+
+}  // namespace

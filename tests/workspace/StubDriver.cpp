@@ -1,0 +1,8 @@
+// A broken driver build for the loader test: libpondlink.so without GetWRes.
+#include "drivers/pondlink.h"
+
+extern "C" {
+PONDLINK_API void InitPondlink(void) {}
+PONDLINK_API void DonePondlink(void) {}
+PONDLINK_API double GetStatusWindow(void) { return 0; }
+}

@@ -1,0 +1,57 @@
+// The whole program as the tests meet it: every window created by FallmassApp, bound to the recording
+// balance driver, with the scripted user answering every question and the on-disk copy in a folder of its own.
+#pragma once
+
+#include "support/ScriptedPrompts.h"
+
+#include "chart/SimplCht.h"
+#include "drivers/recording/RecordingControl.h"
+#include "workspace/FallmassApp.h"
+#include "workspace/LinkedDriver.h"
+#include "workspace/PollingSession.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace fm::test {
+
+inline std::string driverCalls()
+{
+    char text[4096];
+    RecordingSequenceText(text, sizeof text);
+    return text;
+}
+
+class Workspace : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dataHome.isValid());
+        qputenv("XDG_DATA_HOME", m_dataHome.path().toLocal8Bit());
+        m_app = std::make_unique<FallmassApp>(LinkedBalanceDriver());
+        RecordingReset();
+    }
+    void TearDown() override
+    {
+        form().Timer1->stop();
+        m_app.reset();
+        EXPECT_TRUE(prompts.messages.empty()) << "unexpected message: "
+                                              << (prompts.messages.empty() ? "" : prompts.messages[0].text.toStdString());
+    }
+
+    TForm1& form() { return m_app->mainWindow(); }
+    TMeasureData& data() { return form().Data; }
+    QString journalPath() const { return m_dataHome.filePath("fallmass/polling.dat"); }
+
+    ScriptedPrompts prompts;
+    QTemporaryDir m_dataHome;
+    std::unique_ptr<FallmassApp> m_app;
+};
+
+}  // namespace fm::test
