@@ -1,0 +1,149 @@
+// Any byte string opened as a measurement file, then what Fallmass does with such a record: the main chart
+// in every drawing mode with both derivative curves and the points, then the calculation with N taken from
+// the input, the law fitting, the report and the distribution picture. An arithmetic fault ends a step as
+// it ends a command in the program (the default error box); anything else - a crash, a sanitizer report, a
+// hang or a leak - is a fault. The chart is small so one input stays cheap.
+#include "FuzzSupport.h"
+
+#include "analysis/DistributionPlot.h"
+#include "analysis/LawFitting.h"
+#include "analysis/Sedimentation.h"
+#include "chart/Canvas.h"
+#include "chart/SimplCht.h"
+#include "numeric/NumberText.h"
+#include "workspace/MeasureFiles.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int ChartWidth = 240;
+constexpr int ChartHeight = 140;
+constexpr std::array AllModes = {TSCDrawing::ByLine,      TSCDrawing::ByMultiLine, TSCDrawing::BySplineStrain,
+                                  TSCDrawing::BySplineSmooth, TSCDrawing::ByHistogram, TSCDrawing::BySpline2P,
+                                  TSCDrawing::BySpline3P,  TSCDrawing::ByLagrang};
+
+struct Scene {
+    QTemporaryDir dir;
+    QString file;
+    TSimpleChart chart;  // configured as the main window's chart
+};
+
+Scene& scene()
+{
+    static Scene* s = [] {
+        fm::fuzz::StartGuiOnce();
+        auto* sc = new Scene;
+        if (!sc->dir.isValid())
+            std::abort();
+        sc->file = sc->dir.filePath(QStringLiteral("input.dat"));
+        TSimpleChart& c = sc->chart;
+        c.resize(ChartWidth, ChartHeight);
+        c.setSCXDrawingMode(TSCXDrawing::ByTime);
+        c.setSCYDrawingMode(TSCYDrawing::ByFixed);
+        c.setSCDrawingModeChange(true);
+        c.setSCDrawingDiff(true);
+        c.setSCDrawPoints(true);
+        c.Diff1Item->setChecked(true);
+        c.Diff2Item->setChecked(true);
+        return sc;
+    }();
+    return *s;
+}
+
+// The main window's chart after Open: every mode, both derivative curves, the points.
+void showOnChart(TSimpleChart& chart, TMeasureData& d, uint8_t style)
+{
+    chart.setSCXDrawingMode(style & 1 ? TSCXDrawing::ByNormal : TSCXDrawing::ByTime);
+    chart.setSCYDrawingMode(style & 2 ? TSCYDrawing::ByExponent : TSCYDrawing::ByFixed);
+    chart.setSCSmoothValue(style & 4 ? 10.0 : 0.0);
+    chart.SetData(d.Count, TimeSeries(d), MassSeries(d));
+    for (TSCDrawing mode : AllModes) {
+        chart.setSCDrawingMode(mode);
+        try {
+            chart.Repaint();
+        } catch (const std::runtime_error&) {
+            // the derivative curves have no guard of their own: the error box of the command
+        }
+    }
+}
+
+// "Расчет" without its windows: the dialog's texts as the dialog shows them, read back, then the stages of
+// CalcClick and CalcLittle2 in their order.
+void calculate(TMeasureData& d, int32_t n, char sep)
+{
+    fm::CalcParameterTexts texts;
+    texts.points = std::to_string(n);
+    texts.numbers = {fm::FormatGeneral(d.Viscosity, sep), fm::FormatGeneral(d.LiquidDensity, sep),
+                     fm::FormatGeneral(d.SubstanceDensity, sep), fm::FormatGeneral(d.Height, sep)};
+    if (fm::ReadCalcParameters(d, texts, sep) != 0 || d.Count < fm::MinCalcSamples)
+        return;
+
+    fm::SedimentationPoints p;
+    try {
+        p = fm::ComputeSedimentation(d);
+        fm::TangentLines(p, ChartWidth, ChartHeight);
+        for (int32_t i = 1; i <= p.N; ++i)
+            fm::TableRow(p, i, sep);
+    } catch (const std::runtime_error&) {
+        return;
+    }
+
+    std::array<double, fm::MaxCalcPoints> radii = p.Radius;
+    std::array<double, fm::MaxCalcPoints> increments = p.Increment;
+    fm::LawFittingStage stage;
+    try {
+        stage = fm::FitDistribution(p.N, radii.data(), increments.data());
+    } catch (const std::runtime_error&) {
+        return;
+    }
+    if (stage.NoData)
+        return;
+    std::vector<std::string> report;
+    try {
+        fm::AppendReport(*stage.Fit, sep, report);
+    } catch (const std::runtime_error&) {
+        return;
+    }
+    QImage picture = fm::NewPicture(fm::DistributionPictureWidth, fm::DistributionPictureHeight);
+    fm::TCanvas canvas(picture);
+    fm::DrawFittedDistribution(canvas, *stage.Fit, sep);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Scene& s = scene();
+    {
+        QFile f(s.file);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) != static_cast<qint64>(size))
+            std::abort();
+    }
+
+    // The program starts with the test example; Open overlays the file on the record.
+    auto record = std::make_unique<MeasureRecord>();
+    TMeasureData& d = record->data;
+    FillTestExample(d);
+    try {
+        fm::LoadMeasureFile(s.file, d);
+    } catch (const fm::FileError&) {
+        return 0;
+    }
+
+    const uint8_t last = size ? data[size - 1] : 0;
+    showOnChart(s.chart, d, last);
+    calculate(d, 2 + (last & 0x7f) % 99, last & 0x80 ? ',' : '.');
+    return 0;
+}
