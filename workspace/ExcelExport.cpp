@@ -222,9 +222,12 @@ SpreadsheetApplication ParseDesktopExec(const QString& exec, const QString& name
         QString expanded;
         for (qsizetype i = 0; i < word.size(); ++i) {
             if (word[i] == u'%' && i + 1 < word.size()) {
-                if (word[++i] == u'%')
+                const QChar code = word[++i];
+                if (code == u'%')
                     expanded += u'%';
-                continue;  // other field codes (%i, %c, %k, deprecated ones) are dropped
+                else if (code == u'c')
+                    expanded += name;
+                continue;  // other field codes (%i, %k, deprecated ones) are dropped
             }
             expanded += word[i];
         }
@@ -245,11 +248,18 @@ void TForm1::ExcelClick()
     const fm::SpreadsheetApplication app = apps.find();
 
     const int32_t n = fm::CheckedCount(Data);  // the number of rows is fixed here
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/Fallmass-XXXXXX.xlsx"));
+    // QDir::tempPath() is empty when the folder named by TMPDIR does not exist; never fall back to "/".
+    const QString folder = QDir::tempPath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        throw std::runtime_error(QStringLiteral("No workbook file can be created: the temporary folder %1 does not "
+                                                "exist.")
+                                     .arg(QDir::toNativeSeparators(qEnvironmentVariable("TMPDIR", folder)))
+                                     .toStdString());
+    QTemporaryFile file(folder + QStringLiteral("/Fallmass-XXXXXX.xlsx"));
     file.setAutoRemove(false);
     if (!file.open())
         throw std::runtime_error(QStringLiteral("No workbook file can be created in the temporary folder %1: %2")
-                                     .arg(QDir::toNativeSeparators(QDir::tempPath()), file.errorString())
+                                     .arg(QDir::toNativeSeparators(folder), file.errorString())
                                      .toStdString());
     const QString path = file.fileName();
     file.close();
