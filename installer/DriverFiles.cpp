@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace pondset {
 
@@ -14,6 +17,18 @@ constexpr qint64 kCopyChunk = 1 << 16;
 QString WithTrailingSlash(const QString& folder)
 {
     return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+bool CopyContents(QFile& in, QFile& out)
+{
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(kCopyChunk);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            return false;
+        if (out.write(chunk) != chunk.size())
+            return false;
+    }
+    return in.error() == QFileDevice::NoError && out.flush() && ::fsync(out.handle()) == 0;
 }
 
 }  // namespace
@@ -36,27 +51,16 @@ bool ReplaceFileWithCopy(const QString& source, const QString& target)
     if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
         return false;
 
-    // QSaveFile writes a temporary file in the target's folder and renames it over the target on commit;
-    // without a writable folder it fails rather than writing the target in place.
-    QSaveFile out(target);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
+    // The new file is hidden under another name until it is whole; the rename then swaps it in at once.
+    // A target that is a symlink is replaced itself, never written through (it may point at a build).
+    const QFileInfo targetInfo(target);
+    QTemporaryFile out(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() +
+                       QStringLiteral(".XXXXXX"));
+    if (!out.open() || !CopyContents(in, out) || !out.setPermissions(in.permissions()))
+        return false;  // the temporary file removes itself
+    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
         return false;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(kCopyChunk);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
-            break;
-        }
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            break;
-        }
-    }
-    if (!out.commit())
-        return false;
-    // The rename is done; the permissions only matter for later readers (the loader needs read access).
-    QFile::setPermissions(target, in.permissions());
+    out.setAutoRemove(false);
     return true;
 }
 

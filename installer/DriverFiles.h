@@ -28,7 +28,8 @@ DriverFolders FoldersOf(const QString& programFolder);
 
 // Replaces target with a byte-identical copy of source. The copy is written to a new file beside the target
 // and renamed over it, so a program that has the old file mapped keeps a whole old file and a failed copy
-// leaves the old target (or no target) and no partial file. The new file gets the source's permissions.
+// leaves the old target (or no target) and no partial file. The new file gets the source's permissions; a
+// target that is a symlink is replaced by the file, never written through.
 // False when the source cannot be read or the target folder cannot be written.
 bool ReplaceFileWithCopy(const QString& source, const QString& target);
 

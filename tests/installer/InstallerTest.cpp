@@ -213,6 +213,17 @@ TEST_F(PondsetInstall, ReplacementLeavesAMappedOldDriverUnchanged)
     EXPECT_EQ(ReadAll(target()), m_vibra);
 }
 
+// An active driver that is a symlink to one of the builds (set up by hand) is replaced by a file; writing
+// through the link would overwrite that build with the other make's.
+TEST_F(PondsetInstall, ASymlinkedTargetIsReplacedAndTheBuildItPointsToStaysIntact)
+{
+    ASSERT_TRUE(QFile::link(ohausSource(), target()));
+    EXPECT_EQ(runInstall(1), QStringList{"OK!"});
+    EXPECT_FALSE(QFileInfo(target()).isSymLink());
+    EXPECT_EQ(ReadAll(target()), m_vibra);
+    EXPECT_EQ(ReadAll(ohausSource()), m_ohaus);
+}
+
 TEST_F(PondsetInstall, ProgramFoldersOfAnyLengthAndName)
 {
     const QString longName = QString(120, QChar(u'L'));
