@@ -9,24 +9,41 @@
 
 namespace fm::detail {
 
-// Bisection for the piece [X[k-1], X[k]] that serves x, k in 1..n-1; needs n >= 2. A point below X[0] gets
-// k = 1, a point above X[n-1] gets k = n-1 (the end pieces are extrapolated), and a point equal to an inner
-// node X[j] gets k = j, the piece that ends at that node. For strictly increasing X this is the first node
-// not below x, clamped to 1..n-1. Always ends: the bracket shrinks on every step, whatever X holds.
+// The piece [X[k-1], X[k]] that serves x, k in 1..n-1; needs n >= 2. A point below X[0] gets k = 1, a
+// point above X[n-1] gets k = n-1 (the end pieces are extrapolated), and a point equal to an inner node X[j]
+// gets k = j, the piece that ends at that node: k is the first node not below x, clamped to 1..n-1.
+// Sample times are evenly spaced, so the piece is first guessed from the position of x in [X[0], X[n-1]]
+// and taken when it brackets x; otherwise a bisection finds it. For X not increasing the piece is
+// unspecified but always a valid index, and the search always ends.
+inline bool Brackets(double x, int32_t k, int32_t n, const double* X)
+{
+    return (k == 1 || X[k - 1] < x) && (k == n - 1 || x <= X[k]);
+}
+
 inline int32_t FindInterval(double x, int32_t n, const double* X)
 {
-    int32_t lo = 0;
-    int32_t hi = n - 1;
-    while (hi > lo + 1) {
-        const int32_t mid = lo + (hi - lo) / 2;
-        if (x == X[mid])
-            return mid;
-        if (x > X[mid])
-            lo = mid;
-        else
-            hi = mid;
+    // The guess is plain double arithmetic on purpose: it is only a hint, checked before use, and a
+    // non-finite or out-of-range position simply falls through to the bisection.
+    const double position = (x - X[0]) / (X[n - 1] - X[0]) * (n - 1);
+    if (position > 0.0 && position < n - 1) {
+        const int32_t guess = Trunc(position) + 1;
+        if (Brackets(x, guess, n, X))
+            return guess;
+        if (guess > 1 && Brackets(x, guess - 1, n, X))
+            return guess - 1;
+        if (guess < n - 1 && Brackets(x, guess + 1, n, X))
+            return guess + 1;
     }
-    return hi;
+    // Bisection without data-dependent branches: count the inner nodes X[1..n-2] below x.
+    const double* first = X + 1;
+    int32_t len = n - 2;
+    while (len > 1) {
+        const int32_t half = len / 2;
+        first = first[half - 1] < x ? first + half : first;
+        len -= half;
+    }
+    const int32_t below = static_cast<int32_t>(first - (X + 1)) + (len == 1 && *first < x ? 1 : 0);
+    return 1 + below;
 }
 
 // The curves of this unit need three nodes; with fewer the evaluators draw what each of them reduces to:

@@ -20,8 +20,14 @@ void Spline2P(int32_t n, const double* X, const double* Y, double* M)
     constexpr double Diagonal = 3.0;
     constexpr double EndCoupling = 0.5;
 
-    // The diagonal is 3 in every row, so it needs no array of its own.
-    std::vector<double> sup(n), rhs(n), diagE(n), rhsE(n);
+    // The diagonal is 3 in every row, so it needs no array of its own; one block holds the super-diagonal,
+    // the right-hand side (eliminated in place) and the eliminated diagonal.
+    const size_t size = static_cast<size_t>(n);
+    std::vector<double> work(3 * size);
+    double* sup = work.data();
+    double* rhs = sup + size;
+    double* diagE = rhs + size;
+    double* rhsE = rhs;
     for (int32_t j = 1; j < last; ++j) {
         const Real hl = Real(X[j]) - X[j - 1];
         const Real hr = Real(X[j + 1]) - X[j];
@@ -36,7 +42,6 @@ void Spline2P(int32_t n, const double* X, const double* Y, double* M)
     rhs[last] = 0.0;
 
     diagE[0] = Diagonal;
-    rhsE[0] = rhs[0];
     for (int32_t i = 1; i < n; ++i) {
         diagE[i] = (Real(Diagonal) - Real(sup[i - 1]) / diagE[i - 1] * M[i]).value();
         rhsE[i] = (Real(rhs[i]) - Real(rhsE[i - 1]) / diagE[i - 1] * M[i]).value();

@@ -21,29 +21,44 @@ void SplineSmooth(int32_t n, const double* X, const double* Y, double Smooth, do
     const int32_t last = n - 1;
     const Real lambda = Smooth;
 
-    // h[j] = X[j+1] - X[j]; the reciprocals of the widths outside the data (j = -1, j = n-1) count as 0.
-    std::vector<double> h(n - 1);
-    for (int32_t j = 0; j < last; ++j)
-        h[j] = (Real(X[j + 1]) - X[j]).value();
-    auto recip = [&](int32_t j) -> Real { return j < 0 || j >= last ? Real(0.0) : Real(1.0) / h[j]; };
-    auto recipSq = [&](int32_t j) -> Real { return j < 0 || j >= last ? Real(0.0) : Real(1.0) / (Real(h[j]) * h[j]); };
+    // One block for the bands d, e, f, the right-hand side r and the elimination's alpha, beta, gamma.
+    // The widths h[j] = X[j+1] - X[j] are recomputed where needed; the solution M overwrites gamma and the
+    // smoothed values g overwrite r. Bands beyond the matrix (e[n-1], f[n-2], f[n-1]) stay 0.
+    const size_t size = static_cast<size_t>(n);
+    std::vector<double> work(7 * size, 0.0);
+    double* d = work.data();
+    double* e = d + size;
+    double* f = e + size;
+    double* r = f + size;
+    double* alpha = r + size;
+    double* beta = alpha + size;
+    double* gamma = beta + size;
+    double* m = gamma;
+    double* g = r;
 
-    // Bands beyond the matrix (e[n-1], f[n-2], f[n-1]) stay 0 for the elimination.
-    std::vector<double> d(n), e(n, 0.0), f(n, 0.0), r(n, 0.0);
-    d[0] = (Real(h[0]) / 3.0 + Real(2.0) * lambda / (Real(h[0]) * h[0])).value();
-    d[last] = (Real(h[last - 1]) / 3.0 + Real(2.0) * lambda / (Real(h[last - 1]) * h[last - 1])).value();
-    for (int32_t i = 1; i < last; ++i) {
-        const Real sum = recip(i - 1) + recip(i);
-        d[i] = ((Real(h[i - 1]) + h[i]) / 3.0 + lambda * (recipSq(i - 1) + sum * sum + recipSq(i))).value();
+    auto h = [&](int32_t j) -> Real { return Real(X[j + 1]) - X[j]; };
+    // Reciprocal of a width; the widths outside the data (j = -1, j = n-1) count as 0.
+    auto recip = [&](int32_t j) -> Real { return j < 0 || j >= last ? Real(0.0) : Real(1.0) / h(j); };
+
+    {
+        const Real h0 = h(0), hL = h(last - 1);
+        d[0] = (h0 / 3.0 + Real(2.0) * lambda / (h0 * h0)).value();
+        d[last] = (hL / 3.0 + Real(2.0) * lambda / (hL * hL)).value();
     }
-    for (int32_t i = 0; i < last; ++i)
-        e[i] = (Real(h[i]) / 6.0 - (lambda / h[i]) * (recip(i - 1) + Real(2.0) / h[i] + recip(i + 1))).value();
+    for (int32_t i = 1; i < last; ++i) {
+        const Real hl = h(i - 1), hr = h(i);
+        const Real rl = Real(1.0) / hl, rr = Real(1.0) / hr;
+        const Real sum = rl + rr;
+        d[i] = ((hl + hr) / 3.0 + lambda * (rl * rl + sum * sum + rr * rr)).value();
+        r[i] = ((Real(Y[i + 1]) - Y[i]) / hr - (Real(Y[i]) - Y[i - 1]) / hl).value();
+    }
+    for (int32_t i = 0; i < last; ++i) {
+        const Real hi = h(i);
+        e[i] = (hi / 6.0 - (lambda / hi) * (recip(i - 1) + Real(2.0) / hi + recip(i + 1))).value();
+    }
     for (int32_t i = 0; i + 2 < n; ++i)
-        f[i] = (lambda / (Real(h[i]) * h[i + 1])).value();
-    for (int32_t i = 1; i < last; ++i)
-        r[i] = ((Real(Y[i + 1]) - Y[i]) / h[i] - (Real(Y[i]) - Y[i - 1]) / h[i - 1]).value();
+        f[i] = (lambda / (h(i) * h(i + 1))).value();
 
-    std::vector<double> alpha(n), beta(n), gamma(n);
     alpha[0] = (-Real(e[0]) / d[0]).value();
     beta[0] = (-Real(f[0]) / d[0]).value();
     gamma[0] = (Real(r[0]) / d[0]).value();
@@ -61,17 +76,15 @@ void SplineSmooth(int32_t n, const double* X, const double* Y, double Smooth, do
         gamma[l] = ((Real(r[l]) - nu * gamma[l - 1] - Real(f[l - 2]) * gamma[l - 2]) / mu).value();
     }
 
-    std::vector<double> m(n);
-    m[last] = gamma[last];
+    // Back substitution, in place: m[i] replaces gamma[i] once m[i+1] and m[i+2] are known.
     m[last - 1] = (Real(alpha[last - 1]) * m[last] + gamma[last - 1]).value();
     for (int32_t i = last - 2; i >= 0; --i)
         m[i] = (Real(alpha[i]) * m[i + 1] + Real(beta[i]) * m[i + 2] + gamma[i]).value();
 
-    std::vector<double> g(n);
-    g[0] = (Real(Y[0]) - lambda * (Real(m[1]) - m[0]) / h[0]).value();
+    g[0] = (Real(Y[0]) - lambda * (Real(m[1]) - m[0]) / h(0)).value();
     for (int32_t i = 1; i < last; ++i)
-        g[i] = (Real(Y[i]) - lambda * ((Real(m[i + 1]) - m[i]) / h[i] - (Real(m[i]) - m[i - 1]) / h[i - 1])).value();
-    g[last] = (Real(Y[last]) + lambda * (Real(m[last]) - m[last - 1]) / h[last - 1]).value();
+        g[i] = (Real(Y[i]) - lambda * ((Real(m[i + 1]) - m[i]) / h(i) - (Real(m[i]) - m[i - 1]) / h(i - 1))).value();
+    g[last] = (Real(Y[last]) + lambda * (Real(m[last]) - m[last - 1]) / h(last - 1)).value();
 
     for (int32_t i = 1; i < n; ++i) {
         const Real w = Real(X[i]) - X[i - 1];

@@ -20,30 +20,39 @@ namespace fm {
 
 namespace {
 
-// True when e^|u|, and with it sinh u and cosh u, is beyond the range of a double.
-bool hypOverflows(Real u) { return !std::isfinite(std::exp(std::fabs(u.value()))); }
+// True when e^|u|, and with it sinh u and cosh u, is beyond the range of a double (|u| above about 709.78).
+bool hypOverflows(Real u)
+{
+    constexpr double SurelyFinite = 709.0;
+    const double a = std::fabs(u.value());
+    return a > SurelyFinite && !std::isfinite(std::exp(a));
+}
 
 Real signOf(Real u) { return u.value() < 0.0 ? -1.0 : 1.0; }
 
-// coth u = HypCos(u) / HypSin(u); 1 (with the sign of u) once sinh u overflows, where it equals 1 in double.
-Real coth(Real u)
-{
-    if (hypOverflows(u))
-        return signOf(u);
-    return Real(HypCos(u.value())) / HypSin(u.value());
-}
+// The two hyperbolic terms of one interval of width h, u = sigma h: coth u = HypCos(u) / HypSin(u) and
+// 1/(sigma HypSin(u)). Beyond the overflow of sinh: coth u = 1 (it is 1 in double long before) and
+// 1/sinh|u| = 2e^-|u| / (1 - e^-2|u|), with the sign of u.
+struct IntervalTerms {
+    Real coth, recipSigmaSinh;
+};
 
-// 1/(sigma sinh u); beyond overflow 1/sinh|u| = 2e^-|u| / (1 - e^-2|u|).
-Real recipSigmaSinh(Real sigma, Real u)
+IntervalTerms intervalTerms(Real sigma, Real u)
 {
     if (!hypOverflows(u)) {
+        // HypCos and HypSin from one pair of exponentials: the same values as the two calls.
+        const Real ep = Exp(u), em = Exp(-u);
+        const Real c = (ep + em) / 2.0, s = (ep - em) / 2.0;
+        const Real coth = c / s;
         try {
-            return Real(1.0) / (sigma * HypSin(u.value()));
+            return {coth, Real(1.0) / (sigma * s)};
         } catch (const OverflowError&) {  // sigma sinh u alone overflowed
+            const Real a = Abs(u);
+            return {coth, signOf(u) * (Real(2.0) * Exp(-a) / (Real(1.0) - Exp(Real(-2.0) * a))) / sigma};
         }
     }
     const Real a = Abs(u);
-    return signOf(u) * (Real(2.0) * Exp(-a) / (Real(1.0) - Exp(Real(-2.0) * a))) / sigma;
+    return {signOf(u), signOf(u) * (Real(2.0) * Exp(-a) / (Real(1.0) - Exp(Real(-2.0) * a))) / sigma};
 }
 
 // sinh(a)/sinh(b) and cosh(a)/sinh(b) as e^(|a|-|b|) (1 -+ e^-2|a|) / (1 - e^-2|b|), free of overflow
@@ -100,7 +109,20 @@ void SplineStrain(int32_t n, const double* X, const double* Y, double Tension, d
     const Real tau = Tension;
     const Real sigma = Sqrt(tau);
 
-    std::vector<double> diag(n), sup(n), rhs(n), diagE(n), rhsE(n);
+    // One block for the diagonal, super-diagonal and right-hand side (eliminated in place) and the two
+    // hyperbolic terms of every interval; the sub-diagonal is kept in M until the solution overwrites it.
+    const size_t size = static_cast<size_t>(n);
+    std::vector<double> work(5 * size);
+    double* diag = work.data();
+    double* sup = diag + size;
+    double* rhs = sup + size;
+    double* cothOf = rhs + size;
+    double* recipOf = cothOf + size;
+    for (int32_t j = 0; j < last; ++j) {
+        const IntervalTerms t = intervalTerms(sigma, sigma * (Real(X[j + 1]) - X[j]));
+        cothOf[j] = t.coth.value();
+        recipOf[j] = t.recipSigmaSinh.value();
+    }
 
     const Real s0 = (Real(Y[1]) - Y[0]) / (Real(X[1]) - X[0]);
     const Real sL = (Real(Y[last]) - Y[last - 1]) / (Real(X[last]) - X[last - 1]);
@@ -108,32 +130,31 @@ void SplineStrain(int32_t n, const double* X, const double* Y, double Tension, d
     for (int32_t i = 1; i < last; ++i) {
         const Real hl = Real(X[i]) - X[i - 1];
         const Real hr = Real(X[i + 1]) - X[i];
-        diag[i] = ((coth(sigma * hl) + coth(sigma * hr)) / sigma - (Real(1.0) / hl + Real(1.0) / hr) / tau).value();
-        M[i] = (Real(1.0) / (tau * hl) - recipSigmaSinh(sigma, sigma * hl)).value();
-        sup[i] = (Real(1.0) / (tau * hr) - recipSigmaSinh(sigma, sigma * hr)).value();
+        diag[i] = ((Real(cothOf[i - 1]) + cothOf[i]) / sigma - (Real(1.0) / hl + Real(1.0) / hr) / tau).value();
+        M[i] = (Real(1.0) / (tau * hl) - recipOf[i - 1]).value();
+        sup[i] = (Real(1.0) / (tau * hr) - recipOf[i]).value();
         rhs[i] = ((Real(Y[i + 1]) - Y[i]) / (Real(X[i + 1]) - X[i]) - (Real(Y[i]) - Y[i - 1]) / (Real(X[i]) - X[i - 1])).value();
     }
 
     const Real h0 = Real(X[1]) - X[0];
-    diag[0] = (-(coth(sigma * h0) + Real(1.0) / (tau * h0))).value();
-    sup[0] = (recipSigmaSinh(sigma, sigma * h0) + Real(1.0) / (tau * h0)).value();
+    diag[0] = (-(Real(cothOf[0]) + Real(1.0) / (tau * h0))).value();
+    sup[0] = (Real(recipOf[0]) + Real(1.0) / (tau * h0)).value();
     rhs[0] = (s0 - (Real(Y[1]) - Y[0]) / h0).value();
 
     const Real hL = Real(X[last]) - X[last - 1];
-    M[last] = (-(recipSigmaSinh(sigma, sigma * hL) + Real(1.0) / (tau * hL))).value();
-    diag[last] = (coth(sigma * hL) + Real(1.0) / (tau * hL)).value();
+    M[last] = (-(Real(recipOf[last - 1]) + Real(1.0) / (tau * hL))).value();
+    diag[last] = (Real(cothOf[last - 1]) + Real(1.0) / (tau * hL)).value();
     rhs[last] = ((Real(Y[last]) - Y[last - 1]) / hL - sL).value();
 
-    diagE[0] = diag[0];
-    rhsE[0] = rhs[0];
+    // Elimination without pivoting; diag and rhs become the eliminated diagonal and right-hand side.
     for (int32_t i = 1; i < n; ++i) {
-        diagE[i] = (Real(diag[i]) - Real(sup[i - 1]) / diagE[i - 1] * M[i]).value();
-        rhsE[i] = (Real(rhs[i]) - Real(rhsE[i - 1]) / diagE[i - 1] * M[i]).value();
+        diag[i] = (Real(diag[i]) - Real(sup[i - 1]) / diag[i - 1] * M[i]).value();
+        rhs[i] = (Real(rhs[i]) - Real(rhs[i - 1]) / diag[i - 1] * M[i]).value();
     }
 
-    M[last] = (Real(rhsE[last]) / diagE[last]).value();
+    M[last] = (Real(rhs[last]) / diag[last]).value();
     for (int32_t i = last - 1; i >= 0; --i)
-        M[i] = ((Real(rhsE[i]) - Real(sup[i]) * M[i + 1]) / diagE[i]).value();
+        M[i] = ((Real(rhs[i]) - Real(sup[i]) * M[i + 1]) / diag[i]).value();
 }
 
 double SplineStrainValue(double x, int32_t n, const double* X, const double* Y, double Tension, const double* M)

@@ -1,13 +1,16 @@
 #include "numeric/Splines.h"
 
 #include "numeric/Checked.h"
+#include "numeric/IntervalSearch.h"
 #include "NumericTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <algorithm>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -140,6 +143,29 @@ TEST(Splines, EvaluatorsRefuseANonFiniteAbscissa)
         EXPECT_THROW(c.value(std::nan(""), 4, x.data(), y.data(), coef), fm::InvalidOperationError) << c.name;
         EXPECT_THROW(c.value(HUGE_VAL, 4, x.data(), y.data(), coef), fm::OverflowError) << c.name;
     }
+}
+
+// The search guesses the piece from even spacing before it bisects; whatever the grid, the piece must be
+// the first node not below x, within 1..n-1.
+TEST(IntervalSearch, GuessAndBisectionAgreeWithTheFirstNodeNotBelow)
+{
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> jitter(-0.3, 0.3), spread(0.01, 5.0);
+    for (int grid = 0; grid < 3; ++grid)
+        for (int32_t n : {2, 3, 4, 7, 100, 1001}) {
+            std::vector<double> x(n);
+            for (int32_t i = 0; i < n; ++i)
+                x[i] = grid == 0 ? 10.0 + 2 * i : grid == 1 ? i + jitter(rng) : (i ? x[i - 1] + spread(rng) : -3.0);
+            std::vector<double> probes = x;
+            std::uniform_real_distribution<double> at(x.front() - 5, x.back() + 5);
+            for (int i = 0; i < 300; ++i)
+                probes.push_back(at(rng));
+            for (double p : probes) {
+                const auto want = std::clamp<int32_t>(
+                    static_cast<int32_t>(std::lower_bound(x.begin(), x.end(), p) - x.begin()), 1, n - 1);
+                ASSERT_EQ(fm::detail::FindInterval(p, n, x.data()), want) << "grid " << grid << " n " << n << " x " << p;
+            }
+        }
 }
 
 TEST(Spline3P, ReproducesACubicWithFourOrMoreNodes)
