@@ -6,6 +6,7 @@
 #include "support/ScriptedPrompts.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -604,6 +605,27 @@ TEST_F(ChartTest, SaveAsWritesAWindowsBitmapOrNothingOnCancel)
     chart.SaveGraphicItem->trigger();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(ChartTest, CopyPutsThePictureOnTheClipboard)
+{
+    setSeries({0, 1}, {0, 1});
+    chart.Repaint();
+    chart.CopyGraphicItem->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), chart.Picture());
+}
+
+TEST(ChartProperties, AreReachableByName)
+{
+    TSimpleChart chart;
+    EXPECT_TRUE(chart.setProperty("SCDrawingMode", QVariant::fromValue(TSCDrawing::BySplineSmooth)));
+    EXPECT_TRUE(chart.setProperty("SCXTitle", QStringLiteral("r, mkm")));
+    EXPECT_TRUE(chart.setProperty("SCGridLinesChange", false));
+    EXPECT_EQ(chart.SCDrawingMode(), TSCDrawing::BySplineSmooth);
+    EXPECT_TRUE(chart.SmoothValueItem->isVisible());
+    EXPECT_EQ(chart.SCXTitle(), QStringLiteral("r, mkm"));
+    EXPECT_FALSE(chart.GridLinesItem->isVisible());
+    EXPECT_EQ(chart.property("SCSmoothValue").toDouble(), 0.0);
 }
 
 TEST_F(ChartTest, SaveAsFailureReachesTheErrorBox)
