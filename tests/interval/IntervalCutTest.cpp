@@ -60,8 +60,8 @@ TEST_F(IntervalCut, LeavesParametersAndSlotsAboveTheNewCountAlone)
     auto before = std::make_unique<MeasureRecord>(*m_record);
     fm::CutInterval(d(), column(150), column(300));
     EXPECT_EQ(d().CalcPoints, 17);
-    EXPECT_EQ(d().Height, 0.25);
-    EXPECT_EQ(d().Viscosity, 0.001);
+    EXPECT_EQ(double(d().Height), 0.25);  // a copy: the packed field is not aligned
+    EXPECT_EQ(double(d().Viscosity), 0.001);
     // Slots 257..600 keep the old samples, 601.. the leftovers.
     EXPECT_EQ(0, std::memcmp(&d().Time[256], &before->data.Time[256], sizeof(double) * (MaxSamples - 256)));
     EXPECT_EQ(0, std::memcmp(&d().Mass[256], &before->data.Mass[256], sizeof(double) * (MaxSamples - 256)));
