@@ -1,0 +1,73 @@
+// The whole calculation behind "Расчет" for a full record (10000 samples, 100 points), without windows:
+// spline and points, table texts, law fitting, report and the distribution picture.
+#include "analysis/DistributionPlot.h"
+#include "analysis/LawFitting.h"
+#include "analysis/Sedimentation.h"
+#include "chart/Canvas.h"
+#include "workspace/MeasureData.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// A settling curve sampled every second, with a small ripple like a balance's noise.
+std::unique_ptr<MeasureRecord> FullRecord()
+{
+    auto record = std::make_unique<MeasureRecord>();
+    TMeasureData& d = record->data;
+    d.Count = MaxSamples;
+    SetDefaultParameters(d);
+    d.CalcPoints = fm::MaxCalcPoints;
+    for (int k = 1; k <= MaxSamples; ++k) {
+        d.Time[k - 1] = k;
+        d.Mass[k - 1] = 2.0 * (1.0 - std::exp(-k / 2500.0)) + std::log(k + 50.0) / 12 + 0.0005 * std::sin(k * 0.37);
+    }
+    return record;
+}
+
+void WholeCalculation(benchmark::State& state)
+{
+    const auto record = FullRecord();
+    QImage picture = fm::NewPicture(fm::DistributionPictureWidth, fm::DistributionPictureHeight);
+    for (auto _ : state) {
+        const fm::SedimentationPoints p = fm::ComputeSedimentation(record->data);
+        size_t textBytes = 0;
+        for (int32_t i = 1; i <= p.N; ++i)
+            for (const std::string& cell : fm::TableRow(p, i, '.'))
+                textBytes += cell.size();
+        auto radii = p.Radius;
+        auto increments = p.Increment;
+        const fm::LawFittingStage stage = fm::FitDistribution(p.N, radii.data(), increments.data());
+        std::vector<std::string> report;
+        fm::AppendReport(*stage.Fit, '.', report);
+        picture = fm::NewPicture(fm::DistributionPictureWidth, fm::DistributionPictureHeight);
+        fm::TCanvas canvas(picture);
+        const auto messages = fm::DrawFittedDistribution(canvas, *stage.Fit, '.');
+        if (!stage.Messages.empty() || !messages.empty() || report.size() != 32)
+            state.SkipWithError("the calculation did not finish");
+        benchmark::DoNotOptimize(textBytes);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+BENCHMARK(WholeCalculation)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The picture's texts need a GUI application; no window is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
