@@ -1,0 +1,133 @@
+#include "cli/AnalysisOutput.h"
+
+#include "numeric/NumberText.h"
+
+namespace fm::cli {
+
+namespace {
+
+using nlohmann::json;
+
+json optionalNumber(const std::optional<double>& v) { return v ? json(*v) : json(nullptr); }
+
+json numbers(const double* values, size_t n) { return json(std::vector<double>(values, values + n)); }
+
+std::string optionalText(const std::optional<double>& v, char sep) { return v ? FormatGeneral(*v, sep) : std::string(); }
+
+void writeTabbed(std::ostream& out, const char* const* begin, const char* const* end)
+{
+    for (auto it = begin; it != end; ++it)
+        out << (it == begin ? "" : "\t") << *it;
+    out << '\n';
+}
+
+}  // namespace
+
+void WriteText(std::ostream& out, const FileAnalysis& a)
+{
+    if (a.points) {
+        writeTabbed(out, TableHeader().data(), TableHeader().data() + TableHeader().size());
+        for (const auto& row : a.table) {
+            for (size_t c = 0; c < row.size(); ++c)
+                out << (c == 0 ? "" : "\t") << row[c];
+            out << '\n';
+        }
+        out << '\n';
+    }
+    for (const std::string& line : a.report)
+        out << line << '\n';
+}
+
+void WriteDiagnostics(std::ostream& err, const FileAnalysis& a)
+{
+    for (const std::string& m : a.messages)
+        err << a.file << ": " << m << '\n';
+    // A calculation stopped by one of its own messages has that message as its error too.
+    if (a.error && (a.messages.empty() || a.messages.back() != *a.error))
+        err << a.file << ": " << *a.error << '\n';
+}
+
+json ToJson(const FileAnalysis& a)
+{
+    json j;
+    j["file"] = a.file;
+    j["count"] = a.count ? json(*a.count) : json(nullptr);
+    if (a.parameters) {
+        const CalcParametersUsed& p = *a.parameters;
+        j["parameters"] = {{"points", p.points},
+                           {"viscosity", p.viscosity},
+                           {"liquid_density", p.liquidDensity},
+                           {"substance_density", p.substanceDensity},
+                           {"height", p.height}};
+    } else {
+        j["parameters"] = nullptr;
+    }
+
+    if (a.points) {
+        const SedimentationPoints& p = *a.points;
+        const size_t n = static_cast<size_t>(p.N);
+        j["points"] = {{"tau", numbers(p.Tau.data(), n)},      {"r", numbers(p.Radius.data(), n)},
+                       {"m", numbers(p.Mass.data(), n)},       {"s", numbers(p.Slope.data(), n)},
+                       {"A", numbers(p.Intercept.data(), n)},  {"P", numbers(p.Increment.data(), n)},
+                       {"Q", numbers(p.Sum.data(), n)}};
+        json table = json::array();
+        table.push_back(json(std::vector<std::string>(TableHeader().begin(), TableHeader().end())));
+        for (const auto& row : a.table)
+            table.push_back(json(std::vector<std::string>(row.begin(), row.end())));
+        j["table"] = std::move(table);
+    } else {
+        j["points"] = nullptr;
+        j["table"] = nullptr;
+    }
+
+    if (a.fit) {
+        const TSizeClasses& c = a.fit->Classes;
+        const size_t n = c.ClassCount;
+        j["classes"] = {{"radius", numbers(c.Radius, n)},
+                        {"weight", std::vector<int>(c.Weight, c.Weight + n)},
+                        {"F", a.classFractionsComputed ? numbers(a.fit->F.data(), n) : json(nullptr)},
+                        {"G", a.classFractionsComputed ? numbers(a.fit->G.data(), n) : json(nullptr)}};
+        j["chosen"] = static_cast<int>(a.fit->Best);
+    } else {
+        j["classes"] = nullptr;
+        j["chosen"] = nullptr;
+    }
+    json laws = json::array();
+    for (int k = 0; k < LawCount; ++k) {
+        const LawResult& law = a.laws[static_cast<size_t>(k)];
+        laws.push_back({{"name", LawNames()[static_cast<size_t>(k)]},
+                        {"first", optionalNumber(law.first)},
+                        {"second", optionalNumber(law.second)},
+                        {"median", optionalNumber(law.median)},
+                        {"Q", optionalNumber(law.q)}});
+    }
+    j["laws"] = std::move(laws);
+    j["report"] = a.report;
+    j["messages"] = a.messages;
+    j["error"] = a.error ? json(*a.error) : json(nullptr);
+    return j;
+}
+
+std::vector<std::string> SummaryHeader()
+{
+    std::vector<std::string> header = {"file", "count", "chosen"};
+    for (const char* name : LawNames()) {
+        header.push_back(std::string(name) + " d50");
+        header.push_back(std::string(name) + " Q");
+    }
+    return header;
+}
+
+std::vector<std::string> SummaryRow(const FileAnalysis& a, char sep)
+{
+    std::vector<std::string> row = {a.file, a.count ? std::to_string(*a.count) : std::string()};
+    const bool chosen = a.fit && a.fit->Best != Law::None;
+    row.push_back(chosen ? LawNames()[static_cast<size_t>(a.fit->Best) - 1] : "");
+    for (const LawResult& law : a.laws) {
+        row.push_back(optionalText(law.median, sep));
+        row.push_back(optionalText(law.q, sep));
+    }
+    return row;
+}
+
+}  // namespace fm::cli

@@ -1,0 +1,31 @@
+// What fallmass-analyze prints for an analysed input: the text (results table, empty line, report), the
+// JSON object, the lines for standard error, and the summary over several inputs.
+#pragma once
+
+#include "cli/FileAnalysis.h"
+
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace fm::cli {
+
+// The table (header row and N rows, tab-separated), an empty line and the report lines; nothing for the
+// parts not produced.
+void WriteText(std::ostream& out, const FileAnalysis& a);
+// Each message, then the error unless it is the last message: "FILE: text" per line.
+void WriteDiagnostics(std::ostream& err, const FileAnalysis& a);
+
+// The JSON object of one input. Numbers are the doubles themselves (written in the shortest form that reads
+// back as the same double); values not computed are null; "table" starts with the header row, so
+// table[i] is the row of point i.
+nlohmann::json ToJson(const FileAnalysis& a);
+
+// One summary line per input: file, count, chosen law, then each law's d50 and Q. Numbers in the general
+// 15-digit format with `sep`; empty fields for values not computed.
+std::vector<std::string> SummaryHeader();
+std::vector<std::string> SummaryRow(const FileAnalysis& a, char sep);
+
+}  // namespace fm::cli

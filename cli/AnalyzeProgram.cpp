@@ -1,0 +1,75 @@
+#include "cli/AnalyzeProgram.h"
+
+#include "chart/Regional.h"
+#include "cli/AnalysisOutput.h"
+#include "cli/AnalyzeOptions.h"
+#include "cli/FileAnalysis.h"
+#include "cli/TextFiles.h"
+
+#include <algorithm>
+
+namespace fm::cli {
+
+namespace {
+
+void writeSummary(std::ostream& out, const std::vector<std::vector<std::string>>& rows)
+{
+    for (const auto& row : rows) {
+        for (size_t c = 0; c < row.size(); ++c)
+            out << (c == 0 ? "" : "\t") << row[c];
+        out << '\n';
+    }
+}
+
+}  // namespace
+
+int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    AnalyzeOptions options;
+    try {
+        options = ParseAnalyzeOptions(args, RegionalDecimalSeparator());
+    } catch (const UsageError& e) {
+        err << "fallmass-analyze: " << e.what() << '\n' << UsageText();
+        return ExitUsage;
+    }
+    if (options.help) {
+        out << HelpText();
+        return ExitReport;
+    }
+
+    const size_t inputs = options.inputCount();
+    const bool several = inputs > 1;
+    std::vector<std::vector<std::string>> summary{SummaryHeader()};
+    int status = ExitReport;
+    for (size_t i = 0; i < inputs; ++i) {
+        const std::string file = options.testExample ? std::string() : options.files[i];
+        const FileAnalysis a = AnalyzeInput(file, options);
+        if (options.json) {
+            out << ToJson(a).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        } else {
+            if (several)
+                out << (i == 0 ? "" : "\n") << "==> " << a.file << " <==\n";
+            WriteText(out, a);
+        }
+        out.flush();
+        WriteDiagnostics(err, a);
+        summary.push_back(SummaryRow(a, options.separator));
+        status = std::max(status, static_cast<int>(a.outcome));
+    }
+
+    if (several && !options.json) {
+        out << '\n';
+        writeSummary(out, summary);
+    }
+    if (!options.summary.empty()) {
+        try {
+            WriteCsv(QString::fromLocal8Bit(options.summary), summary, options.separator);
+        } catch (const std::exception& e) {
+            err << "fallmass-analyze: " << e.what() << '\n';
+            status = std::max(status, ExitFileError);
+        }
+    }
+    return status;
+}
+
+}  // namespace fm::cli

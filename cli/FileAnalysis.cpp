@@ -1,0 +1,295 @@
+#include "cli/FileAnalysis.h"
+
+#include "analysis/DistributionPlot.h"
+#include "analysis/ReportFile.h"
+#include "chart/Canvas.h"
+#include "chart/Prompts.h"
+#include "chart/SimplCht.h"
+#include "cli/TextFiles.h"
+#include "numeric/Checked.h"
+#include "numeric/NumberText.h"
+#include "numeric/SmoothFuncs.h"
+#include "workspace/IntervalCut.h"
+#include "workspace/MeasureFiles.h"
+#include "workspace/Workbook.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace fm::cli {
+
+namespace {
+
+const char* const WrongParameterMessage = "Неверный параметр!";
+const char* const TooFewSamplesMessage = "Для расчета нужно не менее 3 измерений";
+const char* const TestExampleName = "test.dat";
+
+// The results window's curve chart as first laid out; "Расчет" maps its tangent lines onto it, and a
+// series whose tangents cannot be mapped (all masses equal) ends the calculation there.
+constexpr int CurveChartWidth = 597;
+constexpr int CurveChartHeight = 343;
+
+// A file that cannot be written ends the input like a file that cannot be read.
+struct OutputError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+template <typename Write>
+void writeOutput(const std::string& pattern, const std::string& baseName, Write write)
+{
+    if (pattern.empty())
+        return;
+    try {
+        write(QString::fromLocal8Bit(ExpandOutputName(pattern, baseName)));
+    } catch (const std::exception& e) {
+        throw OutputError(e.what());
+    }
+}
+
+// Collects the message boxes the drawing code shows; anything else it asks is declined.
+class MessageCollector final : public UserPrompts {
+public:
+    explicit MessageCollector(std::vector<std::string>& messages) : m_messages(messages) { SetPrompts(this); }
+    ~MessageCollector() override { SetPrompts(nullptr); }
+    MessageCollector(const MessageCollector&) = delete;
+    MessageCollector& operator=(const MessageCollector&) = delete;
+
+    void message(QWidget*, const QString&, const QString& text, MessageIcon) override
+    {
+        m_messages.push_back(text.toStdString());
+    }
+    bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
+    QString inputBox(QWidget*, const QString&, const QString&, const QString& defaultText) override
+    {
+        return defaultText;
+    }
+    std::optional<QString> openFileName(QWidget*, const FileDialogSpec&) override { return std::nullopt; }
+    std::optional<QString> saveFileName(QWidget*, const FileDialogSpec&) override { return std::nullopt; }
+    int execModal(QDialog&) override { return QDialog::Rejected; }
+
+private:
+    std::vector<std::string>& m_messages;
+};
+
+// SimpleChart1 of the main window: its properties in the order the window sets them.
+QImage drawSeriesChart(const TMeasureData& d, const AnalyzeOptions& o, std::vector<std::string>& messages)
+{
+    MessageCollector collector(messages);
+    TSimpleChart chart;
+    chart.setSCXDrawingMode(TSCXDrawing::ByTime);
+    chart.setSCYDrawingMode(TSCYDrawing::ByFixed);
+    chart.setSCDrawingMode(o.chartMode);
+    chart.setSCDrawingModeChange(true);
+    chart.setSCDrawingDiff(true);
+    chart.setSCXYWindowShowing(true);
+    chart.setSCMstShowing(true);
+    chart.setSCSmoothValue(0);
+    chart.setSCDrawPoints(false);
+    chart.setSCXTitle(QStringLiteral("t, mm:ss"));
+    chart.setSCYTitle(QStringLiteral("M, g"));
+    chart.setSCDrawingTimeLine(true);
+    chart.setSCGridLinesChange(true);
+    chart.resize(o.chartSize.width, o.chartSize.height);
+    chart.SetData(CheckedCount(d), TimeSeries(d), MassSeries(d));
+    chart.Repaint();
+    return chart.Picture();
+}
+
+void savePicture(const QImage& image, const QString& fileName)
+{
+    if (!fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+        SavePictureAsBmp(image, fileName);
+        return;
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+        throw std::runtime_error("Cannot write file \"" + fileName.toStdString() + "\". " +
+                                 file.errorString().toStdString());
+}
+
+// "Сглаживание сплайном" with the weight given: the spline is built on a copy, so a failure leaves the masses.
+void smoothMasses(TMeasureData& d, double weight)
+{
+    const int32_t n = CheckedCount(d);
+    const double* mass = MassSeries(d);
+    std::vector<double> smoothed(mass, mass + n);
+    SmoothSeries(n, TimeSeries(d), smoothed.data(), weight);
+    std::copy(smoothed.begin(), smoothed.end(), MassSeries(d));
+}
+
+// The parameters dialog: filled from the record, the given fields replaced, then read as on OK.
+int readParameters(TMeasureData& d, const AnalyzeOptions& o)
+{
+    const char sep = o.separator;
+    CalcParameterTexts texts{std::to_string(std::clamp(d.CalcPoints, MinCalcPoints, MaxCalcPoints)),
+                             {FormatGeneral(d.Viscosity, sep), FormatGeneral(d.LiquidDensity, sep),
+                              FormatGeneral(d.SubstanceDensity, sep), FormatGeneral(d.Height, sep)}};
+    const std::optional<std::string>* overrides[4] = {&o.viscosity, &o.liquidDensity, &o.substanceDensity,
+                                                      &o.height};
+    if (o.points)
+        texts.points = *o.points;
+    for (int k = 0; k < 4; ++k)
+        if (*overrides[k])
+            texts.numbers[static_cast<size_t>(k)] = **overrides[k];
+    return ReadCalcParameters(d, texts, sep);
+}
+
+std::optional<double> lawMedian(int k, const LawEstimate& e)
+{
+    try {
+        switch (k) {
+        case 0: return GaudinMedian(e.First, e.Second);
+        case 1: return RosinRammlerMedian(e.First, e.Second);
+        case 2: return e.Second;
+        default: return Exp(Real(e.Second)).value();
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The fits store their parameters first and their error last, and run in law order: after a failure the
+// laws up to the first one without an error were computed (an exactly zero error would count as not
+// computed, which a least-squares fit over measured classes does not give).
+void collectLaws(FileAnalysis& a, bool stageFailed)
+{
+    bool reached = true;
+    for (int k = 0; k < LawCount; ++k) {
+        const LawEstimate& e = a.fit->Laws[static_cast<size_t>(k)];
+        reached = reached && (!stageFailed || e.Q != 0.0);
+        if (!reached)
+            return;
+        LawResult& law = a.laws[static_cast<size_t>(k)];
+        law.first = e.First;
+        law.second = e.Second;
+        law.q = e.Q;
+        law.median = lawMedian(k, e);
+    }
+    // The fractions are complete once the first fit ran on them.
+    a.classFractionsComputed = a.laws[0].q.has_value();
+}
+
+void stopWithMessage(FileAnalysis& a, const char* message)
+{
+    a.messages.emplace_back(message);
+    a.error = message;
+    a.outcome = Outcome::CalculationError;
+}
+
+// CalcLittle2: law fitting, report and picture.
+void fitAndReport(FileAnalysis& a, const SedimentationPoints& p, const AnalyzeOptions& o)
+{
+    std::array<double, MaxCalcPoints> radii = p.Radius;
+    std::array<double, MaxCalcPoints> increments = p.Increment;
+    LawFittingStage stage = FitDistribution(p.N, radii.data(), increments.data());
+    a.fit = std::move(stage.Fit);
+    if (stage.NoData) {
+        stopWithMessage(a, NoDataMessage);
+        return;
+    }
+    a.messages.insert(a.messages.end(), stage.Messages.begin(), stage.Messages.end());
+    collectLaws(a, a.fit->Best == Law::None && !stage.Messages.empty());
+
+    AppendReport(*a.fit, o.separator, a.report);
+    a.reportProduced = true;
+    writeOutput(o.outputs.report, a.baseName, [&](const QString& f) { SaveReportLines(a.report, f); });
+
+    a.picture = NewPicture(DistributionPictureWidth, DistributionPictureHeight);
+    TCanvas canvas(a.picture);
+    const std::vector<std::string> messages = DrawFittedDistribution(canvas, *a.fit, o.separator);
+    a.messages.insert(a.messages.end(), messages.begin(), messages.end());
+    writeOutput(o.outputs.picture, a.baseName, [&](const QString& f) { SavePictureAsBmp(a.picture, f); });
+}
+
+void analyzeRecord(FileAnalysis& a, TMeasureData& d, const AnalyzeOptions& o)
+{
+    if (o.interval)
+        CutInterval(d, o.interval->lower, o.interval->upper);
+    if (o.smooth)
+        smoothMasses(d, *o.smooth);
+    a.count = CheckedCount(d);
+    writeOutput(o.outputs.chart, a.baseName,
+                [&](const QString& f) { savePicture(drawSeriesChart(d, o, a.messages), f); });
+
+    const int wrongField = readParameters(d, o);
+    a.parameters = CalcParametersUsed{d.CalcPoints, d.Viscosity, d.LiquidDensity, d.SubstanceDensity, d.Height};
+    writeOutput(o.outputs.dat, a.baseName, [&](const QString& f) { SaveMeasureFile(f, d); });
+    writeOutput(o.outputs.txt, a.baseName, [&](const QString& f) { SaveTextExport(f, d, o.separator); });
+    writeOutput(o.outputs.xlsx, a.baseName, [&](const QString& f) {
+        WriteSeriesWorkbook(f.toStdString(), d.Count, TimeSeries(d), MassSeries(d));
+    });
+    if (wrongField != 0)
+        return stopWithMessage(a, WrongParameterMessage);
+    if (d.Count < MinCalcSamples)
+        return stopWithMessage(a, TooFewSamplesMessage);
+
+    const SedimentationPoints p = ComputeSedimentation(d);
+    TangentLines(p, CurveChartWidth, CurveChartHeight);
+    for (int32_t i = 1; i <= p.N; ++i)
+        a.table.push_back(TableRow(p, i, o.separator));
+    a.points = p;
+    writeOutput(o.outputs.table, a.baseName, [&](const QString& f) {
+        std::vector<std::vector<std::string>> rows;
+        rows.emplace_back(TableHeader().begin(), TableHeader().end());
+        for (const auto& row : a.table)
+            rows.emplace_back(row.begin(), row.end());
+        WriteCsv(f, rows, o.separator);
+    });
+
+    fitAndReport(a, p, o);
+}
+
+}  // namespace
+
+const std::array<const char*, TableColumns>& TableHeader()
+{
+    static const std::array<const char*, TableColumns> header = {"N",       "Tau, s", "r, mkm", "m, g",
+                                                                 "dm/dTau", "A, g",   "P, g",   "Q, g"};
+    return header;
+}
+
+const std::array<const char*, LawCount>& LawNames()
+{
+    static const std::array<const char*, LawCount> names = {"Gaudin", "Rosin-Rammler", "Normal", "LogNormal"};
+    return names;
+}
+
+FileAnalysis AnalyzeInput(const std::string& file, const AnalyzeOptions& options)
+{
+    FileAnalysis a;
+    a.file = options.testExample ? std::string(TestExampleName) : file;
+    a.baseName = QFileInfo(QString::fromLocal8Bit(a.file)).completeBaseName().toLocal8Bit().toStdString();
+
+    // A fresh record for every input: a file shorter than a record leaves zero samples and the default
+    // parameters in the part it does not cover.
+    auto record = std::make_unique<MeasureRecord>();
+    TMeasureData& d = record->data;
+    try {
+        if (options.testExample) {
+            FillTestExample(d);
+        } else {
+            SetDefaultParameters(d);
+            LoadMeasureFile(QString::fromLocal8Bit(file), d);
+        }
+    } catch (const std::exception& e) {
+        a.error = e.what();
+        a.outcome = Outcome::FileError;
+        return a;
+    }
+
+    try {
+        analyzeRecord(a, d, options);
+    } catch (const OutputError& e) {
+        a.error = e.what();
+        a.outcome = Outcome::FileError;
+    } catch (const std::exception& e) {
+        a.error = e.what();
+        a.outcome = Outcome::CalculationError;
+    }
+    return a;
+}
+
+}  // namespace fm::cli

@@ -1,0 +1,68 @@
+// One input of fallmass-analyze taken the road of the main window: the record is read, cut and smoothed as
+// the two commands do, shown on a chart, its parameters read as the parameters dialog reads them, then
+// "Расчет" runs with its table, law fitting, report and picture. Everything the windows would show is
+// kept here, messages included, for the text and JSON outputs.
+#pragma once
+
+#include "analysis/LawFitting.h"
+#include "analysis/Sedimentation.h"
+#include "cli/AnalyzeOptions.h"
+
+#include <QImage>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fm::cli {
+
+// How the analysis of one input ended; the program's exit status is the largest over all inputs.
+enum class Outcome { Report = 0, CalculationError = 1, FileError = 3 };
+
+struct CalcParametersUsed {
+    int32_t points = 0;
+    double viscosity = 0.0;
+    double liquidDensity = 0.0;
+    double substanceDensity = 0.0;
+    double height = 0.0;
+};
+
+// A law's values as far as they were computed (nullopt: not reached because of a failure).
+struct LawResult {
+    std::optional<double> first;
+    std::optional<double> second;
+    std::optional<double> median;
+    std::optional<double> q;
+};
+
+struct FileAnalysis {
+    std::string file;      // as given, or "test.dat" for the test example
+    std::string baseName;  // what "%f" stands for in output names
+    std::optional<int32_t> count;                     // samples analysed (after the cut)
+    std::optional<CalcParametersUsed> parameters;     // as the calculation read them
+    std::optional<SedimentationPoints> points;        // set once the results table was filled
+    std::vector<std::array<std::string, TableColumns>> table;  // the N data rows
+    std::unique_ptr<DistributionFit> fit;             // set once the law fitting ran
+    std::array<LawResult, LawCount> laws;
+    bool classFractionsComputed = false;              // fit->F and fit->G hold every class
+    bool reportProduced = false;                      // all report lines were written
+    std::vector<std::string> report;                  // the lines, also those before a failure
+    QImage picture;                                   // the distribution picture once drawn
+    std::vector<std::string> messages;                // in the order the windows show them
+    std::optional<std::string> error;                 // the text of the error that ended the analysis
+    Outcome outcome = Outcome::Report;
+};
+
+// Texts of the results table's header row.
+const std::array<const char*, TableColumns>& TableHeader();
+// Names of the four laws in report order, and of the chosen one ("" for none).
+const std::array<const char*, LawCount>& LawNames();
+
+// Analyses one input (`file` is ignored for the test example) and writes the output files of `options`.
+// Never throws for faults of the data or the files: they end up in `error` and `outcome`. Message boxes
+// that drawing code shows through fm::Prompts() are collected while it runs.
+FileAnalysis AnalyzeInput(const std::string& file, const AnalyzeOptions& options);
+
+}  // namespace fm::cli

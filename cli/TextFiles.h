@@ -1,0 +1,20 @@
+// The CSV files of fallmass-analyze (results table, summary): UTF-8, CR LF, fields quoted where needed.
+// The field separator follows the decimal separator so that numbers never need quotes: ',' with '.', ';'
+// with ','.
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace fm::cli {
+
+char CsvFieldSeparator(char decimalSeparator);
+// One CSV line without its line end: a field holding the separator, a quote or a line break is quoted.
+std::string CsvLine(const std::vector<std::string>& fields, char decimalSeparator);
+// Writes the rows; an existing file is replaced only once the new one is complete. std::runtime_error on
+// failure, naming the file.
+void WriteCsv(const QString& fileName, const std::vector<std::vector<std::string>>& rows, char decimalSeparator);
+
+}  // namespace fm::cli
