@@ -21,8 +21,9 @@ void check(bool ok)
         std::abort();
 }
 
-// The largest magnitude whose 15-digit text still reads as a finite double.
+// The largest magnitudes whose 15-digit and 3-digit texts still read as finite doubles.
 constexpr double LargestRoundTrip = 1.79769313486231e308;
+constexpr double LargestExponentLabel = 1.79e308;
 
 void writeAndRead(double v, int digits, int decimals, char sep)
 {
@@ -39,6 +40,8 @@ void writeAndRead(double v, int digits, int decimals, char sep)
     const auto back = fm::ParseNumber(general, sep);
     check(back.has_value());
     check(std::fabs(*back - v) <= 1e-14 * std::fabs(v));
+    if (std::fabs(v) > LargestExponentLabel)
+        return;
     const auto roughly = fm::ParseNumber(exponent, sep);
     check(roughly.has_value());
     check(std::fabs(*roughly - v) <= 6e-3 * std::fabs(v));

@@ -1,0 +1,113 @@
+// A whole measurement of 10000 samples polled as fast as the timer fires, through the real load-time binding
+// of the recording balance driver: the record fills completely, polling stops by itself, the resident memory
+// stays flat once the first samples have set up the picture and the arrays, and the copy kept on disk is
+// byte for byte the record. Under the sanitizer build the same run must end without a leak.
+#include "support/ScriptedPrompts.h"
+
+#include "drivers/recording/RecordingControl.h"
+#include "workspace/FallmassApp.h"
+#include "workspace/LinkedDriver.h"
+#include "workspace/MeasureFiles.h"
+#include "workspace/Unit1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// Resident set size in bytes, from /proc/self/statm.
+long residentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+double reading(int sample) { return 0.001 * sample + 1.0 / (sample + 7); }
+
+constexpr int Samples = MaxSamples;
+constexpr int WarmUpSamples = 1000;  // the picture, the chart's arrays and the copy's buffers exist by now
+constexpr long AllowedGrowth = 2L * 1024 * 1024;
+
+TEST(Soak, TenThousandTicksAtTheFastestTimerKeepMemoryFlatAndTheCopyEqual)
+{
+    QTemporaryDir dataHome;
+    ASSERT_TRUE(dataHome.isValid());
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+    const QString copyPath = dataHome.filePath(QStringLiteral("fallmass/polling.dat"));
+
+    fm::test::ScriptedPrompts prompts;
+    auto app = std::make_unique<fm::FallmassApp>(fm::LinkedBalanceDriver());
+    TForm1& form = app->mainWindow();
+    form.show();
+    RecordingReset();
+    for (int k = 1; k <= Samples; ++k)
+        RecordingQueueReading(reading(k));
+
+    form.GoACPClick();
+    form.Timer1->setInterval(0);
+    long warm = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (form.Timer1->isActive() && clock.elapsed() < 500000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (warm == 0 && form.Data.Count >= WarmUpSamples)
+            warm = residentBytes();
+    }
+    const long end = residentBytes();
+
+    ASSERT_FALSE(form.Timer1->isActive()) << "polling did not stop by itself; Count " << form.Data.Count;
+    ASSERT_EQ(form.Data.Count, Samples);
+    for (int k = 1; k <= Samples; ++k) {
+        ASSERT_EQ(form.Data.Time[k - 1], double(k)) << "sample " << k;
+        ASSERT_EQ(form.Data.Mass[k - 1], reading(k)) << "sample " << k;
+    }
+    EXPECT_EQ(RecordingCallCount(RecordingInitPondlink), 1);
+    EXPECT_EQ(RecordingCallCount(RecordingGetWRes), Samples);
+    EXPECT_EQ(RecordingCallCount(RecordingDonePondlink), 1);
+    EXPECT_TRUE(form.StatusBar1->currentMessage().isEmpty())
+        << "the copy on disk failed: " << form.StatusBar1->currentMessage().toStdString();
+    EXPECT_TRUE(prompts.messages.empty())
+        << "unexpected message: " << (prompts.messages.empty() ? "" : prompts.messages[0].text.toStdString());
+
+    ASSERT_GT(warm, 0);
+    EXPECT_LT(end - warm, AllowedGrowth) << "resident memory after " << WarmUpSamples << " samples: " << warm
+                                         << " bytes, after " << Samples << ": " << end;
+    std::printf("soak: %d ticks in %.1f s, resident %ld KiB after %d ticks, %ld KiB at the end\n", Samples,
+                clock.elapsed() / 1000.0, warm / 1024, WarmUpSamples, end / 1024);
+
+    // The program ends: the copy gets what was handed over last. It must be the record, byte for byte.
+    fm::RecordImage expected;
+    fm::EncodeRecord(form.Data, expected.data());
+    app.reset();
+    QFile copy(copyPath);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << copyPath.toStdString();
+    const QByteArray kept = copy.readAll();
+    ASSERT_EQ(static_cast<size_t>(kept.size()), fm::MeasureFileSize);
+    EXPECT_EQ(std::memcmp(kept.constData(), expected.data(), fm::MeasureFileSize), 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Fallmass"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
