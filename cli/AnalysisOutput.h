@@ -21,7 +21,7 @@ void WriteDiagnostics(std::ostream& err, const FileAnalysis& a);
 // The JSON object of one input. Numbers are the doubles themselves (written in the shortest form that reads
 // back as the same double); values not computed are null; "table" starts with the header row, so
 // table[i] is the row of point i.
-nlohmann::json ToJson(const FileAnalysis& a);
+nlohmann::ordered_json ToJson(const FileAnalysis& a);
 
 // One summary line per input: file, count, chosen law, then each law's d50 and Q. Numbers in the general
 // 15-digit format with `sep`; empty fields for values not computed.

@@ -45,7 +45,7 @@ int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
         const std::string file = options.testExample ? std::string() : options.files[i];
         const FileAnalysis a = AnalyzeInput(file, options);
         if (options.json) {
-            out << ToJson(a).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+            out << ToJson(a).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
         } else {
             if (several)
                 out << (i == 0 ? "" : "\n") << "==> " << a.file << " <==\n";
