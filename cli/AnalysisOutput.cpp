@@ -87,10 +87,8 @@ json ToJson(const FileAnalysis& a)
                         {"weight", std::vector<int>(c.Weight, c.Weight + n)},
                         {"F", a.classFractionsComputed ? numbers(a.fit->F.data(), n) : json(nullptr)},
                         {"G", a.classFractionsComputed ? numbers(a.fit->G.data(), n) : json(nullptr)}};
-        j["chosen"] = static_cast<int>(a.fit->Best);
     } else {
         j["classes"] = nullptr;
-        j["chosen"] = nullptr;
     }
     json laws = json::array();
     for (int k = 0; k < LawCount; ++k) {
@@ -102,6 +100,7 @@ json ToJson(const FileAnalysis& a)
                         {"Q", optionalNumber(law.q)}});
     }
     j["laws"] = std::move(laws);
+    j["chosen"] = a.fit ? json(static_cast<int>(a.fit->Best)) : json(nullptr);
     j["report"] = a.report;
     j["messages"] = a.messages;
     j["error"] = a.error ? json(*a.error) : json(nullptr);

@@ -1,6 +1,8 @@
 // fallmass-analyze run as a process on the test example and on measurement files written here: its table,
 // report, picture and chart equal what Fallmass's own windows show for the same record; its JSON reads back
 // to the very doubles of the computation; each exit status; several files with the summary.
+#include "analysis/LawFitting.h"
+#include "analysis/ReportFile.h"
 #include "analysis/Sedimentation.h"
 #include "analysis/UNIT4.h"
 #include "analysis/Unit2.h"
@@ -35,7 +37,7 @@
 namespace fm {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 struct ProcessRun {
     int status = -1;
@@ -203,8 +205,9 @@ protected:
 
 TEST_F(AnalyzeProcess, TestExampleTableReportPictureAndChartEqualTheWindows)
 {
-    const QString picture = path("p.bmp"), chart = path("c.bmp");
+    const QString picture = path("p.bmp"), chart = path("c.bmp"), report = path("r.txt");
     const ProcessRun run = analyze({"--test-example", "--separator", ".", "--picture", picture, "--chart", chart,
+                                    "--report", report,
                              "--size", "640x300", "--mode", "BySplineStrain"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -218,6 +221,12 @@ TEST_F(AnalyzeProcess, TestExampleTableReportPictureAndChartEqualTheWindows)
     EXPECT_EQ(text.table.size(), 11u);
     EXPECT_EQ(text.report, windows.report);
     EXPECT_EQ(text.report.size(), 32u);
+
+    const QString windowsReport = path("windows-report.txt");
+    SaveReportLines(windows.report, windowsReport);
+    QFile mine(report), theirs(windowsReport);
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly) && theirs.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), theirs.readAll());
 
     const QImage drawn(picture);
     EXPECT_EQ(drawn.size(), QSize(600, 350));
@@ -296,6 +305,216 @@ TEST_F(AnalyzeProcess, CommaSeparatorReadsAndWritesEveryNumberWithTheComma)
     EXPECT_EQ(rows[0], "N;Tau, s;r, mkm;m, g;dm/dTau;A, g;P, g;Q, g\r");
     EXPECT_TRUE(rows[1].startsWith("1;")) << rows[1].toStdString();
     EXPECT_TRUE(rows[1].contains(',')) << rows[1].toStdString();
+}
+
+
+TEST_F(AnalyzeProcess, JsonHoldsTheComputedDoublesInTheDocumentedLayout)
+{
+    const ProcessRun run = analyze({"--test-example", "--json", "--points", "15"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(splitLines(run.out).size(), 1u);  // one object, one line
+    const json j = json::parse(run.out);
+
+    std::vector<std::string> keys;
+    for (const auto& item : j.items())
+        keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"file", "count", "parameters", "points", "table", "classes", "laws",
+                                              "chosen", "report", "messages", "error"}));
+    EXPECT_EQ(j["file"], "test.dat");
+    EXPECT_EQ(j["count"], 600);
+    EXPECT_EQ(j["parameters"]["points"], 15);
+    EXPECT_EQ(j["parameters"]["viscosity"].get<double>(), 0.001);
+    EXPECT_TRUE(j["error"].is_null());
+    EXPECT_EQ(j["messages"].size(), 0u);
+
+    // The core on the same record: every double must come back bit for bit.
+    auto record = std::make_unique<MeasureRecord>();
+    FillTestExample(record->data);
+    record->data.CalcPoints = 15;
+    const SedimentationPoints p = ComputeSedimentation(record->data);
+    const std::pair<const char*, const std::array<double, MaxCalcPoints>*> columns[] = {
+        {"tau", &p.Tau}, {"r", &p.Radius}, {"m", &p.Mass}, {"s", &p.Slope},
+        {"A", &p.Intercept}, {"P", &p.Increment}, {"Q", &p.Sum}};
+    for (const auto& [name, values] : columns) {
+        ASSERT_EQ(j["points"][name].size(), 15u) << name;
+        for (size_t i = 0; i < 15; ++i)
+            EXPECT_EQ(j["points"][name][i].get<double>(), (*values)[i]) << name << i;
+    }
+    ASSERT_EQ(j["table"].size(), 16u);
+    for (int32_t i = 1; i <= 15; ++i) {
+        const auto row = TableRow(p, i, '.');
+        EXPECT_EQ(j["table"][static_cast<size_t>(i)].get<std::vector<std::string>>(),
+                  std::vector<std::string>(row.begin(), row.end()));
+    }
+
+    std::array<double, MaxCalcPoints> radii = p.Radius, increments = p.Increment;
+    const LawFittingStage stage = FitDistribution(p.N, radii.data(), increments.data());
+    const DistributionFit& fit = *stage.Fit;
+    const size_t classes = fit.Classes.ClassCount;
+    ASSERT_EQ(j["classes"]["radius"].size(), classes);
+    for (size_t i = 0; i < classes; ++i) {
+        EXPECT_EQ(j["classes"]["radius"][i].get<double>(), fit.Classes.Radius[i]);
+        EXPECT_EQ(j["classes"]["weight"][i].get<int>(), fit.Classes.Weight[i]);
+        EXPECT_EQ(j["classes"]["F"][i].get<double>(), fit.F[i]);
+        EXPECT_EQ(j["classes"]["G"][i].get<double>(), fit.G[i]);
+    }
+    ASSERT_EQ(j["laws"].size(), 4u);
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(j["laws"][k]["first"].get<double>(), fit.Laws[k].First);
+        EXPECT_EQ(j["laws"][k]["second"].get<double>(), fit.Laws[k].Second);
+        EXPECT_EQ(j["laws"][k]["Q"].get<double>(), fit.Laws[k].Q);
+    }
+    EXPECT_EQ(j["laws"][0]["median"].get<double>(), GaudinMedian(fit.Laws[0].First, fit.Laws[0].Second));
+    EXPECT_EQ(j["laws"][2]["median"].get<double>(), fit.Laws[2].Second);
+    EXPECT_EQ(j["chosen"], static_cast<int>(fit.Best));
+    std::vector<std::string> report;
+    AppendReport(fit, '.', report);
+    EXPECT_EQ(j["report"].get<std::vector<std::string>>(), report);
+}
+
+// Records the calculation refuses or fails on: the messages and the error are those of the windows, and
+// what was not computed is null.
+TEST_F(AnalyzeProcess, FailingCalculationsGiveTheWindowsMessagesAndStatusOne)
+{
+    struct Case {
+        const char* name;
+        std::unique_ptr<MeasureRecord> record;
+        QStringList options;
+        Answer answer;
+        bool tableShown;
+    };
+    Case cases[] = {
+        {"two samples", makeRecord(2, [](int k) { return 0.1 * k; }), {}, {}, false},
+        {"equal masses", makeRecord(50, [](int) { return 0.3; }), {}, {}, false},
+        {"falling masses", makeRecord(200, [](int k) { return 1 - k / 400.0; }), {}, {}, true},
+        {"unreadable viscosity", settlingRecord(), {"--viscosity", "1,5"}, {{}, {"1,5"}}, false},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList args = {save("f.dat", c.record->data), "--json", "--separator", "."};
+        args += c.options;
+        const ProcessRun run = analyze(args);
+        EXPECT_EQ(run.status, 1);
+        const json j = json::parse(run.out);
+        const WindowsRun windows = runWindows(c.record->data, c.answer);
+
+        EXPECT_EQ(j["messages"].get<std::vector<std::string>>(), windows.messages);
+        ASSERT_FALSE(j["error"].is_null());
+        if (windows.error)
+            EXPECT_EQ(j["error"], *windows.error);
+        else  // the calculation stopped at its own message
+            EXPECT_EQ(j["error"], windows.messages.back());
+        for (const auto& m : windows.messages)
+            EXPECT_NE(run.err.find("f.dat: " + m), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(j["error"].get<std::string>()), std::string::npos);
+        EXPECT_EQ(j["table"].is_null(), !c.tableShown);
+        if (c.tableShown)
+            EXPECT_EQ(j["table"].get<std::vector<std::vector<std::string>>>(), windows.table);
+        else
+            EXPECT_EQ(windows.table.size(), 1u);  // the header row only
+        EXPECT_TRUE(j["laws"][3]["Q"].is_null());
+    }
+}
+
+TEST_F(AnalyzeProcess, ExitStatusNamesTheKindOfFailure)
+{
+    auto good = settlingRecord();
+    const QString file = save("good.dat", good->data);
+    QFile refused(path("refused.dat"));  // a record claiming 20000 samples
+    ASSERT_TRUE(refused.open(QIODevice::WriteOnly));
+    const int32_t tooMany = 20000;
+    refused.write(reinterpret_cast<const char*>(&tooMany), sizeof tooMany);
+    refused.close();
+    const QString missingFolder = path("no/such/folder/r.txt");
+
+    const struct {
+        QStringList args;
+        int status;
+        const char* err;
+    } cases[] = {
+        {{file}, 0, ""},
+        {{"--test-example", "--json"}, 0, ""},
+        {{"--bogus", file}, 2, "unknown option --bogus"},
+        {{}, 2, "no measurement file"},
+        {{file, "--interval", "0.8:0.2"}, 2, "--interval"},
+        {{file, "--interval", "0.2"}, 2, "--interval"},
+        {{file, "--separator", ";"}, 2, "--separator"},
+        {{file, "--smooth", "-1"}, 2, "--smooth"},
+        {{file, "--smooth", "1.5"}, 2, "--smooth"},
+        {{file, "--points", "many"}, 2, "--points"},
+        {{file, "--chart", "c.png", "--size", "20x20"}, 2, "--size"},
+        {{file, "--chart", "c.png", "--mode", "ByCurve"}, 2, "--mode"},
+        {{file, "--mode", "ByLine"}, 2, "--chart"},
+        {{file, "--report"}, 2, "needs a value"},
+        {{file, "--test-example"}, 2, "--test-example"},
+        {{file, file, "--report", path("r.txt")}, 2, "%f"},
+        {{path("missing.dat")}, 3, "missing.dat"},
+        {{path("refused.dat")}, 3, "20000"},
+        {{file, "--report", missingFolder}, 3, "r.txt"},
+        {{file, path("missing.dat")}, 3, "missing.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ProcessRun run = analyze(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        if (c.status == 2) {
+            EXPECT_EQ(run.out, "");
+            EXPECT_NE(run.err.find("Usage: fallmass-analyze"), std::string::npos);
+        }
+    }
+    EXPECT_FALSE(QFile::exists(path("r.txt")));
+}
+
+TEST_F(AnalyzeProcess, SeveralFilesGetTheirOwnOutputsAndOneSummary)
+{
+    auto settling = settlingRecord();
+    auto few = makeRecord(2, [](int k) { return 0.1 * k; });
+    const QStringList files = {save("settling.dat", settling->data), save("few.dat", few->data),
+                               path("missing.dat")};
+    const QString summary = path("summary.csv");
+    const ProcessRun run = analyze(files + QStringList{"--separator", ".", "--summary", summary, "--report",
+                                                        path("%f-report.txt"), "--chart", path("%f.png")});
+    EXPECT_EQ(run.status, 3);  // the worst of 0, 1 and 3
+
+    const std::vector<std::string> lines = splitLines(run.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "==> " + files[0].toStdString() + " <==");
+    EXPECT_NE(run.out.find("\n==> " + files[1].toStdString() + " <==\n"), std::string::npos);
+    EXPECT_NE(run.out.find("\n==> " + files[2].toStdString() + " <==\n"), std::string::npos);
+    EXPECT_TRUE(QFile::exists(path("settling-report.txt")));
+    EXPECT_FALSE(QFile::exists(path("few-report.txt")));  // no report for two samples
+    EXPECT_EQ(QImage(path("settling.png")).size(), QSize(450, 220));
+    EXPECT_EQ(QImage(path("few.png")).size(), QSize(450, 220));
+
+    const ProcessRun single = analyze({files[0], "--json", "--separator", "."});
+    const json j = json::parse(single.out);
+    QFile csv(summary);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = csv.readAll().split('\n');
+    ASSERT_EQ(rows.size(), 5);  // header, three files, nothing after the last CR LF
+    EXPECT_EQ(rows[0], "file,count,chosen,Gaudin d50,Gaudin Q,Rosin-Rammler d50,Rosin-Rammler Q,Normal d50,Normal Q,"
+                       "LogNormal d50,LogNormal Q\r");
+    const QList<QByteArray> first = rows[1].trimmed().split(',');
+    ASSERT_EQ(first.size(), 11);
+    EXPECT_EQ(first[0].toStdString(), files[0].toStdString());
+    EXPECT_EQ(first[1], "400");
+    EXPECT_EQ(first[2].toStdString(), j["laws"][j["chosen"].get<int>() - 1]["name"].get<std::string>());
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(first[3 + 2 * k].toDouble(), j["laws"][k]["median"].get<double>(), 1e-12) << k;
+        EXPECT_NEAR(first[4 + 2 * k].toDouble(), j["laws"][k]["Q"].get<double>(), 1e-12) << k;
+    }
+    EXPECT_EQ(rows[2].trimmed(), QByteArray(files[1].toLocal8Bit() + ",2,,,,,,,,,"));
+    EXPECT_EQ(rows[3].trimmed(), QByteArray(files[2].toLocal8Bit() + ",,,,,,,,,,"));
+    // The same table closes the text output.
+    EXPECT_NE(run.out.find("\n\nfile\tcount\tchosen\t"), std::string::npos);
+    EXPECT_EQ(lines.back().substr(0, files[2].size()), files[2].toStdString());
+
+    const ProcessRun jsonRun = analyze(files + QStringList{"--json"});
+    const std::vector<std::string> objects = splitLines(jsonRun.out);
+    ASSERT_EQ(objects.size(), 3u);  // one object per file and no summary
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(json::parse(objects[i])["file"], files[static_cast<int>(i)].toStdString());
 }
 
 }  // namespace
