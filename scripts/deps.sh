@@ -8,7 +8,7 @@ FALLMASS_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6svg6
   libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libxlsxwriter-dev nlohmann-json3-dev zlib1g-dev
+  nlohmann-json3-dev zlib1g-dev
   fonts-liberation fonts-dejavu-core
   python3 python3-openpyxl python3-numpy python3-scipy
   xvfb xauth xdg-utils
