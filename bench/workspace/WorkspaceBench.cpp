@@ -1,0 +1,144 @@
+// The main window's speed: one poll tick with 10000 samples on a 1920 x 1000 chart (driver call, SetData,
+// Repaint, the on-disk copy and the paint to the window), the memory taken by a whole 10000-tick
+// measurement, and the program's start-up to its first paint. Run from a Release build.
+#include "chart/SimplCht.h"
+#include "drivers/recording/RecordingControl.h"
+#include "workspace/FallmassApp.h"
+#include "workspace/LinkedDriver.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int chartWidth = 1920;
+constexpr int chartHeight = 1000;
+
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// The program with its windows, the main window shown so that its chart measures 1920 x 1000.
+struct Program {
+    QTemporaryDir dataHome;
+    std::unique_ptr<fm::FallmassApp> app;
+
+    Program()
+    {
+        qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+        app = std::make_unique<fm::FallmassApp>(fm::LinkedBalanceDriver());
+        TForm1& form = app->mainWindow();
+        form.setWindowState(Qt::WindowNoState);
+        form.show();
+        QApplication::processEvents();
+        const QSize chrome = form.size() - form.SimpleChart1->size();
+        form.resize(chartWidth + chrome.width(), chartHeight + chrome.height());
+        QApplication::processEvents();
+        RecordingReset();
+        RecordingSetDefaultReading(0.25);
+    }
+};
+
+void BM_TickAt10000Samples(benchmark::State& state)
+{
+    Program program;
+    TForm1& form = program.app->mainWindow();
+    form.GoACPClick();
+    form.Timer1->stop();  // the benchmark drives the ticks itself
+    FillTestExample(form.Data);
+    for (int32_t i = 0; i < MaxSamples; ++i) {
+        form.Data.Time[i] = i + 1;
+        form.Data.Mass[i] = 0.5 * i / MaxSamples;
+    }
+    for (auto _ : state) {
+        form.Data.Count = MaxSamples - 1;
+        form.Timer1->start();
+        form.Timer1Timer();  // the 10000th sample, which also stops polling
+        QApplication::processEvents();  // the paint on the window
+    }
+    state.counters["chart_width"] = form.SimpleChart1->width();
+    state.counters["chart_height"] = form.SimpleChart1->height();
+}
+BENCHMARK(BM_TickAt10000Samples)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A whole measurement through the real timer (period 0) until it stops itself at the 10000th sample. The
+// growth is given from Start and, apart, from the 100th tick on: the first ticks include one-off growth
+// (glibc keeps a freed full-size picture for reuse once its mmap threshold has adapted to it).
+void BM_ResidentMemoryOver10000Ticks(benchmark::State& state)
+{
+    constexpr int32_t warmUpTicks = 100;
+    for (auto _ : state) {
+        Program program;
+        TForm1& form = program.app->mainWindow();
+        const double atStart = residentMegabytes();
+        double afterWarmUp = 0;
+        form.GoACPClick();
+        form.Timer1->setInterval(0);
+        while (form.Timer1->isActive()) {
+            QApplication::processEvents(QEventLoop::AllEvents);
+            if (form.Data.Count == warmUpTicks && afterWarmUp == 0)
+                afterWarmUp = residentMegabytes();
+        }
+        const double atEnd = residentMegabytes();
+        state.counters["samples"] = form.Data.Count;
+        state.counters["rss_growth_MB"] = atEnd - atStart;
+        state.counters["rss_growth_after_100_ticks_MB"] = atEnd - afterWarmUp;
+    }
+}
+BENCHMARK(BM_ResidentMemoryOver10000Ticks)->Unit(benchmark::kSecond)->Iterations(1);
+
+// From the start of the process to the first paint of the main window's chart (the program prints
+// "first paint" and quits when FALLMASS_EXIT_AFTER_FIRST_PAINT is set).
+void BM_StartUpToFirstPaint(benchmark::State& state)
+{
+    QTemporaryDir dataHome;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FALLMASS_EXIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
+    for (auto _ : state) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        QElapsedTimer clock;
+        clock.start();
+        process.start(QStringLiteral(FALLMASS_PROGRAM), {});
+        bool painted = false;
+        while (!painted && process.waitForReadyRead(5000))
+            painted = process.readAllStandardOutput().contains("first paint");
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        process.waitForFinished();
+        if (!painted) {
+            state.SkipWithError("no first paint");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_StartUpToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Fallmass"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
