@@ -30,6 +30,18 @@ std::string_view trimBlanks(std::string_view s)
     return s;
 }
 
+// The record is packed and the program holds it 4 bytes past an 8-byte boundary, so these doubles are not
+// 8-byte aligned: they are written by name, never through a pointer to member (which assumes alignment).
+void storeInput(TMeasureData& data, int k, double value)
+{
+    switch (k) {
+    case 0: data.Viscosity = value; break;
+    case 1: data.LiquidDensity = value; break;
+    case 2: data.SubstanceDensity = value; break;
+    default: data.Height = value; break;
+    }
+}
+
 }  // namespace
 
 int32_t CalcPointsFromText(std::string_view text)
@@ -62,13 +74,11 @@ int32_t CalcPointsFromText(std::string_view text)
 int ReadCalcParameters(TMeasureData& data, const CalcParameterTexts& texts, char sep)
 {
     data.CalcPoints = CalcPointsFromText(texts.points);
-    double TMeasureData::*const fields[4] = {&TMeasureData::Viscosity, &TMeasureData::LiquidDensity,
-                                              &TMeasureData::SubstanceDensity, &TMeasureData::Height};
     for (int k = 0; k < 4; ++k) {
         const std::optional<double> value = ParseNumber(texts.numbers[k], sep);
         if (!value)
             return k + 1;
-        data.*fields[k] = *value;
+        storeInput(data, k, *value);
     }
     return 0;
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 
 namespace fm {
@@ -39,6 +41,19 @@ TEST(ReadCalcParameters, StoresAllFieldsWithTheRegionalSeparator)
     EXPECT_EQ(ReadCalcParameters(d, {"letters", {"0.003", "1000", "2700", "0.1"}}, '.'), 0);
     EXPECT_EQ(d.CalcPoints, 2);
     EXPECT_EQ(d.Viscosity, 0.003);
+}
+
+// Found by fuzzing (an empty file opened, then the calculation): where the program keeps its packed record,
+// the four inputs lie 4 bytes off an 8-byte boundary; storing them through a pointer to member was undefined
+// behaviour, reported by the sanitizer build.
+TEST(ReadCalcParameters, StoresTheMisalignedInputsOfTheProgramsRecord)
+{
+    auto record = MakeTestExample(10);
+    const auto at = reinterpret_cast<uintptr_t>(&record->data) + offsetof(TMeasureData, Viscosity);
+    ASSERT_NE(at % alignof(double), 0u);
+    EXPECT_EQ(ReadCalcParameters(record->data, {"10", {"0.002", "1100", "2600", "0.2"}}, '.'), 0);
+    EXPECT_EQ(record->data.Viscosity, 0.002);
+    EXPECT_EQ(record->data.Height, 0.2);
 }
 
 TEST(ReadCalcParameters, OtherSeparatorIsUnreadable)
