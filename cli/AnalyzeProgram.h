@@ -13,7 +13,7 @@ constexpr int ExitCalculationError = 1;  // a calculation ended with an error or
 constexpr int ExitUsage = 2;           // wrong command line; nothing was read or written
 constexpr int ExitFileError = 3;       // a file could not be read (or was refused) or written
 
-// `args` are argv[1..]. Needs a QApplication (the charts are widgets and the pictures draw text).
+// `args` are argv[1..]. Needs a QGuiApplication: the pictures draw text.
 int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace fm::cli

@@ -3,8 +3,7 @@
 #include "analysis/DistributionPlot.h"
 #include "analysis/ReportFile.h"
 #include "chart/Canvas.h"
-#include "chart/Prompts.h"
-#include "chart/SimplCht.h"
+#include "cli/SeriesChart.h"
 #include "cli/TextFiles.h"
 #include "numeric/Checked.h"
 #include "numeric/NumberText.h"
@@ -13,7 +12,6 @@
 #include "workspace/MeasureFiles.h"
 #include "workspace/Workbook.h"
 
-#include <QDialog>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -49,55 +47,6 @@ void writeOutput(const std::string& pattern, const std::string& baseName, Write 
     }
 }
 
-// Collects the message boxes the drawing code shows; anything else it asks is declined.
-class MessageCollector final : public UserPrompts {
-public:
-    explicit MessageCollector(std::vector<std::string>& messages) : m_messages(messages) { SetPrompts(this); }
-    ~MessageCollector() override { SetPrompts(nullptr); }
-    MessageCollector(const MessageCollector&) = delete;
-    MessageCollector& operator=(const MessageCollector&) = delete;
-
-    void message(QWidget*, const QString&, const QString& text, MessageIcon) override
-    {
-        m_messages.push_back(text.toStdString());
-    }
-    bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
-    QString inputBox(QWidget*, const QString&, const QString&, const QString& defaultText) override
-    {
-        return defaultText;
-    }
-    std::optional<QString> openFileName(QWidget*, const FileDialogSpec&) override { return std::nullopt; }
-    std::optional<QString> saveFileName(QWidget*, const FileDialogSpec&) override { return std::nullopt; }
-    int execModal(QDialog&) override { return QDialog::Rejected; }
-
-private:
-    std::vector<std::string>& m_messages;
-};
-
-// SimpleChart1 of the main window: its properties in the order the window sets them.
-QImage drawSeriesChart(const TMeasureData& d, const AnalyzeOptions& o, std::vector<std::string>& messages)
-{
-    MessageCollector collector(messages);
-    TSimpleChart chart;
-    chart.setSCXDrawingMode(TSCXDrawing::ByTime);
-    chart.setSCYDrawingMode(TSCYDrawing::ByFixed);
-    chart.setSCDrawingMode(o.chartMode);
-    chart.setSCDrawingModeChange(true);
-    chart.setSCDrawingDiff(true);
-    chart.setSCXYWindowShowing(true);
-    chart.setSCMstShowing(true);
-    chart.setSCSmoothValue(0);
-    chart.setSCDrawPoints(false);
-    chart.setSCXTitle(QStringLiteral("t, mm:ss"));
-    chart.setSCYTitle(QStringLiteral("M, g"));
-    chart.setSCDrawingTimeLine(true);
-    chart.setSCGridLinesChange(true);
-    chart.resize(o.chartSize.width, o.chartSize.height);
-    chart.SetData(CheckedCount(d), TimeSeries(d), MassSeries(d));
-    chart.Repaint();
-    return chart.Picture();
-}
-
 void savePicture(const QImage& image, const QString& fileName)
 {
     if (!fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
@@ -105,7 +54,8 @@ void savePicture(const QImage& image, const QString& fileName)
         return;
     }
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+    // Quality 80 is zlib's fastest level: the pictures are flat colours and compress well anyway.
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG", 80) || !file.commit())
         throw std::runtime_error("Cannot write file \"" + fileName.toStdString() + "\". " +
                                  file.errorString().toStdString());
 }
@@ -212,7 +162,11 @@ void analyzeRecord(FileAnalysis& a, TMeasureData& d, const AnalyzeOptions& o)
         smoothMasses(d, *o.smooth);
     a.count = CheckedCount(d);
     writeOutput(o.outputs.chart, a.baseName,
-                [&](const QString& f) { savePicture(drawSeriesChart(d, o, a.messages), f); });
+                [&](const QString& f) {
+                    savePicture(DrawSeriesChart(d, o.chartMode, o.chartSize.width, o.chartSize.height, o.separator,
+                                                a.messages),
+                                f);
+                });
 
     const int wrongField = readParameters(d, o);
     a.parameters = CalcParametersUsed{d.CalcPoints, d.Viscosity, d.LiquidDensity, d.SubstanceDensity, d.Height};

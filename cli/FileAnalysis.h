@@ -61,8 +61,7 @@ const std::array<const char*, TableColumns>& TableHeader();
 const std::array<const char*, LawCount>& LawNames();
 
 // Analyses one input (`file` is ignored for the test example) and writes the output files of `options`.
-// Never throws for faults of the data or the files: they end up in `error` and `outcome`. Message boxes
-// that drawing code shows through fm::Prompts() are collected while it runs.
+// Never throws for faults of the data or the files: they end up in `error` and `outcome`.
 FileAnalysis AnalyzeInput(const std::string& file, const AnalyzeOptions& options);
 
 }  // namespace fm::cli

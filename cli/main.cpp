@@ -1,7 +1,7 @@
 // fallmass-analyze: the sedimentation analysis of Fallmass from the command line.
 #include "cli/AnalyzeProgram.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <iostream>
 
@@ -18,15 +18,15 @@ void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& text)
 
 int main(int argc, char** argv)
 {
-    // Taken before Qt sees them: QApplication would consume options such as -style.
+    // Taken before Qt sees them: the application would consume options such as -style.
     const std::vector<std::string> args(argv + 1, argv + argc);
     // The pictures are drawn off screen; no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(keepQtQuiet);
     int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    QApplication::setApplicationName(QStringLiteral("fallmass-analyze"));
+    QGuiApplication app(qtArgc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("fallmass-analyze"));
     std::ios::sync_with_stdio(false);
     return fm::cli::RunAnalyze(args, std::cout, std::cerr);
 }

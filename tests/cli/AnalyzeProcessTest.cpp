@@ -157,15 +157,20 @@ WindowsRun runWindows(const TMeasureData& record, const Answer& answer)
     return run;
 }
 
-// The main window's chart showing the record at the given size.
-QImage windowsChart(const TMeasureData& record, TSCDrawing mode, int width, int height)
+// The main window's chart showing the record at the given size, with the messages it showed.
+QImage windowsChart(const TMeasureData& record, TSCDrawing mode, int width, int height,
+                    std::vector<std::string>* messages = nullptr)
 {
     test::ScriptedPrompts prompts;
     TForm1 form;
     std::memcpy(&form.Data, &record, sizeof record);
     form.SimpleChart1->setSCDrawingMode(mode);
     form.SimpleChart1->resize(width, height);
+    prompts.clear();
     form.ShowSeries();
+    if (messages)
+        for (const QString& m : prompts.messageTexts())
+            messages->push_back(m.toStdString());
     return form.SimpleChart1->Picture().copy();
 }
 
@@ -235,6 +240,24 @@ TEST_F(AnalyzeProcess, TestExampleTableReportPictureAndChartEqualTheWindows)
     EXPECT_EQ(chartImage.size(), QSize(640, 300));
     EXPECT_EQ(chartImage.convertToFormat(QImage::Format_RGB32),
               windowsChart(record->data, TSCDrawing::BySplineStrain, 640, 300).convertToFormat(QImage::Format_RGB32));
+}
+
+// A curve the chart cannot draw (Lagrange over more than 100 points): the axes alone and the chart's
+// message, the analysis itself goes on.
+TEST_F(AnalyzeProcess, ChartThatCannotDrawItsCurveShowsTheChartsMessage)
+{
+    const QString chart = path("c.png");
+    const ProcessRun run = analyze({"--test-example", "--separator", ".", "--chart", chart, "--mode", "ByLagrang"});
+    EXPECT_EQ(run.status, 0);
+    auto record = std::make_unique<MeasureRecord>();
+    FillTestExample(record->data);
+    std::vector<std::string> messages;
+    const QImage windows = windowsChart(record->data, TSCDrawing::ByLagrang, 450, 220, &messages);
+    ASSERT_EQ(messages, std::vector<std::string>{"Невозможно отобразить данные"});
+    EXPECT_EQ(run.err, "test.dat: " + messages[0] + "\n");
+    const QImage drawn(chart);
+    EXPECT_EQ(drawn.size(), QSize(450, 220));
+    EXPECT_EQ(drawn.convertToFormat(QImage::Format_RGB32), windows.convertToFormat(QImage::Format_RGB32));
 }
 
 // The series commands and the parameters dialog, each as the window would run it on the same record.

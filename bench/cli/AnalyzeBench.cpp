@@ -1,0 +1,113 @@
+// One full measurement (10000 samples) analysed by fallmass-analyze with every output: the program is
+// started as a process and the time reported is the processor time of that child (user + system, from
+// getrusage(RUSAGE_CHILDREN)), start-up of Qt included. Target: under 50 ms per file.
+#include "workspace/MeasureData.h"
+#include "workspace/MeasureFiles.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <fcntl.h>
+#include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Runs the program with its standard output and error sent to /dev/null; returns its exit status.
+int runProgram(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    std::string program = FALLMASS_ANALYZE;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A settling powder weighed every second for 10000 s, with a small wobble like a real balance's.
+std::unique_ptr<MeasureRecord> fullRecord()
+{
+    auto record = std::make_unique<MeasureRecord>();
+    TMeasureData& d = record->data;
+    SetDefaultParameters(d);
+    d.Count = MaxSamples;
+    for (int k = 1; k <= MaxSamples; ++k) {
+        d.Time[k - 1] = k;
+        d.Mass[k - 1] = 0.8 * (1 - std::exp(-k / 2000.0)) + 0.0003 * std::sin(k * 1.7);
+    }
+    return record;
+}
+
+void Analyze(benchmark::State& state, std::vector<std::string> extra)
+{
+    QTemporaryDir dir;
+    const std::string input = dir.filePath(QStringLiteral("full.dat")).toStdString();
+    fm::SaveMeasureFile(QString::fromStdString(input), fullRecord()->data);
+    auto out = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)).toStdString(); };
+    std::vector<std::string> args = {input,           "--separator", ".",          "--points", "100",
+                                     "--report",      out("r.txt"),  "--picture",  out("p.bmp"),
+                                     "--table",       out("t.csv"),  "--xlsx",     out("s.xlsx"),
+                                     "--txt",         out("s.txt"),  "--dat",      out("s.dat"),
+                                     "--chart",       out("c.png"),  "--size",     "1000x600"};
+    args.insert(args.end(), extra.begin(), extra.end());
+
+    for (auto _ : state) {
+        const double before = childrenCpuSeconds();
+        const int status = runProgram(args);
+        state.SetIterationTime(childrenCpuSeconds() - before);
+        if (status != 0) {
+            state.SkipWithError("fallmass-analyze did not produce the report");
+            break;
+        }
+    }
+}
+
+// Start-up alone: the usage text, for comparison.
+void StartOnly(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const double before = childrenCpuSeconds();
+        runProgram({"--help"});
+        state.SetIterationTime(childrenCpuSeconds() - before);
+    }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(Analyze, text_all_outputs, std::vector<std::string>{})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(Analyze, json_all_outputs, std::vector<std::string>{"--json"})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(StartOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
