@@ -80,7 +80,7 @@ void Analyze(benchmark::State& state, std::vector<std::string> extra)
                                      "--report",      out("r.txt"),  "--picture",  out("p.bmp"),
                                      "--table",       out("t.csv"),  "--xlsx",     out("s.xlsx"),
                                      "--txt",         out("s.txt"),  "--dat",      out("s.dat"),
-                                     "--chart",       out("c.png"),  "--size",     "1000x600"};
+                                     "--chart",       out("c.png")};
     args.insert(args.end(), extra.begin(), extra.end());
 
     for (auto _ : state) {
@@ -94,7 +94,7 @@ void Analyze(benchmark::State& state, std::vector<std::string> extra)
     }
 }
 
-// Start-up alone: the usage text, for comparison.
+// Start-up alone: the help text, for comparison.
 void StartOnly(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -109,5 +109,10 @@ void StartOnly(benchmark::State& state)
 BENCHMARK_CAPTURE(Analyze, text_all_outputs, std::vector<std::string>{})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(Analyze, json_all_outputs, std::vector<std::string>{"--json"})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(Analyze, json_all_outputs_large_chart, std::vector<std::string>{"--json", "--size", "1000x600"})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The workbook alone adds a large share; without it, for comparison.
+BENCHMARK_CAPTURE(Analyze, text_no_xlsx, std::vector<std::string>{"--xlsx", ""})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(StartOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
