@@ -6,6 +6,8 @@
 
 int main(int argc, char* argv[])
 {
+    if (fm::ReportMissingDisplay())
+        return 1;
     QApplication app(argc, argv);
     return fm::RunFallmass(app, fm::LinkedBalanceDriver());
 }

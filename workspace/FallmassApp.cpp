@@ -77,6 +77,17 @@ FallmassApp::~FallmassApp()
     m_form.reset();
 }
 
+bool ReportMissingDisplay()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    std::fputs("Fallmass is a desktop program and needs a display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n"
+               "Start it from a desktop session, or under a virtual X server: xvfb-run fallmass\n",
+               stderr);
+    return true;
+}
+
 int RunFallmass(QApplication& app, const BalanceDriver& driver)
 {
     QApplication::setApplicationName(QStringLiteral("Fallmass"));

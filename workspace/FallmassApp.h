@@ -35,4 +35,8 @@ private:
 // time measurement uses it.
 int RunFallmass(QApplication& app, const BalanceDriver& driver);
 
+// Before the QApplication exists: when there is no display to open windows on (no DISPLAY or
+// WAYLAND_DISPLAY and no QT_QPA_PLATFORM chosen), says so on standard error and returns true.
+bool ReportMissingDisplay();
+
 }  // namespace fm

@@ -87,17 +87,21 @@ void BM_ResidentMemoryOver10000Ticks(benchmark::State& state)
         TForm1& form = program.app->mainWindow();
         const double atStart = residentMegabytes();
         double afterWarmUp = 0;
+        double atHalf = 0;
         form.GoACPClick();
         form.Timer1->setInterval(0);
         while (form.Timer1->isActive()) {
             QApplication::processEvents(QEventLoop::AllEvents);
             if (form.Data.Count == warmUpTicks && afterWarmUp == 0)
                 afterWarmUp = residentMegabytes();
+            if (form.Data.Count == MaxSamples / 2 && atHalf == 0)
+                atHalf = residentMegabytes();
         }
         const double atEnd = residentMegabytes();
         state.counters["samples"] = form.Data.Count;
         state.counters["rss_growth_MB"] = atEnd - atStart;
         state.counters["rss_growth_after_100_ticks_MB"] = atEnd - afterWarmUp;
+        state.counters["rss_growth_second_half_MB"] = atEnd - atHalf;
     }
 }
 BENCHMARK(BM_ResidentMemoryOver10000Ticks)->Unit(benchmark::kSecond)->Iterations(1);
