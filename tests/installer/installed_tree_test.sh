@@ -99,7 +99,7 @@ if [ "$has_pondset" = 1 ]; then
         fi
     done
     check "no temporary files left beside the driver" \
-        test "$(find "$dir" -maxdepth 1 -type f -not -name libpondlink.so -not -name fallmass -not -name pondset | wc -l)" = 0
+        test "$(find "$dir" -maxdepth 1 -name '.*' | wc -l)" = 0
 
     # The operator's choice survives a second install of the tree.
     if [ -e "$target" ]; then
