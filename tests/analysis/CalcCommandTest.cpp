@@ -150,7 +150,7 @@ TEST_F(CalcCommand, CloseBoxOfTheParametersChangesNothing)
         return int(QDialog::Rejected);
     });
     form.CalcClick();
-    EXPECT_EQ(form.Data.Viscosity, 0.5);
+    EXPECT_EQ(double(form.Data.Viscosity), 0.5);
     EXPECT_EQ(prompts.modalTitles.size(), 1u);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(results.RowCount(), 1);
@@ -183,10 +183,10 @@ TEST_F(CalcCommand, UnreadableFourthFieldKeepsTheFirstThree)
     EXPECT_EQ(prompts.messageTexts(), std::vector<QString>{QStringLiteral("Неверный параметр!")});
     EXPECT_EQ(prompts.modalTitles.size(), 1u);
     EXPECT_EQ(form.Data.CalcPoints, 33);
-    EXPECT_EQ(form.Data.Viscosity, 0.002);
-    EXPECT_EQ(form.Data.LiquidDensity, 1100);
-    EXPECT_EQ(form.Data.SubstanceDensity, 2700);
-    EXPECT_EQ(form.Data.Height, 0.1);
+    EXPECT_EQ(double(form.Data.Viscosity), 0.002);
+    EXPECT_EQ(double(form.Data.LiquidDensity), 1100);
+    EXPECT_EQ(double(form.Data.SubstanceDensity), 2700);
+    EXPECT_EQ(double(form.Data.Height), 0.1);
 }
 
 TEST_F(CalcCommand, LighterSubstanceFailsTheFitThenTheMedianEndsTheCalculation)

@@ -33,14 +33,14 @@ TEST(ReadCalcParameters, StoresAllFieldsWithTheRegionalSeparator)
     TMeasureData& d = record->data;
     EXPECT_EQ(ReadCalcParameters(d, {"500", {"0,002", "1100,5", "2500", "0,25"}}, ','), 0);
     EXPECT_EQ(d.CalcPoints, 100);
-    EXPECT_EQ(d.Viscosity, 0.002);
-    EXPECT_EQ(d.LiquidDensity, 1100.5);
-    EXPECT_EQ(d.SubstanceDensity, 2500);
-    EXPECT_EQ(d.Height, 0.25);
+    EXPECT_EQ(double(d.Viscosity), 0.002);
+    EXPECT_EQ(double(d.LiquidDensity), 1100.5);
+    EXPECT_EQ(double(d.SubstanceDensity), 2500);
+    EXPECT_EQ(double(d.Height), 0.25);
 
     EXPECT_EQ(ReadCalcParameters(d, {"letters", {"0.003", "1000", "2700", "0.1"}}, '.'), 0);
     EXPECT_EQ(d.CalcPoints, 2);
-    EXPECT_EQ(d.Viscosity, 0.003);
+    EXPECT_EQ(double(d.Viscosity), 0.003);
 }
 
 // Found by fuzzing (an empty file opened, then the calculation): where the program keeps its packed record,
@@ -52,8 +52,8 @@ TEST(ReadCalcParameters, StoresTheMisalignedInputsOfTheProgramsRecord)
     const auto at = reinterpret_cast<uintptr_t>(&record->data) + offsetof(TMeasureData, Viscosity);
     ASSERT_NE(at % alignof(double), 0u);
     EXPECT_EQ(ReadCalcParameters(record->data, {"10", {"0.002", "1100", "2600", "0.2"}}, '.'), 0);
-    EXPECT_EQ(record->data.Viscosity, 0.002);
-    EXPECT_EQ(record->data.Height, 0.2);
+    EXPECT_EQ(double(record->data.Viscosity), 0.002);
+    EXPECT_EQ(double(record->data.Height), 0.2);
 }
 
 TEST(ReadCalcParameters, OtherSeparatorIsUnreadable)
@@ -70,10 +70,10 @@ TEST(ReadCalcParameters, ErrorInSubstanceDensityKeepsTheFieldsBefore)
     TMeasureData& d = record->data;
     EXPECT_EQ(ReadCalcParameters(d, {"42", {"0.005", "1200", "x2700", "0.7"}}, '.'), 3);
     EXPECT_EQ(d.CalcPoints, 42);
-    EXPECT_EQ(d.Viscosity, 0.005);
-    EXPECT_EQ(d.LiquidDensity, 1200);
-    EXPECT_EQ(d.SubstanceDensity, 2700);  // old values
-    EXPECT_EQ(d.Height, 0.1);
+    EXPECT_EQ(double(d.Viscosity), 0.005);
+    EXPECT_EQ(double(d.LiquidDensity), 1200);
+    EXPECT_EQ(double(d.SubstanceDensity), 2700);  // old values
+    EXPECT_EQ(double(d.Height), 0.1);
 }
 
 TEST(ComputeSedimentation, TwoPointsAreTheMiddleAndTheEnd)

@@ -95,10 +95,10 @@ TEST(TestExample, Has600SamplesOfTheLogCurveAndDefaultParametersAndLeavesHigherS
     EXPECT_DOUBLE_EQ(d.Mass[0], std::log(51.0) / 12);
     EXPECT_DOUBLE_EQ(d.Mass[599], std::log(650.0) / 12);
     EXPECT_EQ(d.CalcPoints, 10);
-    EXPECT_EQ(d.Viscosity, 0.001);
-    EXPECT_EQ(d.LiquidDensity, 1000);
-    EXPECT_EQ(d.SubstanceDensity, 2700);
-    EXPECT_EQ(d.Height, 0.1);
+    EXPECT_EQ(double(d.Viscosity), 0.001);
+    EXPECT_EQ(double(d.LiquidDensity), 1000);
+    EXPECT_EQ(double(d.SubstanceDensity), 2700);
+    EXPECT_EQ(double(d.Height), 0.1);
     EXPECT_EQ(d.Time[600], 7);
     EXPECT_EQ(d.Mass[9999], 8);
 }

@@ -92,10 +92,10 @@ TEST_F(Polling, StartResetsTheFiveParametersAndTwiceRestartsAtZero)
     form().GoACPClick();
     EXPECT_EQ(data().Count, 0);
     EXPECT_EQ(data().CalcPoints, 10);
-    EXPECT_EQ(data().Viscosity, 0.001);
-    EXPECT_EQ(data().LiquidDensity, 1000);
-    EXPECT_EQ(data().SubstanceDensity, 2700);
-    EXPECT_EQ(data().Height, 0.1);
+    EXPECT_EQ(double(data().Viscosity), 0.001);
+    EXPECT_EQ(double(data().LiquidDensity), 1000);
+    EXPECT_EQ(double(data().SubstanceDensity), 2700);
+    EXPECT_EQ(double(data().Height), 0.1);
     EXPECT_DOUBLE_EQ(data().Mass[5], std::log(56.0) / 12) << "old slots keep their values";
     form().Timer1Timer();
     form().Timer1Timer();

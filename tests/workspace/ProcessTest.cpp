@@ -59,7 +59,7 @@ TEST(KilledWhilePolling, LeavesAMeasurementFileWithEverySampleButTheOneInFlight)
         ASSERT_EQ(d.Mass[i], (i + 1) * 0.001) << "sample " << i + 1;
     }
     EXPECT_EQ(d.CalcPoints, 10);
-    EXPECT_EQ(d.Height, 0.1);
+    EXPECT_EQ(double(d.Height), 0.1);
 }
 
 class Loader : public testing::Test {
