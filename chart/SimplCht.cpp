@@ -188,7 +188,12 @@ void TSimpleChart::Repaint()
 void TSimpleChart::DrawAxes()
 {
     m_menuAttached = true;
-    m_picture = fm::NewPicture(width(), height());
+    // A new white picture; the buffer of the last one is reused when the size has not changed, so a repaint
+    // on every poll tick does not allocate a full-screen image each time.
+    if (m_picture.size() == QSize(width(), height()))
+        m_picture.fill(Qt::white);
+    else
+        m_picture = fm::NewPicture(width(), height());
     m_texts.clear();
     m_canvas.setTextLog(&m_texts);
     const fm::ChartOptions options = currentOptions();
