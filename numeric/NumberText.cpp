@@ -14,7 +14,7 @@ namespace {
 constexpr int ExactPrecision = 770;
 // Precision of the first, cheap conversion; only a digit pattern that looks like an exact tie at the
 // rounding place needs the exact one (see roundDigits).
-constexpr int FastPrecision = 40;
+constexpr int FastPrecision = 20;
 constexpr int MaxDigits = 30;
 
 // A finite, non-zero magnitude as decimal digits: |v| = d[0].d[1]d[2]... x 10^exp. An empty d means zero.
@@ -34,7 +34,7 @@ Digits render(double magnitude, int precision)
     for (size_t i = 0; i < e; ++i)
         if (text[i] != '.')
             out.d.push_back(text[i]);
-    out.exp = std::atoi(std::string(text.substr(e + 1)).c_str());
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), out.exp);
     return out;
 }
 
@@ -56,6 +56,8 @@ Digits roundDigits(double v, KeepFor keepFor)
     const int keep = keepFor(r.exp);
     if (keep < 0)
         return {};
+    if (keep + 2 >= FastPrecision)  // more digits asked for than the cheap conversion holds
+        r = render(magnitude, ExactPrecision);
     if (keep >= static_cast<int>(r.d.size())) {
         stripTrailingZeros(r);
         return r;
