@@ -44,6 +44,20 @@ constexpr int Samples = MaxSamples;
 constexpr int WarmUpSamples = 1000;  // the picture, the chart's arrays and the copy's buffers exist by now
 constexpr long AllowedGrowth = 2L * 1024 * 1024;
 
+// AddressSanitizer holds freed blocks in quarantine and grows its heap by size class, so under it the
+// resident size says nothing about leaks: its leak checker at the end of the run does.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ResidentSizeMeaningful = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool ResidentSizeMeaningful = false;
+#else
+constexpr bool ResidentSizeMeaningful = true;
+#endif
+#else
+constexpr bool ResidentSizeMeaningful = true;
+#endif
+
 TEST(Soak, TenThousandTicksAtTheFastestTimerKeepMemoryFlatAndTheCopyEqual)
 {
     QTemporaryDir dataHome;
@@ -86,7 +100,8 @@ TEST(Soak, TenThousandTicksAtTheFastestTimerKeepMemoryFlatAndTheCopyEqual)
         << "unexpected message: " << (prompts.messages.empty() ? "" : prompts.messages[0].text.toStdString());
 
     ASSERT_GT(warm, 0);
-    EXPECT_LT(end - warm, AllowedGrowth) << "resident memory after " << WarmUpSamples << " samples: " << warm
+    if (ResidentSizeMeaningful)
+        EXPECT_LT(end - warm, AllowedGrowth) << "resident memory after " << WarmUpSamples << " samples: " << warm
                                          << " bytes, after " << Samples << ": " << end;
     std::printf("soak: %d ticks in %.1f s, resident %ld KiB after %d ticks, %ld KiB at the end\n", Samples,
                 clock.elapsed() / 1000.0, warm / 1024, WarmUpSamples, end / 1024);
