@@ -2,7 +2,8 @@
 // in every drawing mode with both derivative curves and the points, then the calculation with N taken from
 // the input, the law fitting, the report and the distribution picture. An arithmetic fault ends a step as
 // it ends a command in the program (the default error box); anything else - a crash, a sanitizer report, a
-// hang or a leak - is a fault. The chart is small so one input stays cheap.
+// hang or a leak - is a fault. The chart is small and the record is cut to 1000 samples so one input
+// stays cheap.
 #include "FuzzSupport.h"
 
 #include "analysis/DistributionPlot.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +29,9 @@
 
 namespace {
 
+// Beyond this many samples an input only costs more time (the drawing and the splines are linear in the
+// count, and nothing changes its course above the Lagrange limit of 100): the record is cut after Open.
+constexpr int32_t MaxFuzzSamples = 1000;
 constexpr int ChartWidth = 240;
 constexpr int ChartHeight = 140;
 constexpr std::array AllModes = {TSCDrawing::ByLine,      TSCDrawing::ByMultiLine, TSCDrawing::BySplineStrain,
@@ -122,6 +127,13 @@ void calculate(TMeasureData& d, int32_t n, char sep)
 
 }  // namespace
 
+// The application, its fonts and the chart are set up before the first input, outside its time limit.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    scene().chart.Repaint();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Scene& s = scene();
@@ -141,6 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const fm::FileError&) {
         return 0;
     }
+
+    d.Count = std::min(d.Count, MaxFuzzSamples);
 
     const uint8_t last = size ? data[size - 1] : 0;
     showOnChart(s.chart, d, last);
