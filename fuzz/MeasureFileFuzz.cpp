@@ -1,9 +1,9 @@
 // Any byte string opened as a measurement file, then what Fallmass does with such a record: the main chart
 // in every drawing mode with both derivative curves and the points, then the calculation with N taken from
-// the input, the law fitting, the report and the distribution picture. An arithmetic fault ends a step as
-// it ends a command in the program (the default error box); anything else - a crash, a sanitizer report, a
-// hang or a leak - is a fault. The chart is small and the record is cut to 1000 samples so one input
-// stays cheap.
+// the input, the results window's charts, the law fitting, the report and the distribution picture. An
+// arithmetic fault ends a step as it ends a command in the program (the default error box); anything else -
+// a crash, a sanitizer report, a hang or a leak - is a fault. The charts are small and the record is cut to
+// 1000 samples so one input stays cheap.
 #include "FuzzSupport.h"
 
 #include "analysis/DistributionPlot.h"
@@ -41,7 +41,8 @@ constexpr std::array AllModes = {TSCDrawing::ByLine,      TSCDrawing::ByMultiLin
 struct Scene {
     QTemporaryDir dir;
     QString file;
-    TSimpleChart chart;  // configured as the main window's chart
+    TSimpleChart chart;    // configured as the main window's chart
+    TSimpleChart results;  // the results window's three charts, one after the other
 };
 
 Scene& scene()
@@ -61,6 +62,7 @@ Scene& scene()
         c.setSCDrawPoints(true);
         c.Diff1Item->setChecked(true);
         c.Diff2Item->setChecked(true);
+        sc->results.resize(ChartWidth, ChartHeight);
         return sc;
     }();
     return *s;
@@ -83,9 +85,35 @@ void showOnChart(TSimpleChart& chart, TMeasureData& d, uint8_t style)
     }
 }
 
+// The results window's charts: the points with the tension spline over time, and both histograms over the
+// radii (the integral one with its points).
+void showResults(TSimpleChart& chart, const fm::SedimentationPoints& p)
+{
+    struct View {
+        const double* x;
+        const double* y;
+        TSCXDrawing xDrawing;
+        TSCDrawing mode;
+        bool points;
+    };
+    const View views[] = {{p.Tau.data(), p.Mass.data(), TSCXDrawing::ByTime, TSCDrawing::BySplineStrain, false},
+                          {p.Radius.data(), p.Sum.data(), TSCXDrawing::ByNormal, TSCDrawing::ByHistogram, true},
+                          {p.Radius.data(), p.Increment.data(), TSCXDrawing::ByNormal, TSCDrawing::ByHistogram, false}};
+    for (const View& v : views) {
+        chart.setSCXDrawingMode(v.xDrawing);
+        chart.setSCDrawingMode(v.mode);
+        chart.setSCDrawPoints(v.points);
+        chart.SetData(p.N, v.x, v.y);
+        try {
+            chart.Repaint();
+        } catch (const std::runtime_error&) {
+        }
+    }
+}
+
 // "Расчет" without its windows: the dialog's texts as the dialog shows them, read back, then the stages of
 // CalcClick and CalcLittle2 in their order.
-void calculate(TMeasureData& d, int32_t n, char sep)
+void calculate(TMeasureData& d, int32_t n, char sep, TSimpleChart& results)
 {
     fm::CalcParameterTexts texts;
     texts.points = std::to_string(n);
@@ -97,6 +125,7 @@ void calculate(TMeasureData& d, int32_t n, char sep)
     fm::SedimentationPoints p;
     try {
         p = fm::ComputeSedimentation(d);
+        showResults(results, p);
         fm::TangentLines(p, ChartWidth, ChartHeight);
         for (int32_t i = 1; i <= p.N; ++i)
             fm::TableRow(p, i, sep);
@@ -158,6 +187,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const uint8_t last = size ? data[size - 1] : 0;
     showOnChart(s.chart, d, last);
-    calculate(d, 2 + (last & 0x7f) % 99, last & 0x80 ? ',' : '.');
+    calculate(d, 2 + (last & 0x7f) % 99, last & 0x80 ? ',' : '.', s.results);
     return 0;
 }
