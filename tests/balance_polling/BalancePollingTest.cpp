@@ -1,0 +1,177 @@
+// Fallmass polling a serial balance: the main window, Start, ticks of Timer1 through the event loop and
+// Stop, with the real Ohaus or Vibra libpondlink.so (chosen when compiling) bound at load time, talking to
+// a fake balance on a pseudo-terminal pair.
+#include "FakeBalance.h"
+#include "support/ScriptedPrompts.h"
+
+#include "chart/SimplCht.h"
+#include "workspace/FallmassApp.h"
+#include "workspace/LinkedDriver.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <dlfcn.h>
+
+namespace {
+
+using fmtest::FakeBalance;
+
+struct Reading {
+    std::string line;  // what the balance sends on the weight request
+    double grams;      // what Fallmass must record
+};
+
+struct MakeSpec {
+    const char* settingsName;
+    const char* driverFolder;
+    const char* request;
+    std::vector<Reading> readings;  // stable, unstable, in kilograms
+};
+
+#if defined(FM_TEST_MAKE_OHAUS)
+const MakeSpec Make{"ohaus", "WOhaus", "IP",
+                    {{"      1.234 g\r\n", 1.234}, {"        2.5 g ?\r\n", 2.5}, {"       0.75 kg\r\n", 750.0}}};
+#else
+const MakeSpec Make{"vibra", "WVibra", "O8",
+                    {{"+001.234 G S\r\n", 1.234}, {"+0002.50 G U\r\n", 2.5}, {"+00.7500KG S\r\n", 750.0}}};
+#endif
+
+constexpr int GenerousMs = 20000;  // a loaded machine; each reading is bounded by the driver anyway
+
+void pointDriverAt(const std::string& port)
+{
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("pondlink"),
+                QString::fromLatin1(Make.settingsName));
+    s.setValue(QStringLiteral("port"), QString::fromStdString(port));
+    s.sync();
+}
+
+// Answers the n-th weight request with the n-th scripted line, then stays silent. The fake copies its
+// responder for every command, so the position is shared.
+FakeBalance::Responder scripted(std::vector<Reading> readings)
+{
+    auto next = std::make_shared<std::atomic<std::size_t>>(0);
+    return [readings = std::move(readings), next](const std::string& command) {
+        if (command != Make.request)
+            return std::string();
+        const std::size_t i = (*next)++;
+        return i < readings.size() ? readings[i].line : std::string();
+    };
+}
+
+int openDescriptorsOf(const std::string& path)
+{
+    int n = 0;
+    std::error_code ec;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code linkError;
+        if (std::filesystem::read_symlink(fd.path(), linkError) == path)
+            ++n;
+    }
+    return n;
+}
+
+// The file the loader took a function from.
+std::string libraryOf(const void* function)
+{
+    Dl_info info{};
+    return dladdr(function, &info) && info.dli_fname ? info.dli_fname : "";
+}
+
+class BalancePolling : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dataHome.isValid());
+        qputenv("XDG_DATA_HOME", m_dataHome.path().toLocal8Bit());
+        pointDriverAt(m_fake.slavePath());
+        m_fake.setResponder(scripted(Make.readings));
+        m_app = std::make_unique<fm::FallmassApp>(fm::LinkedBalanceDriver());
+    }
+    void TearDown() override
+    {
+        form().Timer1->stop();
+        m_app.reset();
+        EXPECT_EQ(prompts.messageTexts(), std::vector<QString>{}) << "no message while polling";
+    }
+
+    TForm1& form() { return m_app->mainWindow(); }
+    void click(const char* button) { form().findChild<QToolButton*>(button)->click(); }
+
+    fm::test::ScriptedPrompts prompts;
+    QTemporaryDir m_dataHome;
+    FakeBalance m_fake;
+    std::unique_ptr<fm::FallmassApp> m_app;
+};
+
+TEST_F(BalancePolling, DriverFunctionsComeFromTheMakesBuildBoundAtLoadTime)
+{
+    const fm::BalanceDriver driver = fm::LinkedBalanceDriver();
+    for (const void* f : {reinterpret_cast<const void*>(driver.init), reinterpret_cast<const void*>(driver.done),
+                          reinterpret_cast<const void*>(driver.readWeight),
+                          reinterpret_cast<const void*>(driver.statusWindow)}) {
+        const std::filesystem::path library = libraryOf(f);
+        EXPECT_EQ(library.filename(), "libpondlink.so");
+        EXPECT_EQ(library.parent_path().filename(), Make.driverFolder);
+    }
+}
+
+TEST_F(BalancePolling, ThreeTicksRecordTheBalancesReadingsInGramsThenStopClosesThePort)
+{
+    // Stops the timer once the third sample is in, so that exactly three ticks reach the balance; the
+    // window's own tick handler was connected first and has run by then.
+    QObject::connect(form().Timer1, &QTimer::timeout, &form(), [this] {
+        if (form().Data.Count >= 3)
+            form().Timer1->stop();
+    });
+    click("BtnGoACP");
+    ASSERT_TRUE(form().Timer1->isActive());
+    EXPECT_EQ(form().SimpleChart1->Data().N, 0) << "Start clears the chart";
+    EXPECT_EQ(openDescriptorsOf(m_fake.slavePath()), 2) << "Start opened the port";
+    form().Timer1->setInterval(1);  // the samples still count as one second apart (SpinEdit1)
+
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form().Timer1->isActive(); }, GenerousMs));
+    const TMeasureData& data = form().Data;
+    ASSERT_EQ(data.Count, 3);
+    const double* time = TimeSeries(data);
+    const double* mass = MassSeries(data);
+    const TSimpleData& chart = form().SimpleChart1->Data();
+    ASSERT_EQ(chart.N, 3) << "every tick shows the series";
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(Make.readings[i].line);
+        EXPECT_EQ(time[i], i + 1);
+        EXPECT_DOUBLE_EQ(mass[i], Make.readings[i].grams);
+        EXPECT_EQ(chart.X[i], time[i]);
+        EXPECT_EQ(chart.Y[i], mass[i]);
+    }
+    EXPECT_EQ(m_fake.commandCount(Make.request), 3);
+
+    click("BtnStopACP");
+    EXPECT_EQ(openDescriptorsOf(m_fake.slavePath()), 1) << "Stop closed the port: only the fake's side stays";
+    EXPECT_EQ(m_fake.commandCount(Make.request), 3) << "no request after Stop";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Fallmass"));
+    QTemporaryDir settings;  // the driver's own settings go here, not into the user's configuration
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
