@@ -156,10 +156,17 @@ void calculate(TMeasureData& d, int32_t n, char sep, TSimpleChart& results)
 
 }  // namespace
 
-// The application, its fonts and the chart are set up before the first input, outside its time limit.
+// The application, the charts and every font the pictures use are set up before the first input, outside
+// its time limit: the test example goes once through the whole way with both separators.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    scene().chart.Repaint();
+    Scene& s = scene();
+    auto record = std::make_unique<MeasureRecord>();
+    for (char sep : {'.', ','}) {
+        FillTestExample(record->data);
+        showOnChart(s.chart, record->data, 0);
+        calculate(record->data, 10, sep, s.results);
+    }
     return 0;
 }
 
