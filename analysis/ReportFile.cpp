@@ -15,7 +15,7 @@ public:
     IconvHandle() : m_cd(iconv_open("CP1251", "UTF-8"))
     {
         if (m_cd == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error("Windows-1251 conversion is not available");
+            throw std::runtime_error("Перекодировка текста в Windows-1251 недоступна (iconv).");
     }
     ~IconvHandle() { iconv_close(m_cd); }
     IconvHandle(const IconvHandle&) = delete;
@@ -37,7 +37,7 @@ std::string ToWindows1251(const std::string& utf8)
     char* dst = out.data();
     size_t outLeft = out.size();
     if (iconv(cd.get(), &in, &inLeft, &dst, &outLeft) == static_cast<size_t>(-1))
-        throw std::runtime_error("The text cannot be written in Windows-1251: " + utf8);
+        throw std::runtime_error("Строку нельзя записать в кодировке Windows-1251: " + utf8);
     out.resize(out.size() - outLeft);
     return out;
 }
@@ -53,7 +53,7 @@ void SaveReportLines(const std::vector<std::string>& lines, const QString& fileN
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
                                                 static_cast<qint64>(bytes.size()) ||
         !file.commit())
-        throw std::runtime_error("Cannot write the file " + fileName.toStdString() + ": " +
+        throw std::runtime_error("Ошибка записи файла \"" + fileName.toStdString() + "\": " +
                                  file.errorString().toStdString());
 }
 

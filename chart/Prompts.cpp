@@ -106,7 +106,7 @@ void Guarded(const std::function<void()>& handler)
     } catch (const std::exception& error) {
         ReportError(error);
     } catch (...) {
-        ReportError(std::runtime_error("Unknown error"));
+        ReportError(std::runtime_error("Неизвестная ошибка."));
     }
 }
 

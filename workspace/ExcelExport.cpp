@@ -66,7 +66,7 @@ DesktopEntry readDesktopEntry(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        fail(QStringLiteral("The desktop entry %1 could not be read.").arg(path));
+        fail(QStringLiteral("Не удается прочитать описание программы в файле \"%1\".").arg(path));
     DesktopEntry entry;
     bool inMainGroup = false;
     QTextStream in(&file);
@@ -110,31 +110,29 @@ public:
     {
         const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
         if (xdgMime.isEmpty())
-            fail(QStringLiteral("No spreadsheet application can be found: the desktop's file type lookup "
-                                "(xdg-mime) is not installed."));
+            fail(QStringLiteral("Не удается найти программу для таблиц Excel: не установлена программа xdg-mime, "
+                                "которая определяет, чем открывать файлы."));
         QProcess query;
         query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), XlsxMimeType});
         if (!query.waitForFinished(XdgMimeTimeoutMs) || query.exitStatus() != QProcess::NormalExit) {
             query.kill();
             query.waitForFinished();
-            fail(QStringLiteral("No spreadsheet application can be found: the desktop's file type lookup "
-                                "(xdg-mime) did not answer."));
+            fail(QStringLiteral("Не удается найти программу для таблиц Excel: программа xdg-mime не ответила."));
         }
         const QString id = QString::fromLocal8Bit(query.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
         if (id.isEmpty())
-            fail(QStringLiteral("No spreadsheet application is set up on this desktop for Excel workbooks "
-                                "(.xlsx)."));
+            fail(QStringLiteral("В системе не задана программа для таблиц Excel (.xlsx)."));
         const QString path = locateDesktopFile(id);
         if (path.isEmpty())
-            fail(QStringLiteral("The spreadsheet application for Excel workbooks (%1) is not installed.").arg(id));
+            fail(QStringLiteral("Программа для таблиц Excel (%1) не установлена.").arg(id));
         const DesktopEntry entry = readDesktopEntry(path);
         SpreadsheetApplication app = ParseDesktopExec(entry.exec, entry.name.isEmpty() ? id : entry.name);
         const QString program = QFileInfo(app.program).isAbsolute()
                                     ? (QFileInfo(app.program).isExecutable() ? app.program : QString())
                                     : QStandardPaths::findExecutable(app.program);
         if (program.isEmpty())
-            fail(QStringLiteral("The spreadsheet application %1 cannot be started: its program %2 is not "
-                                "installed.")
+            fail(QStringLiteral("Не удается запустить программу для таблиц Excel \"%1\": не найден ее исполняемый "
+                                "файл \"%2\".")
                      .arg(app.name, app.program));
         app.program = program;
         return app;
@@ -146,7 +144,7 @@ public:
         for (const QString& a : app.arguments)
             arguments << (a == FilePlaceholder ? workbook : a);
         if (!QProcess::startDetached(app.program, arguments))
-            fail(QStringLiteral("The spreadsheet application %1 could not be started.").arg(app.name));
+            fail(QStringLiteral("Не удается запустить программу для таблиц Excel \"%1\".").arg(app.name));
     }
 };
 
@@ -189,7 +187,7 @@ QStringList splitExec(const QString& exec)
         }
     }
     if (quoted)
-        fail(QStringLiteral("The spreadsheet application's command line is not valid: %1").arg(exec));
+        fail(QStringLiteral("Неверная командная строка программы для таблиц Excel: %1").arg(exec));
     if (inWord)
         words << word;
     return words;
@@ -205,7 +203,7 @@ SpreadsheetApplication ParseDesktopExec(const QString& exec, const QString& name
 {
     const QStringList words = splitExec(exec);
     if (words.isEmpty())
-        fail(QStringLiteral("The spreadsheet application %1 has no command line.").arg(name));
+        fail(QStringLiteral("Не задана командная строка программы для таблиц Excel \"%1\".").arg(name));
     SpreadsheetApplication app;
     app.name = name;
     app.program = words.front();
@@ -251,14 +249,14 @@ void TForm1::ExcelClick()
     // QDir::tempPath() is empty when the folder named by TMPDIR does not exist; never fall back to "/".
     const QString folder = QDir::tempPath();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        throw std::runtime_error(QStringLiteral("No workbook file can be created: the temporary folder %1 does not "
-                                                "exist.")
+        throw std::runtime_error(QStringLiteral("Не удается создать файл таблицы: временная папка \"%1\" не "
+                                                "существует.")
                                      .arg(QDir::toNativeSeparators(qEnvironmentVariable("TMPDIR", folder)))
                                      .toStdString());
     QTemporaryFile file(folder + QStringLiteral("/Fallmass-XXXXXX.xlsx"));
     file.setAutoRemove(false);
     if (!file.open())
-        throw std::runtime_error(QStringLiteral("No workbook file can be created in the temporary folder %1: %2")
+        throw std::runtime_error(QStringLiteral("Не удается создать файл таблицы во временной папке \"%1\": %2")
                                      .arg(QDir::toNativeSeparators(folder), file.errorString())
                                      .toStdString());
     const QString path = file.fileName();

@@ -13,7 +13,7 @@ void TForm1::ChoiceIntervalClick()
 {
     TCaseDlg* dialog = windows().CaseDlg;
     if (!dialog)
-        throw std::logic_error("The interval dialog has not been created.");
+        throw std::logic_error("Окно \"Выбор интервала\" не создано.");
     TSimpleChart& chart = *dialog->SimpleChart;
     chart.setSCXTitle(QStringLiteral("t, mm:ss"));
     chart.setSCYTitle(QStringLiteral("M, g"));

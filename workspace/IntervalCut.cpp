@@ -13,8 +13,8 @@ int32_t CheckedCount(const TMeasureData& d)
 {
     const int32_t n = d.Count;
     if (n < 0 || n > MaxSamples)
-        throw std::runtime_error("The record holds an invalid number of samples (" + std::to_string(n) +
-                                 "); it must lie between 0 and " + std::to_string(MaxSamples) + ".");
+        throw std::runtime_error("Неверное число измерений в записи: " + std::to_string(n) +
+                                 ". Оно должно быть от 0 до " + std::to_string(MaxSamples) + ".");
     return n;
 }
 

@@ -16,11 +16,11 @@ double ParseSmoothingWeight(std::string_view text)
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     const bool signOnly = digits.empty() || (digits.size() != text.size() && digits.front() == '-');
     if (signOnly || error != std::errc() || end != digits.data() + digits.size())
-        throw std::runtime_error("'" + std::string(text) +
-                                 "' is not a valid whole number: the smoothing weight R must be a whole number, "
-                                 "for example 10.");
+        throw std::runtime_error("\"" + std::string(text) +
+                                 "\" не является целым числом. Вес сглаживания R должен быть целым числом, "
+                                 "например 10.");
     if (value < 0)
-        throw std::runtime_error("The smoothing weight R must not be negative (" + std::string(text) + ").");
+        throw std::runtime_error("Вес сглаживания R не может быть отрицательным (" + std::string(text) + ").");
     return static_cast<double>(value);
 }
 

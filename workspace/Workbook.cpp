@@ -8,12 +8,15 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fm {
@@ -81,8 +84,8 @@ void appendInt(std::string& out, int64_t v)
 void appendNumberCell(std::string& out, char column, int64_t row, double v, int64_t sample)
 {
     if (!std::isfinite(v))
-        throw std::runtime_error("Sample " + std::to_string(sample) +
-                                 " holds a value that is not a finite number; a spreadsheet cell cannot hold it.");
+        throw std::runtime_error("Измерение № " + std::to_string(sample) +
+                                 ": значение не является конечным числом, его нельзя записать в таблицу.");
     out += "<c r=\"";
     out += column;
     appendInt(out, row);
@@ -125,7 +128,7 @@ void put32(std::string& out, uint32_t v)
 
 class ZipWriter {
 public:
-    explicit ZipWriter(std::FILE* file) : m_file(file)
+    ZipWriter(std::FILE* file, std::string path) : m_file(file), m_path(std::move(path))
     {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
@@ -138,7 +141,7 @@ public:
     void add(std::string_view name, std::string_view data)
     {
         if (data.size() > 0x7fffffffu || m_offset > 0x7fffffffu)
-            throw std::runtime_error("The workbook is too large.");
+            throw std::runtime_error("Таблица слишком велика для файла Excel.");
         ZipEntry e;
         e.name = name;
         e.size = static_cast<uint32_t>(data.size());
@@ -210,7 +213,7 @@ private:
         // Raw deflate (negative window bits): zip stores no zlib header. Level 1: the sheet is plain,
         // repetitive XML, and speed matters more than the last per cent of size.
         if (deflateInit2(&s, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-            throw std::runtime_error("The workbook could not be compressed (zlib).");
+            throw std::runtime_error("Не удается сжать данные таблицы (zlib).");
         std::string out(deflateBound(&s, static_cast<uLong>(data.size())), '\0');
         s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
         s.avail_in = static_cast<uInt>(data.size());
@@ -220,7 +223,7 @@ private:
         const uLong produced = s.total_out;
         deflateEnd(&s);
         if (rc != Z_STREAM_END)
-            throw std::runtime_error("The workbook could not be compressed (zlib).");
+            throw std::runtime_error("Не удается сжать данные таблицы (zlib).");
         out.resize(produced);
         return out;
     }
@@ -228,11 +231,12 @@ private:
     void write(std::string_view bytes)
     {
         if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
-            throw std::runtime_error("The workbook file could not be written.");
+            throw std::runtime_error("Ошибка записи файла таблицы \"" + m_path + "\".");
         m_offset += bytes.size();
     }
 
     std::FILE* m_file;
+    std::string m_path;
     uint64_t m_offset = 0;
     uint32_t m_dosTime = 0;
     uint32_t m_dosDate = 0;
@@ -282,14 +286,16 @@ void WriteSeriesWorkbook(const std::string& path, int32_t n, const std::function
                          const std::function<void()>& afterRow)
 {
     if (n < 0)
-        throw std::runtime_error("A series cannot have a negative number of samples.");
+        throw std::runtime_error("Число измерений не может быть отрицательным.");
     const std::string sheet = sheetPart(n, readRow, afterRow);
 
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        throw std::runtime_error("The workbook file " + path + " could not be created.");
+    if (!file) {
+        const int cause = errno;
+        throw std::runtime_error("Не удается создать файл таблицы \"" + path + "\": " + std::strerror(cause));
+    }
     try {
-        ZipWriter zip(file);
+        ZipWriter zip(file, path);
         zip.add("[Content_Types].xml", withHead(ContentTypes));
         zip.add("_rels/.rels", withHead(RootRels));
         zip.add("xl/workbook.xml", withHead(WorkbookPart));
@@ -304,7 +310,7 @@ void WriteSeriesWorkbook(const std::string& path, int32_t n, const std::function
     }
     if (std::fclose(file) != 0) {
         std::remove(path.c_str());
-        throw std::runtime_error("The workbook file " + path + " could not be written.");
+        throw std::runtime_error("Ошибка записи файла таблицы \"" + path + "\".");
     }
 }
 

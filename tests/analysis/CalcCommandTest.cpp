@@ -308,6 +308,8 @@ TEST_F(CalcCommand, UnwritableReportFileIsTheGeneralError)
     report.N1->trigger();  // through the guard: the error box
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("/nonexistent-folder/report.txt")))
+        << prompts.messages[0].text.toStdString();
 }
 
 TEST_F(CalcCommand, PictureIsSavedAsBitmapAndCopied)

@@ -44,13 +44,13 @@ public:
     {
         ++lookups;
         if (!installed)
-            throw std::runtime_error("No spreadsheet application is set up on this desktop.");
+            throw std::runtime_error("В системе не задана программа для таблиц Excel (.xlsx).");
         return {QStringLiteral("Fake Calc"), QStringLiteral("/usr/bin/fakecalc"), {fm::FilePlaceholder}};
     }
     void open(const fm::SpreadsheetApplication&, const QString& workbook) override
     {
         if (!starts)
-            throw std::runtime_error("The spreadsheet application Fake Calc could not be started.");
+            throw std::runtime_error("Не удается запустить программу для таблиц Excel \"Fake Calc\".");
         opened.push_back(workbook);
     }
 };
@@ -140,7 +140,7 @@ TEST_F(ExcelClick, NoSpreadsheetApplicationShowsTheMessageAndDoesNothingElse)
     ASSERT_EQ(m_prompts.messages.size(), 1u);
     EXPECT_EQ(m_prompts.messages[0].icon, fm::MessageIcon::Error);
     EXPECT_EQ(m_prompts.messages[0].caption, QStringLiteral("Fallmass"));
-    EXPECT_TRUE(m_prompts.messages[0].text.contains(QStringLiteral("spreadsheet application")));
+    EXPECT_TRUE(m_prompts.messages[0].text.contains(QStringLiteral("программа для таблиц Excel")));
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(u' ').toStdString();
     expectUnchanged(*before, shown, title);
 }
@@ -151,7 +151,7 @@ TEST_F(ExcelClick, ApplicationThatDoesNotStartShowsTheMessageAndLeavesNoFile)
     exportSeries();
     ASSERT_EQ(m_prompts.messages.size(), 1u);
     EXPECT_EQ(m_prompts.messages[0].icon, fm::MessageIcon::Error);
-    EXPECT_TRUE(m_prompts.messages[0].text.contains(QStringLiteral("could not be started")));
+    EXPECT_TRUE(m_prompts.messages[0].text.contains(QStringLiteral("Не удается запустить программу")));
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(u' ').toStdString();
 }
 
@@ -170,7 +170,9 @@ TEST_F(ExcelClick, UnwritableTemporaryFolderGivesTheErrorBoxAndStartsNothing)
         exportSeries();
         ASSERT_EQ(m_prompts.messages.size(), 1u);
         EXPECT_EQ(m_prompts.messages[0].icon, fm::MessageIcon::Error);
-        EXPECT_TRUE(m_prompts.messages[0].text.contains(QStringLiteral("temporary folder")))
+        EXPECT_TRUE(m_prompts.messages[0].text.contains(QStringLiteral("временн")))
+            << m_prompts.messages[0].text.toStdString();
+        EXPECT_TRUE(m_prompts.messages[0].text.contains(QDir::toNativeSeparators(folder)))
             << m_prompts.messages[0].text.toStdString();
         EXPECT_TRUE(m_apps.opened.empty());
         EXPECT_EQ(std::memcmp(&m_form.Data, &before->data, sizeof(TMeasureData)), 0);
@@ -320,7 +322,7 @@ TEST_F(DesktopLookup, MissingApplicationIsAReadableError)
             fm::SpreadsheetApp().find();
             ADD_FAILURE() << "found an application";
         } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find("spreadsheet application"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("для таблиц Excel"), std::string::npos) << e.what();
         }
     }
 }

@@ -187,7 +187,7 @@ TEST_F(Commands, SmoothingRefusesAnswersThatAreNotWholeNonNegativeNumbers)
     const struct {
         const char* answer;
         const char* says;
-    } cases[] = {{"2.5", "whole number"}, {"", "whole number"}, {"abc", "whole number"}, {"-3", "negative"}};
+    } cases[] = {{"2.5", "целым числом"}, {"", "целым числом"}, {"abc", "целым числом"}, {"-3", "отрицательным"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         m_prompts.clear();

@@ -168,7 +168,9 @@ TEST(SmoothingWeight, AnythingElseIsRefusedWithAMessage)
             fm::ParseSmoothingWeight(text);
             ADD_FAILURE() << "accepted '" << text << "'";
         } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find("whole number"), std::string::npos) << e.what();
+            const std::string message = e.what();
+            EXPECT_NE(message.find("целым числом"), std::string::npos) << message;
+            EXPECT_NE(message.find("\"" + std::string(text) + "\""), std::string::npos) << message;
         }
     }
 }
@@ -179,7 +181,8 @@ TEST(SmoothingWeight, NegativeWeightIsRefused)
         fm::ParseSmoothingWeight("-5");
         ADD_FAILURE() << "accepted -5";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("negative"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("отрицательным"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("-5"), std::string::npos) << e.what();
     }
 }
 
