@@ -2,6 +2,7 @@
 
 #include "chart/Canvas.h"
 #include "chart/Prompts.h"
+#include "chart/WindowFont.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -22,7 +23,7 @@ TGraphDlg::TGraphDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Графики"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(fm::WindowFont());
     setFixedSize(ClientWidth, ClientHeight);
 
     Image1 = new QLabel(this);

@@ -1,5 +1,6 @@
 #include "analysis/Unit2.h"
 
+#include "chart/WindowFont.h"
 #include "numeric/NumberText.h"
 #include "workspace/MeasureData.h"
 
@@ -44,7 +45,7 @@ TDlgCalcParam::TDlgCalcParam(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Параметры"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(fm::WindowFont());
     setFixedSize(ClientWidth, ClientHeight);
 
     GroupBox1 = new QGroupBox(this);

@@ -5,6 +5,7 @@
 #include "analysis/unit7.h"
 #include "chart/Prompts.h"
 #include "chart/SimplCht.h"
+#include "chart/WindowFont.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -65,7 +66,7 @@ TDlgCalcResult::TDlgCalcResult(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Результаты расчета"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(fm::WindowFont());
     resize(ClientWidth, ClientHeight);
 
     PageControl1 = new QTabWidget(this);

@@ -2,6 +2,7 @@
 
 #include "analysis/ReportFile.h"
 #include "chart/Prompts.h"
+#include "chart/WindowFont.h"
 
 #include <QAction>
 #include <QMenu>
@@ -22,8 +23,7 @@ TViewCalcDlg::TViewCalcDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Результаты расчета"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
-    setFont(font);
+    setFont(fm::WindowFont());
     setFixedSize(ClientWidth, ClientHeight);
 
     Memo = new QTextEdit(this);

@@ -1,4 +1,5 @@
 #include "chart/Canvas.h"
+#include "chart/WindowFont.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -37,7 +38,24 @@ QString installedFace(const QString& family)
     return family;
 }
 
+// The em height in pixels at 96 dpi, as the screen lays the point size out.
+int pixelsAt96Dpi(int pointSize)
+{
+    return std::max(1, (pointSize * ScreenDpi + PointsPerInch / 2) / PointsPerInch);
+}
+
 }  // namespace
+
+QFont WindowFont()
+{
+    installFontSubstitutes();
+    const QString family = QStringLiteral("MS Sans Serif");
+    QFont font;
+    // A fallback with Cyrillic glyphs where the metric-compatible face is missing.
+    font.setFamilies({installedFace(family), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(pixelsAt96Dpi(8));
+    return font;
+}
 
 TCanvas::TCanvas(QImage& image) : m_image(&image)
 {
@@ -56,8 +74,7 @@ void TCanvas::setBrushColor(QColor c) { m_brush = c.rgb() | OpaqueMask; }
 void TCanvas::setFont(const QString& family, int pointSize, QColor color, bool bold, bool italic)
 {
     QFont font(installedFace(family));
-    // The em height in pixels at 96 dpi, as the screen lays the point size out.
-    font.setPixelSize(std::max(1, (pointSize * ScreenDpi + PointsPerInch / 2) / PointsPerInch));
+    font.setPixelSize(pixelsAt96Dpi(pointSize));
     font.setBold(bold);
     font.setItalic(italic);
     font.setStyleStrategy(QFont::NoAntialias);
@@ -230,11 +247,11 @@ void SavePictureAsBmp(const QImage& image, const QString& fileName)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2")
+        throw std::runtime_error(QStringLiteral("Не удается создать файл \"%1\": %2")
                                      .arg(fileName, file.errorString())
                                      .toStdString());
     if (!image.save(&file, "BMP") || !file.commit())
-        throw std::runtime_error(QStringLiteral("Cannot write file \"%1\". %2")
+        throw std::runtime_error(QStringLiteral("Ошибка записи файла \"%1\": %2")
                                      .arg(fileName, file.errorString())
                                      .toStdString());
 }

@@ -1,5 +1,7 @@
 #include "chart/MstWin.h"
 
+#include "chart/WindowFont.h"
+
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,7 +13,6 @@ namespace {
 
 constexpr int ClientWidth = 194;
 constexpr int ClientHeight = 112;
-constexpr int FontPixels = 11;  // 8 points at 96 dpi
 constexpr QRect BevelRect(8, 8, 178, 62);
 constexpr QPoint MinLabelPos(16, 19);
 constexpr QPoint MaxLabelPos(16, 43);
@@ -26,9 +27,7 @@ TMstWindow::TMstWindow()
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
 {
     setWindowTitle(QStringLiteral("Масштаб"));
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(FontPixels);
-    setFont(font);
+    setFont(fm::WindowFont());
     setFixedSize(ClientWidth, ClientHeight);
     Bevel1 = new QFrame(this);
     Bevel1->setFrameShape(QFrame::Box);

@@ -1,5 +1,7 @@
 #include "chart/XYWin.h"
 
+#include "chart/WindowFont.h"
+
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
@@ -11,7 +13,6 @@ constexpr int ClientHeight = 42;
 constexpr int LabelLeft = 12;
 constexpr int XLabelTop = 6;
 constexpr int YLabelTop = 24;
-constexpr int FontPixels = 11;  // 8 points at 96 dpi
 
 }  // namespace
 
@@ -19,9 +20,7 @@ TXYWindow::TXYWindow()
     : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle(QStringLiteral("Координаты"));
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(FontPixels);
-    setFont(font);
+    setFont(fm::WindowFont());
     setFixedSize(ClientWidth, ClientHeight);
     Bevel1 = new QFrame(this);
     Bevel1->setFrameShape(QFrame::Box);

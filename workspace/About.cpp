@@ -1,6 +1,7 @@
 #include "workspace/About.h"
 
 #include "chart/Prompts.h"
+#include "chart/WindowFont.h"
 #include "workspace/CommandPictures.h"
 
 #include <QDesktopServices>
@@ -34,19 +35,9 @@ namespace {
 
 constexpr int clientWidth = 237;
 constexpr int clientHeight = 152;
-constexpr int uiFontPixels = 11;     // the 8-point dialog font at 96 dpi
 constexpr int titleFontPixels = 21;
 constexpr int pictureSize = 33;
 const QColor linkBlue(0, 0, 255);
-
-// "MS Sans Serif" is rarely installed outside Windows: fall back to faces with Cyrillic glyphs.
-QFont dialogFont(int pixels)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(pixels);
-    return font;
-}
 
 QLabel* placedLabel(QWidget* parent, const char* name, int x, int y, const QString& text)
 {
@@ -76,7 +67,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("О программе"));
-    setFont(dialogFont(uiFontPixels));
+    setFont(fm::WindowFont());
     setFixedSize(clientWidth, clientHeight);
 
     Image1 = new QLabel(this);
@@ -85,7 +76,8 @@ TAboutBox::TAboutBox(QWidget* parent)
     Image1->setPixmap(fm::ProgramPicture(pictureSize));
 
     Label1 = placedLabel(this, "Label1", 48, 13, QStringLiteral("Fallmass"));
-    QFont title = dialogFont(titleFontPixels);
+    QFont title = fm::WindowFont();
+    title.setPixelSize(titleFontPixels);
     title.setBold(true);
     title.setItalic(true);
     Label1->setFont(title);
