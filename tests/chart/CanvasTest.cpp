@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -180,7 +182,13 @@ TEST(Canvas, SavesAWindowsBitmapWhateverTheExtension)
     file.close();
     QImage back(name, "BMP");
     EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), image);
-    EXPECT_THROW(fm::SavePictureAsBmp(image, dir.filePath(QStringLiteral("missing/dir/x.bmp"))), std::runtime_error);
+    try {
+        fm::SavePictureAsBmp(image, dir.filePath(QStringLiteral("missing/dir/x.bmp")));
+        ADD_FAILURE() << "saved into a missing folder";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("Не удается создать файл"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("missing/dir/x.bmp"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace
