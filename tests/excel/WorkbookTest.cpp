@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -82,7 +83,12 @@ TEST_F(Workbook, ValueACellCannotHoldEndsTheExportAndLeavesNoFile)
     for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         const std::vector<double> time{1, 2}, mass{0.5, bad};
         const std::string file = path("bad.xlsx");
-        EXPECT_THROW(fm::WriteSeriesWorkbook(file, 2, time.data(), mass.data()), std::runtime_error);
+        try {
+            fm::WriteSeriesWorkbook(file, 2, time.data(), mass.data());
+            ADD_FAILURE() << "wrote " << bad;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("Измерение № 2"), std::string::npos) << e.what();  // the sample
+        }
         EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
     }
 }
@@ -95,7 +101,12 @@ TEST_F(Workbook, UnwritableFolderIsAnError)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     const double t = 1, m = 2;
-    EXPECT_THROW(fm::WriteSeriesWorkbook(blocker + "/sub/book.xlsx", 1, &t, &m), std::runtime_error);
+    try {
+        fm::WriteSeriesWorkbook(blocker + "/sub/book.xlsx", 1, &t, &m);
+        ADD_FAILURE() << "wrote below a plain file";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(blocker + "/sub/book.xlsx"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace
