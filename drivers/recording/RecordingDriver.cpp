@@ -2,6 +2,8 @@
 // readings. One recorder per loaded library; tests reach it only through RecordingControl.h.
 #include "drivers/recording/RecordingControl.h"
 
+#include "drivers/common/PondlinkExports.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -37,6 +39,36 @@ struct Recorder {
         if (hook)
             hook(f, hookContext);
     }
+
+    // The four driver functions: each is recorded, then the hook runs.
+    void init()
+    {
+        record(RecordingInitPondlink);
+        callHook(RecordingInitPondlink);
+    }
+    void done()
+    {
+        record(RecordingDonePondlink);
+        callHook(RecordingDonePondlink);
+    }
+    void getWRes(double* weight)
+    {
+        record(RecordingGetWRes);
+        std::optional<double> reading = defaultReading;
+        if (!queue.empty()) {
+            reading = queue.front();
+            queue.pop_front();
+        }
+        if (weight && reading)
+            *weight = *reading;
+        callHook(RecordingGetWRes);
+    }
+    double statusWindow()
+    {
+        record(RecordingGetStatusWindow);
+        callHook(RecordingGetStatusWindow);
+        return statusResult;
+    }
 };
 
 Recorder& recorder()
@@ -57,53 +89,9 @@ int copyText(const std::string& text, char* buffer, int size)
 
 }  // namespace
 
+FALLMASS_PONDLINK_EXPORTS(recorder())
+
 extern "C" {
-
-PONDLINK_API void InitPondlink(void)
-{
-    try {
-        recorder().record(RecordingInitPondlink);
-        recorder().callHook(RecordingInitPondlink);
-    } catch (...) {
-    }
-}
-
-PONDLINK_API void DonePondlink(void)
-{
-    try {
-        recorder().record(RecordingDonePondlink);
-        recorder().callHook(RecordingDonePondlink);
-    } catch (...) {
-    }
-}
-
-PONDLINK_API void PONDLINK_CALL GetWRes(double* weight)
-{
-    try {
-        Recorder& r = recorder();
-        r.record(RecordingGetWRes);
-        std::optional<double> reading = r.defaultReading;
-        if (!r.queue.empty()) {
-            reading = r.queue.front();
-            r.queue.pop_front();
-        }
-        if (weight && reading)
-            *weight = *reading;
-        r.callHook(RecordingGetWRes);
-    } catch (...) {
-    }
-}
-
-PONDLINK_API double GetStatusWindow(void)
-{
-    try {
-        recorder().record(RecordingGetStatusWindow);
-        recorder().callHook(RecordingGetStatusWindow);
-        return recorder().statusResult;
-    } catch (...) {
-        return 0.0;
-    }
-}
 
 PONDLINK_API void RecordingReset(void)
 {

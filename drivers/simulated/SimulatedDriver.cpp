@@ -1,8 +1,7 @@
 // The simulated balance driver build: the four exported functions over one SimulatedDriver.
 #include "drivers/simulated/SimulatedDriver.h"
 
-#include "drivers/common/NoThrow.h"
-#include "drivers/pondlink.h"
+#include "drivers/common/PondlinkExports.h"
 #include "drivers/simulated/SimulatedWindow.h"
 
 #include <QApplication>
@@ -40,7 +39,14 @@ void SimulatedDriver::setSpeed(double factor)
     m_clock.setSpeed(factor, wallSeconds());
 }
 
-double SimulatedDriver::showStatusWindow()
+void SimulatedDriver::getWRes(double* weight)
+{
+    const double w = reading();
+    if (weight)
+        *weight = w;
+}
+
+double SimulatedDriver::statusWindow()
 {
     // Only a widget application can show a window; any other host just gets the reading.
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
@@ -62,32 +68,4 @@ fm::SimulatedDriver& driver()
 
 }  // namespace
 
-extern "C" {
-
-PONDLINK_API void InitPondlink(void)
-{
-    fm::NoThrow([] { driver().init(); });
-}
-
-PONDLINK_API void DonePondlink(void)
-{
-    fm::NoThrow([] { driver().done(); });
-}
-
-PONDLINK_API void PONDLINK_CALL GetWRes(double* weight)
-{
-    fm::NoThrow([weight] {
-        const double w = driver().reading();
-        if (weight)
-            *weight = w;
-    });
-}
-
-PONDLINK_API double GetStatusWindow(void)
-{
-    double result = 0.0;
-    fm::NoThrow([&result] { result = driver().showStatusWindow(); });
-    return result;
-}
-
-}  // extern "C"
+FALLMASS_PONDLINK_EXPORTS(driver())

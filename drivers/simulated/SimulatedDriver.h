@@ -19,7 +19,8 @@ public:
     bool started() const { return m_clock.started(); }
     bool connected() const { return m_connected; }
     double simulatedSeconds() const { return m_clock.simulatedSeconds(wallSeconds()); }
-    double showStatusWindow();  // modal window when a QApplication exists; returns the reading
+    void getWRes(double* weight);  // writes reading() at *weight unless weight is null
+    double statusWindow();  // modal window when a QApplication exists; returns the reading
 
 private:
     double wallSeconds() const;
