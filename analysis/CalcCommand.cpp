@@ -1,6 +1,7 @@
 // "Расчет": TForm1's calculation command and its distribution-law step. Each is glue: the dialog's texts
 // go to the computation, its results to the results windows; messages are shown in the order the stages
 // produce them.
+#include "analysis/CalcTexts.h"
 #include "analysis/DistributionPlot.h"
 #include "analysis/LawFitting.h"
 #include "analysis/Sedimentation.h"
@@ -22,8 +23,6 @@
 namespace {
 
 const QColor TangentColour(0, 128, 0);
-const QString WrongParameterMessage = QStringLiteral("Неверный параметр!");
-const QString TooFewSamplesMessage = QStringLiteral("Для расчета нужно не менее 3 измерений");
 
 QStringList toLines(const std::vector<std::string>& lines)
 {
@@ -47,12 +46,12 @@ void TForm1::CalcClick()
     if (fm::Prompts().execModal(params) != QDialog::Accepted)
         return;
     if (fm::ReadCalcParameters(Data, params.texts(), sep) != 0) {
-        fm::ShowMessage(WrongParameterMessage, this);
+        fm::ShowMessage(QString::fromUtf8(fm::WrongParameterText), this);
         return;
     }
     // The spline under tension is defined from three samples on; a shorter record has nothing to analyse.
     if (Data.Count < fm::MinCalcSamples) {
-        fm::ShowMessage(TooFewSamplesMessage, this);
+        fm::ShowMessage(QString::fromUtf8(fm::TooFewSamplesText), this);
         return;
     }
 

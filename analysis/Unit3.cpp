@@ -1,5 +1,6 @@
 #include "analysis/Unit3.h"
 
+#include "analysis/CalcTexts.h"
 #include "analysis/Sedimentation.h"
 #include "analysis/UNIT4.h"
 #include "analysis/unit7.h"
@@ -9,6 +10,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -107,9 +109,10 @@ void TDlgCalcResult::setStatisticsWindows(TViewCalcDlg* report, TGraphDlg* pictu
 
 void TDlgCalcResult::FormCreate()
 {
-    StringGrid1->setHorizontalHeaderLabels({QStringLiteral("N"), QStringLiteral("Tau, s"), QStringLiteral("r, mkm"),
-                                            QStringLiteral("m, g"), QStringLiteral("dm/dTau"), QStringLiteral("A, g"),
-                                            QStringLiteral("P, g"), QStringLiteral("Q, g")});
+    QStringList header;
+    for (const char* text : fm::TableHeaderTexts)
+        header.append(QString::fromUtf8(text));
+    StringGrid1->setHorizontalHeaderLabels(header);
     setRowCount(1);
 }
 

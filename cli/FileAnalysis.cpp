@@ -1,5 +1,6 @@
 #include "cli/FileAnalysis.h"
 
+#include "analysis/CalcTexts.h"
 #include "analysis/DistributionPlot.h"
 #include "analysis/ReportFile.h"
 #include "chart/Canvas.h"
@@ -21,8 +22,6 @@ namespace fm::cli {
 
 namespace {
 
-const char* const WrongParameterMessage = "Неверный параметр!";
-const char* const TooFewSamplesMessage = "Для расчета нужно не менее 3 измерений";
 const char* const TestExampleName = "test.dat";
 
 // The results window's curve chart as first laid out; "Расчет" maps its tangent lines onto it, and a
@@ -176,9 +175,9 @@ void analyzeRecord(FileAnalysis& a, TMeasureData& d, const AnalyzeOptions& o)
         WriteSeriesWorkbook(f.toStdString(), d.Count, TimeSeries(d), MassSeries(d));
     });
     if (wrongField != 0)
-        return stopWithMessage(a, WrongParameterMessage);
+        return stopWithMessage(a, WrongParameterText);
     if (d.Count < MinCalcSamples)
-        return stopWithMessage(a, TooFewSamplesMessage);
+        return stopWithMessage(a, TooFewSamplesText);
 
     const SedimentationPoints p = ComputeSedimentation(d);
     TangentLines(p, CurveChartWidth, CurveChartHeight);
@@ -200,9 +199,7 @@ void analyzeRecord(FileAnalysis& a, TMeasureData& d, const AnalyzeOptions& o)
 
 const std::array<const char*, TableColumns>& TableHeader()
 {
-    static const std::array<const char*, TableColumns> header = {"N",       "Tau, s", "r, mkm", "m, g",
-                                                                 "dm/dTau", "A, g",   "P, g",   "Q, g"};
-    return header;
+    return TableHeaderTexts;
 }
 
 const std::array<const char*, LawCount>& LawNames()
