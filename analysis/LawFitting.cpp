@@ -231,51 +231,56 @@ LawFittingStage FitDistribution(int32_t n, double* R, double* P)
     return stage;
 }
 
+namespace {
+
+// One law's block of the report: its title, its formula, the labels of its two parameters and its median
+// diameter d50 from them.
+struct LawReportBlock {
+    const char* Title;
+    const char* Formula;
+    const char* FirstLabel;
+    const char* SecondLabel;
+    double (*Median)(double first, double second);
+};
+
+constexpr LawReportBlock LawReportBlocks[LawCount] = {
+    {"Паpаметpы pаспpеделения по фоpмуле Годена",
+     "P(d)=0.8*l/a^l*d^(l-1)",
+     "l=", "a=", GaudinMedian},
+    {"Паpаметpы pаспpеделения по фоpмуле Розина-Раммлеpа",
+     "P(d)=a/d*(d/b)^a*exp(-(d/b)^a);",
+     "a=", "b=", RosinRammlerMedian},
+    {"Паpаметpы pаспpеделения по Hоpмальному закону",
+     "P(d)=1/(Sqr(2*Pi)*S)*exp(-(d-d50)^2/(2*S^2))",
+     "S=", "d50=", [](double, double d50) { return d50; }},
+    {"Паpаметpы pаспpеделения по Логаpифмически Hоpмальному закону",
+     "P(d)=1/(Sqr(2*Pi)*d*ln(S))*exp(-(ln(d)-ln(d50))^2/(2*(ln(S))^2))",
+     "ln(S)=", "ln(d50)=", [](double, double lnD50) { return Exp(lnD50).value(); }},
+};
+
+}  // namespace
+
 void AppendReport(const DistributionFit& fit, char sep, std::vector<std::string>& lines)
 {
     const std::string formulaIntro = "дифференциальная кривая описывается формулой";
     const std::string medianPrefix = "Медианный диаметр d50=";
     const std::string micrometres = " мкм";
     const std::string errorPrefix = "Интегральная оценка погрешности Q=";
-    const auto& gaudin = fit.Laws[0];
-    const auto& rosin = fit.Laws[1];
-    const auto& normal = fit.Laws[2];
-    const auto& logNormal = fit.Laws[3];
 
-    lines.push_back("Паpаметpы pаспpеделения по фоpмуле Годена");
-    lines.push_back(formulaIntro);
-    lines.push_back("P(d)=0.8*l/a^l*d^(l-1)");
-    lines.push_back("l=" + fmt(gaudin.First, sep));
-    lines.push_back("a=" + fmt(gaudin.Second, sep));
-    lines.push_back(medianPrefix + fmt(GaudinMedian(gaudin.First, gaudin.Second), sep) + micrometres);
-    lines.push_back(errorPrefix + fmt(gaudin.Q, sep));
-    lines.emplace_back();
-
-    lines.push_back("Паpаметpы pаспpеделения по фоpмуле Розина-Раммлеpа");
-    lines.push_back(formulaIntro);
-    lines.push_back("P(d)=a/d*(d/b)^a*exp(-(d/b)^a);");
-    lines.push_back("a=" + fmt(rosin.First, sep));
-    lines.push_back("b=" + fmt(rosin.Second, sep));
-    lines.push_back(medianPrefix + fmt(RosinRammlerMedian(rosin.First, rosin.Second), sep) + micrometres);
-    lines.push_back(errorPrefix + fmt(rosin.Q, sep));
-    lines.emplace_back();
-
-    lines.push_back("Паpаметpы pаспpеделения по Hоpмальному закону");
-    lines.push_back(formulaIntro);
-    lines.push_back("P(d)=1/(Sqr(2*Pi)*S)*exp(-(d-d50)^2/(2*S^2))");
-    lines.push_back("S=" + fmt(normal.First, sep));
-    lines.push_back("d50=" + fmt(normal.Second, sep));
-    lines.push_back(medianPrefix + fmt(normal.Second, sep) + micrometres);
-    lines.push_back(errorPrefix + fmt(normal.Q, sep));
-    lines.emplace_back();
-
-    lines.push_back("Паpаметpы pаспpеделения по Логаpифмически Hоpмальному закону");
-    lines.push_back(formulaIntro);
-    lines.push_back("P(d)=1/(Sqr(2*Pi)*d*ln(S))*exp(-(ln(d)-ln(d50))^2/(2*(ln(S))^2))");
-    lines.push_back("ln(S)=" + fmt(logNormal.First, sep));
-    lines.push_back("ln(d50)=" + fmt(logNormal.Second, sep));
-    lines.push_back(medianPrefix + fmt(Exp(logNormal.Second).value(), sep) + micrometres);
-    lines.push_back(errorPrefix + fmt(logNormal.Q, sep));
+    for (int k = 0; k < LawCount; ++k) {
+        const LawReportBlock& block = LawReportBlocks[k];
+        const auto& law = fit.Laws[k];
+        if (k > 0)
+            lines.emplace_back();
+        lines.push_back(block.Title);
+        lines.push_back(formulaIntro);
+        lines.push_back(block.Formula);
+        lines.push_back(block.FirstLabel + fmt(law.First, sep));
+        lines.push_back(block.SecondLabel + fmt(law.Second, sep));
+        // Not guarded: a median that cannot be computed ends the report here, after the lines above.
+        lines.push_back(medianPrefix + fmt(block.Median(law.First, law.Second), sep) + micrometres);
+        lines.push_back(errorPrefix + fmt(law.Q, sep));
+    }
 
     switch (fit.Best) {
     case Law::Gaudin: lines.push_back("Данные описываются фоpмулой Годена"); break;
