@@ -54,11 +54,11 @@ void TGraphDlg::setPicture(const QImage& picture)
 
 void TGraphDlg::N1Click()
 {
-    fm::FileDialogSpec spec;
-    spec.title = QStringLiteral("Сохранение графиков");
-    spec.filters = {QStringLiteral("Растры Windows (*.bmp)"), QStringLiteral("Все файлы (*)")};
-    spec.defaultSuffix = QStringLiteral("bmp");
-    const std::optional<QString> fileName = fm::Prompts().saveFileName(this, spec);
+    fm::FileDialogSpec request;
+    request.title = QStringLiteral("Сохранение графиков");
+    request.filters = {QStringLiteral("Растры Windows (*.bmp)"), QStringLiteral("Все файлы (*)")};
+    request.defaultSuffix = QStringLiteral("bmp");
+    const std::optional<QString> fileName = fm::Prompts().saveFileName(this, request);
     if (!fileName || m_picture.isNull())
         return;
     fm::SavePictureAsBmp(m_picture, *fileName);

@@ -64,11 +64,11 @@ void TViewCalcDlg::setLines(const QStringList& lines)
 
 void TViewCalcDlg::N1Click()
 {
-    fm::FileDialogSpec spec;
-    spec.title = QStringLiteral("Сохранение результатов в текстовом файле");
-    spec.filters = {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*)")};
-    spec.defaultSuffix = QStringLiteral("txt");
-    const std::optional<QString> fileName = fm::Prompts().saveFileName(this, spec);
+    fm::FileDialogSpec request;
+    request.title = QStringLiteral("Сохранение результатов в текстовом файле");
+    request.filters = {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*)")};
+    request.defaultSuffix = QStringLiteral("txt");
+    const std::optional<QString> fileName = fm::Prompts().saveFileName(this, request);
     if (!fileName)
         return;
     std::vector<std::string> lines;

@@ -21,15 +21,15 @@ QMessageBox::Icon toQtIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
-std::optional<QString> runFileDialog(QWidget* owner, const FileDialogSpec& spec, QFileDialog::AcceptMode mode)
+std::optional<QString> runFileDialog(QWidget* owner, const FileDialogSpec& request, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(owner, spec.title);
+    QFileDialog dialog(owner, request.title);
     dialog.setAcceptMode(mode);
     if (mode == QFileDialog::AcceptOpen)
-        dialog.setFileMode(spec.acceptMissingFile ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (!spec.filters.isEmpty())
-        dialog.setNameFilters(spec.filters);
-    dialog.setDefaultSuffix(spec.defaultSuffix);
+        dialog.setFileMode(request.acceptMissingFile ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.filters.isEmpty())
+        dialog.setNameFilters(request.filters);
+    dialog.setDefaultSuffix(request.defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
@@ -54,13 +54,13 @@ public:
         const QString text = QInputDialog::getText(owner, caption, prompt, QLineEdit::Normal, defaultText, &ok);
         return ok ? text : defaultText;
     }
-    std::optional<QString> openFileName(QWidget* owner, const FileDialogSpec& spec) override
+    std::optional<QString> openFileName(QWidget* owner, const FileDialogSpec& request) override
     {
-        return runFileDialog(owner, spec, QFileDialog::AcceptOpen);
+        return runFileDialog(owner, request, QFileDialog::AcceptOpen);
     }
-    std::optional<QString> saveFileName(QWidget* owner, const FileDialogSpec& spec) override
+    std::optional<QString> saveFileName(QWidget* owner, const FileDialogSpec& request) override
     {
-        return runFileDialog(owner, spec, QFileDialog::AcceptSave);
+        return runFileDialog(owner, request, QFileDialog::AcceptSave);
     }
     int execModal(QDialog& dialog) override { return dialog.exec(); }
 };

@@ -34,8 +34,8 @@ public:
     // Input box; Cancel returns the default text (as the platform's input box does).
     virtual QString inputBox(QWidget* owner, const QString& caption, const QString& prompt,
                              const QString& defaultText) = 0;
-    virtual std::optional<QString> openFileName(QWidget* owner, const FileDialogSpec& spec) = 0;
-    virtual std::optional<QString> saveFileName(QWidget* owner, const FileDialogSpec& spec) = 0;
+    virtual std::optional<QString> openFileName(QWidget* owner, const FileDialogSpec& request) = 0;
+    virtual std::optional<QString> saveFileName(QWidget* owner, const FileDialogSpec& request) = 0;
     // Shows a window modally and returns its result (QDialog::Accepted / Rejected).
     virtual int execModal(QDialog& dialog) = 0;
 };

@@ -33,8 +33,8 @@ public:
 SpreadsheetApps& SpreadsheetApp();
 void SetSpreadsheetApps(SpreadsheetApps* apps);
 
-// The command line of a .desktop entry's Exec value (quoting and escapes of the Desktop Entry
-// Specification): the first word is the program; %f, %F, %u, %U become FilePlaceholder (the first of
+// The command line of a .desktop entry's Exec value (quoting and escapes as desktop entries
+// define them): the first word is the program; %f, %F, %u, %U become FilePlaceholder (the first of
 // them only), %c the application's name, %% a percent sign, other field codes are dropped; without a file code the placeholder is
 // appended. Throws std::runtime_error for an empty or unbalanced value.
 SpreadsheetApplication ParseDesktopExec(const QString& exec, const QString& name);

@@ -223,11 +223,11 @@ int32_t TForm1::PollInterval() const
 
 void TForm1::OpenClick()
 {
-    fm::FileDialogSpec spec;
-    spec.filters = {QStringLiteral("Data Files (*.dat)"), QStringLiteral("All Files (*)")};
-    spec.defaultSuffix = QStringLiteral("dat");
-    spec.acceptMissingFile = true;
-    const std::optional<QString> name = fm::Prompts().openFileName(this, spec);
+    fm::FileDialogSpec request;
+    request.filters = {QStringLiteral("Data Files (*.dat)"), QStringLiteral("All Files (*)")};
+    request.defaultSuffix = QStringLiteral("dat");
+    request.acceptMissingFile = true;
+    const std::optional<QString> name = fm::Prompts().openFileName(this, request);
     if (!name)
         return;
     fm::LoadMeasureFile(*name, Data);
@@ -237,11 +237,11 @@ void TForm1::OpenClick()
 
 void TForm1::SaveClick()
 {
-    fm::FileDialogSpec spec;
-    spec.filters = {QStringLiteral("Data files (*.dat)"), QStringLiteral("Text files (*.txt)"),
+    fm::FileDialogSpec request;
+    request.filters = {QStringLiteral("Data files (*.dat)"), QStringLiteral("Text files (*.txt)"),
                     QStringLiteral("All files (*)")};
-    spec.defaultSuffix = QStringLiteral("dat");
-    const std::optional<QString> name = fm::Prompts().saveFileName(this, spec);
+    request.defaultSuffix = QStringLiteral("dat");
+    const std::optional<QString> name = fm::Prompts().saveFileName(this, request);
     if (!name)
         return;
     fm::SaveByExtension(*name, Data, fm::RegionalDecimalSeparator());

@@ -102,13 +102,13 @@ public:
         inputs.pop_front();
         return answer.value_or(defaultText);
     }
-    std::optional<QString> openFileName(QWidget*, const FileDialogSpec& spec) override
+    std::optional<QString> openFileName(QWidget*, const FileDialogSpec& request) override
     {
-        return nextFile(openFiles, spec, "open");
+        return nextFile(openFiles, request, "open");
     }
-    std::optional<QString> saveFileName(QWidget*, const FileDialogSpec& spec) override
+    std::optional<QString> saveFileName(QWidget*, const FileDialogSpec& request) override
     {
-        return nextFile(saveFiles, spec, "save");
+        return nextFile(saveFiles, request, "save");
     }
     int execModal(QDialog& dialog) override
     {
@@ -126,12 +126,12 @@ public:
     }
 
 private:
-    std::optional<QString> nextFile(std::deque<std::optional<QString>>& queue, const FileDialogSpec& spec,
+    std::optional<QString> nextFile(std::deque<std::optional<QString>>& queue, const FileDialogSpec& request,
                                     const char* kind)
     {
-        fileDialogs.push_back(spec);
+        fileDialogs.push_back(request);
         if (queue.empty()) {
-            ADD_FAILURE() << "ScriptedPrompts: unexpected " << kind << " file dialog \"" << spec.title.toStdString()
+            ADD_FAILURE() << "ScriptedPrompts: unexpected " << kind << " file dialog \"" << request.title.toStdString()
                           << "\"";
             return std::nullopt;
         }
