@@ -72,18 +72,6 @@ FakeBalance::Responder scripted(std::vector<Reading> readings)
     };
 }
 
-int openDescriptorsOf(const std::string& path)
-{
-    int n = 0;
-    std::error_code ec;
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
-        std::error_code linkError;
-        if (std::filesystem::read_symlink(fd.path(), linkError) == path)
-            ++n;
-    }
-    return n;
-}
-
 // The file the loader took a function from.
 std::string libraryOf(const void* function)
 {
@@ -140,7 +128,7 @@ TEST_F(BalancePolling, ThreeTicksRecordTheBalancesReadingsInGramsThenStopClosesT
     click("BtnGoACP");
     ASSERT_TRUE(form().Timer1->isActive());
     EXPECT_EQ(form().SimpleChart1->Data().N, 0) << "Start clears the chart";
-    EXPECT_EQ(openDescriptorsOf(m_fake.slavePath()), 2) << "Start opened the port";
+    EXPECT_EQ(fmtest::OpenDescriptorsOf(m_fake.slavePath()), 2) << "Start opened the port";
     form().Timer1->setInterval(1);  // the samples still count as one second apart (SpinEdit1)
 
     EXPECT_TRUE(QTest::qWaitFor([this] { return !form().Timer1->isActive(); }, GenerousMs));
@@ -160,7 +148,7 @@ TEST_F(BalancePolling, ThreeTicksRecordTheBalancesReadingsInGramsThenStopClosesT
     EXPECT_EQ(m_fake.commandCount(Make.request), 3);
 
     click("BtnStopACP");
-    EXPECT_EQ(openDescriptorsOf(m_fake.slavePath()), 1) << "Stop closed the port: only the fake's side stays";
+    EXPECT_EQ(fmtest::OpenDescriptorsOf(m_fake.slavePath()), 1) << "Stop closed the port: only the fake's side stays";
     EXPECT_EQ(m_fake.commandCount(Make.request), 3) << "no request after Stop";
 }
 

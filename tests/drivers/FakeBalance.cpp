@@ -1,6 +1,7 @@
 #include "FakeBalance.h"
 
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -119,6 +120,18 @@ void FakeBalance::run()
                 send(reply);
         }
     }
+}
+
+int OpenDescriptorsOf(const std::string& path)
+{
+    int n = 0;
+    std::error_code ec;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code linkError;
+        if (std::filesystem::read_symlink(fd.path(), linkError) == path)
+            ++n;
+    }
+    return n;
 }
 
 }  // namespace fmtest

@@ -45,4 +45,7 @@ private:
     std::thread m_thread;
 };
 
+// How many descriptors of this process are open on `path` (the fake keeps one on its own side of the line).
+int OpenDescriptorsOf(const std::string& path);
+
 }  // namespace fmtest

@@ -119,18 +119,6 @@ void withStatusWindow(const std::function<void(QWidget&)>& act)
     });
 }
 
-int openDescriptorsOf(const std::string& path)
-{
-    int n = 0;
-    std::error_code ec;
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
-        std::error_code linkError;
-        if (std::filesystem::read_symlink(fd.path(), linkError) == path)
-            ++n;
-    }
-    return n;
-}
-
 TEST(SerialDriver, EveryReplyOfTheBalanceWithinOneSecond)
 {
     FakeBalance fake;
@@ -214,7 +202,7 @@ TEST(SerialDriver, ClosedLineFailsWithinASecondAndAReturningPortIsReopened)
     second.setResponder(answering(Make.sevenGrams));
     EXPECT_DOUBLE_EQ(timedGetWRes(), 7.0);
     DonePondlink();
-    EXPECT_EQ(openDescriptorsOf(second.slavePath()), 1) << "only the fake's own side stays open";
+    EXPECT_EQ(fmtest::OpenDescriptorsOf(second.slavePath()), 1) << "only the fake's own side stays open";
 }
 
 TEST(SerialDriver, WindowShowsTheLiveReadingTheFaultAndSendsTareAndZero)
@@ -251,10 +239,10 @@ TEST(SerialDriver, WindowWithoutASessionLeavesNoPortOpen)
     withStatusWindow([&fake](QWidget& window) {
         auto* reading = window.findChild<QLabel*>("ReadingLabel");
         EXPECT_TRUE(QTest::qWaitFor([reading] { return reading->text().contains(QStringLiteral("5")); }, 3000));
-        EXPECT_EQ(openDescriptorsOf(fake.slavePath()), 2) << "the window opened the port";
+        EXPECT_EQ(fmtest::OpenDescriptorsOf(fake.slavePath()), 2) << "the window opened the port";
     });
     GetStatusWindow();
-    EXPECT_EQ(openDescriptorsOf(fake.slavePath()), 1);
+    EXPECT_EQ(fmtest::OpenDescriptorsOf(fake.slavePath()), 1);
 }
 
 }  // namespace
