@@ -32,10 +32,6 @@ constexpr double ScaleDivisor = 450.0; // ... at range * j / 450, measured from 
 constexpr double ScaleHeadroom = 1.05;
 constexpr int CurveSteps = 400;
 
-const QColor White(255, 255, 255);
-const QColor Black(0, 0, 0);
-const QColor Red(255, 0, 0);
-const QColor Green(0, 128, 0);
 
 QString fmt(double v, char sep) { return QString::fromStdString(FormatFixed(v, 3, 3, sep)); }
 
@@ -60,8 +56,8 @@ double ClampBar(double height)
 
 void DrawDistributionBackground(TCanvas& canvas)
 {
-    canvas.setBrushColor(White);
-    canvas.setPenColor(Black);
+    canvas.setBrushColor(colors::White);
+    canvas.setPenColor(colors::Black);
     canvas.setPenStyle(PenStyle::Solid);
     canvas.setPenMode(PenMode::Copy);
     canvas.Rectangle(0, 0, DistributionPictureWidth, DistributionPictureHeight);
@@ -72,7 +68,7 @@ void DrawDistribution(TCanvas& canvas, const TSizeClasses& classes, const double
                       bool drawCurves, char sep)
 {
     DrawDistributionBackground(canvas);
-    canvas.setFont(QStringLiteral("MS Sans Serif"), 8, Black);
+    canvas.setFont(QStringLiteral("MS Sans Serif"), 8, colors::Black);
 
     const int n = classes.ClassCount;
     const Real xLo = LowerClassEdge(classes);
@@ -92,7 +88,7 @@ void DrawDistribution(TCanvas& canvas, const TSizeClasses& classes, const double
     }
     yMax = yMax * Real(ScaleHeadroom);
 
-    canvas.setPenColor(Black);
+    canvas.setPenColor(colors::Black);
     canvas.TextOut(120, 1, QStringLiteral("Интегральная кривая распределения"));
     canvas.TextOut(50, 1, QStringLiteral("D(d) , %"));
     canvas.TextOut(550, 155, QStringLiteral("d , мкм"));
@@ -129,7 +125,7 @@ void DrawDistribution(TCanvas& canvas, const TSizeClasses& classes, const double
     }
 
     if (drawBars) {
-        canvas.setPenColor(Red);
+        canvas.setPenColor(colors::Red);
         Real left = xLo;
         for (int i = 0; i < n; ++i) {
             const Real h = ClampBar((Real(FullBar) * Real(F[i])).value());
@@ -147,7 +143,7 @@ void DrawDistribution(TCanvas& canvas, const TSizeClasses& classes, const double
     }
 
     if (drawCurves) {
-        canvas.setPenColor(Green);
+        canvas.setPenColor(colors::Green);
         canvas.MoveTo(PanelLeft, IntegralBase);
         for (int i = 1; i <= CurveSteps; ++i) {
             const Real d = xLo + range * Real(i) / Real(CurveSteps);

@@ -15,6 +15,16 @@
 
 namespace fm {
 
+// The pure colours the pictures are drawn in (green is the dark green 0, 128, 0).
+namespace colors {
+inline const QColor White(255, 255, 255);
+inline const QColor Black(0, 0, 0);
+inline const QColor Blue(0, 0, 255);
+inline const QColor Red(255, 0, 0);
+inline const QColor Green(0, 128, 0);
+inline const QColor Purple(128, 0, 128);
+}  // namespace colors
+
 enum class PenStyle { Solid, Dot };
 enum class PenMode { Copy, NotXor };  // NotXor: pixel = NOT(pen XOR pixel); drawing twice restores
 

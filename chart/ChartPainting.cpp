@@ -24,10 +24,6 @@ constexpr int TimeMarkLabelRow = 70;
 constexpr double StrainTension = 1.0;
 constexpr double SecondDiffHeadroom = 1.5;
 
-const QColor ChartBlue(0, 0, 255);
-const QColor ChartRed(255, 0, 0);
-const QColor ChartGreen(0, 128, 0);
-const QColor ChartPurple(128, 0, 128);
 const QString LabelFace = QStringLiteral("Times New Roman");
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
@@ -114,7 +110,7 @@ void setSolidPen(TCanvas& canvas, const QColor& colour)
 
 void drawMultiLine(TCanvas& canvas, const PlotMap& map, const TSimpleData& data)
 {
-    setSolidPen(canvas, ChartRed);
+    setSolidPen(canvas, colors::Red);
     for (int32_t k = 0; k < data.N; ++k) {
         const int r = map.curveRow(data.Y[k], map.yMin, map.yMax);
         const int c = RoundEven(map.column(data.X[k]).value());
@@ -128,7 +124,7 @@ void drawMultiLine(TCanvas& canvas, const PlotMap& map, const TSimpleData& data)
 // One bar per interval, standing on the bottom border, as high as the value at its left end.
 void drawHistogram(TCanvas& canvas, const PlotMap& map, const TSimpleData& data)
 {
-    canvas.setPenColor(ChartGreen);
+    canvas.setPenColor(colors::Green);
     for (int32_t k = 0; k + 1 < data.N; ++k) {
         const int left = RoundEven(map.column(data.X[k]).value());
         const int right = RoundEven(map.column(data.X[k + 1]).value());
@@ -207,10 +203,10 @@ void TypedYRange(const QString& minText, const QString& maxText, char sep, doubl
 void DrawFrameAndTitles(TCanvas& canvas, const ChartOptions& options)
 {
     const int w = canvas.width(), h = canvas.height();
-    canvas.setBrushColor(Qt::white);
-    setSolidPen(canvas, ChartBlue);
+    canvas.setBrushColor(colors::White);
+    setSolidPen(canvas, colors::Blue);
     canvas.Rectangle(PlotLeft, PlotTop, w - PlotLeft + 1, h - PlotBottomMargin + 1);
-    canvas.setFont(LabelFace, LabelFontPoints, ChartBlue);
+    canvas.setFont(LabelFace, LabelFontPoints, colors::Blue);
     canvas.TextOut(w - PlotLeft, h - TitleBottomOffset, options.xTitle);
     canvas.TextOut(1, 1, options.yTitle);
 }
@@ -248,7 +244,7 @@ void DrawModeCurve(TCanvas& canvas, const PlotMap& map, const TSimpleData& data,
     const SampledCurve curve = sampledCurveOf(options.mode, 0, data, options.smoothValue, k);
     if (curve.build)
         curve.build();
-    setSolidPen(canvas, ChartRed);
+    setSolidPen(canvas, colors::Red);
     drawSampled(canvas, map, map.yMin, map.yMax, curve.value);
 }
 
@@ -269,13 +265,13 @@ void DrawDerivativeCurve(TCanvas& canvas, const PlotMap& map, const TSimpleData&
     if (order == 2)
         hi = (Real(hi) * SecondDiffHeadroom).value();
     WidenEqualRange(lo, hi);
-    setSolidPen(canvas, order == 1 ? ChartGreen : ChartBlue);
+    setSolidPen(canvas, order == 1 ? colors::Green : colors::Blue);
     drawSampled(canvas, map, lo, hi, curve.value);
 }
 
 void DrawPointSquares(TCanvas& canvas, const PlotMap& map, const TSimpleData& data)
 {
-    setSolidPen(canvas, ChartPurple);
+    setSolidPen(canvas, colors::Purple);
     const Real xSpan = Real(map.xMax) - map.xMin;
     const Real ySpan = Real(map.yMax) - map.yMin;
     for (int32_t k = 0; k < data.N; ++k) {
@@ -297,10 +293,10 @@ void DrawTimeMarkLines(TCanvas& canvas, const PlotMap& map, const TSimpleData& d
         return;
     const double lo = ArrayMin(data.N, data.X.data());
     const double hi = ArrayMax(data.N, data.X.data());
-    canvas.setPenColor(ChartGreen);
+    canvas.setPenColor(colors::Green);
     canvas.setPenStyle(PenStyle::Dot);
     canvas.setPenMode(PenMode::Copy);
-    canvas.setFont(LabelFace, LabelFontPoints, ChartGreen);
+    canvas.setFont(LabelFace, LabelFontPoints, colors::Green);
     const int count = std::min<int32_t>(marks.MarkCount, int32_t(marks.Times.size()));
     for (int k = 0; k < count; ++k) {
         const double t = marks.Times[k];
