@@ -1,6 +1,7 @@
 // Pondset: installs the balance driver build that matches the operator's balance.
 #include "installer/HeadlessTestMode.h"
 #include "installer/Messages.h"
+#include "installer/QtTranslation.h"
 #include "installer/Unit1.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    pondset::InstallQtTranslation(app);
     QApplication::setApplicationDisplayName(pondset::ApplicationTitle());
 
     pondset::TForm1 Form1;

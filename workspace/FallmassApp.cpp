@@ -4,6 +4,7 @@
 #include "analysis/Unit2.h"
 #include "analysis/Unit3.h"
 #include "analysis/unit7.h"
+#include "chart/QtTranslation.h"
 #include "chart/SimplCht.h"
 #include "workspace/About.h"
 #include "workspace/Unit6.h"
@@ -91,6 +92,7 @@ bool ReportMissingDisplay()
 int RunFallmass(QApplication& app, const BalanceDriver& driver)
 {
     QApplication::setApplicationName(QStringLiteral("Fallmass"));
+    InstallQtTranslation(app);
     QApplication::setWindowIcon(QIcon(ProgramPicture(32)));
     FallmassApp program(driver);
     FirstPaintProbe probe;

@@ -29,7 +29,7 @@ private:
     std::unique_ptr<TAboutBox> m_aboutBox;
 };
 
-// Sets the application title, creates the windows, shows the main window maximized and runs the message
+// Sets the application title, loads Qt's translations for the system locale, creates the windows, shows the main window maximized and runs the message
 // loop until it closes. With FALLMASS_EXIT_AFTER_FIRST_PAINT set in the environment the program prints
 // "first paint" on standard output once the main window's chart has been painted, and quits: the start-up
 // time measurement uses it.
