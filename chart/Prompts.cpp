@@ -25,15 +25,19 @@ int CaptionWidth(const QString& caption)
     return QFontMetrics(titleFont).horizontalAdvance(caption) + TitleBarAllowance;
 }
 
-// A message box fixes its own size from its layout's minimum width when shown, so the caption's width goes
-// into the layout as an empty spacer across the box.
-void FitCaption(QMessageBox& box)
+// Message and input boxes fix their own size from their layout's minimum size when shown, so the caption's
+// width goes into the layout as an empty spacer across the box. An input box builds its layout when its
+// size is first asked for.
+void FitCaption(QDialog& box)
 {
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (!grid)
-        return;
-    grid->addItem(new QSpacerItem(CaptionWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
-                  grid->rowCount(), 0, 1, grid->columnCount());
+    box.minimumSizeHint();
+    auto* spacer = new QSpacerItem(CaptionWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(spacer, grid->rowCount(), 0, 1, grid->columnCount());
+    else if (QLayout* layout = box.layout())
+        layout->addItem(spacer);
+    else
+        delete spacer;
 }
 
 QMessageBox::Icon toQtIcon(MessageIcon icon)
@@ -89,7 +93,7 @@ public:
         box.setWindowTitle(caption);
         box.setLabelText(prompt);
         box.setTextValue(defaultText);
-        box.setMinimumWidth(CaptionWidth(caption));
+        FitCaption(box);
         return box.exec() == QDialog::Accepted ? box.textValue() : defaultText;
     }
     std::optional<QString> openFileName(QWidget* owner, const FileDialogSpec& request) override

@@ -7,6 +7,7 @@
 #include "analysis/Sedimentation.h"
 #include "analysis/Unit2.h"
 #include "analysis/Unit3.h"
+#include "chart/MstWin.h"
 #include "chart/QtTranslation.h"
 #include "chart/SimplCht.h"
 #include "chart/XYWin.h"
@@ -142,11 +143,14 @@ TEST_F(RealSession, TextExportIsChosenByItsFileType)
 
 // ---- input and message boxes ----
 
-int boldWidth(const QString& caption)
+// The width a title bar needs for the whole caption, as window managers draw one at 96 dpi: the caption in
+// bold, the window icon and three buttons of about 24 pixels each. Without room for them the manager elides
+// the caption ("Сглаж...айном"); Qt sizes its boxes from their contents alone.
+int titleBarWidth(const QString& caption)
 {
     QFont bold = QApplication::font();
     bold.setBold(true);
-    return QFontMetrics(bold).horizontalAdvance(caption);
+    return QFontMetrics(bold).horizontalAdvance(caption) + 4 * 24;
 }
 
 TEST_F(RealSession, SmoothingInputBoxShowsItsWholeCaptionAndSmoothsWithTheTypedWeight)
@@ -158,7 +162,7 @@ TEST_F(RealSession, SmoothingInputBoxShowsItsWholeCaptionAndSmoothsWithTheTypedW
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->labelText(), QStringLiteral("R = "));
         EXPECT_EQ(box->textValue(), QStringLiteral("10"));
-        EXPECT_GE(box->width(), boldWidth(SmoothTitle));
+        EXPECT_GE(box->width(), titleBarWidth(SmoothTitle));
         RealDialogs::retype(*box->findChild<QLineEdit*>(), QStringLiteral("5"));
         RealDialogs::clickStandard(w, QDialogButtonBox::Ok);
     });
@@ -179,7 +183,7 @@ TEST_F(RealSession, UnreadableSmoothValueShowsAWholeInvalidValueBox)
         auto* box = qobject_cast<QMessageBox*>(&w);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), QStringLiteral("Invalid Value!"));
-        EXPECT_GE(box->width(), boldWidth(box->windowTitle()));
+        EXPECT_GE(box->width(), titleBarWidth(box->windowTitle()));
         for (QLabel* label : box->findChildren<QLabel*>())
             if (label->text() == box->text())
                 EXPECT_GE(label->width(), label->sizeHint().width()) << "the text is not cut";
@@ -187,6 +191,24 @@ TEST_F(RealSession, UnreadableSmoothValueShowsAWholeInvalidValueBox)
     });
     user.run([&] { chart.SmoothValueItem->trigger(); });
     EXPECT_EQ(chart.SCSmoothValue(), 0.0);
+}
+
+// The scale window is a fixed tool window; the bounds typed into it take effect on OK.
+TEST_F(RealSession, ScaleWindowTakesTheTypedBounds)
+{
+    TSimpleChart& chart = *form().SimpleChart1;
+    user.expect(QStringLiteral("Mst."), [](QWidget& w) {
+        EXPECT_EQ(w.windowType(), Qt::Tool);
+        EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "a fixed size";
+        auto& scale = dynamic_cast<TMstWindow&>(w);
+        RealDialogs::retype(*scale.EditMin, QStringLiteral("0"));
+        RealDialogs::retype(*scale.EditMax, QStringLiteral("10"));
+        QTest::mouseClick(scale.OKBtn, Qt::LeftButton);
+    });
+    user.run([&] { chart.MstItem->trigger(); });
+    EXPECT_FALSE(chart.MstItem->isChecked());
+    EXPECT_EQ(chart.YMin(), 0.0);
+    EXPECT_EQ(chart.YMax(), 10.0);
 }
 
 // ---- closing ----
@@ -322,7 +344,6 @@ TEST_F(RealSession, ReadOutUsesTheSizeThePictureWasDrawnAt)
     chart.resize(450, 220);
     chart.Repaint();
     chart.resize(600, 400);  // no repaint: the 450 x 220 picture stays
-    QTest::mouseMove(&chart, QPoint(200, 100));
     QMouseEvent move(QEvent::MouseMove, QPointF(200, 100), chart.mapToGlobal(QPointF(200, 100)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&chart, &move);
