@@ -16,6 +16,11 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What dpkg-shlibdeps cannot see: the faces the pictures are drawn in (metric-compatible stand-ins for the
+# Windows fonts, and the fallback face), and xdg-utils, through which the spreadsheet export finds the desktop's
+# spreadsheet application.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 # Fallmass needs libpondlink.so, which lies beside it only after postinst; the simulated build stands in
 # for it (the same interface, the same libraries). The path is relative to the staging folder.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
