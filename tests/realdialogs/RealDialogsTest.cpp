@@ -9,6 +9,7 @@
 #include "analysis/Unit3.h"
 #include "chart/MstWin.h"
 #include "chart/QtTranslation.h"
+#include "chart/Regional.h"
 #include "chart/SimplCht.h"
 #include "chart/XYWin.h"
 #include "drivers/recording/RecordingControl.h"
@@ -308,7 +309,7 @@ TEST_F(RealSession, FirstAndSecondCalculationDrawEveryChartWholeOnItsPage)
             auto& params = dynamic_cast<TDlgCalcParam&>(w);
             EXPECT_FALSE(params.isSizeGripEnabled());
             RealDialogs::retype(*params.SpinEdit1->findChild<QLineEdit*>(), QLatin1String(points));
-            RealDialogs::retype(*params.Edit1, QStringLiteral("0.002"));
+            RealDialogs::retype(*params.Edit1, QLatin1String("0") + QLatin1Char(RegionalDecimalSeparator()) + QLatin1String("002"));
             QTest::mouseClick(params.BitBtn1, Qt::LeftButton);
         });
         user.expect(ResultsTitle, [&](QWidget& w) {
@@ -347,7 +348,7 @@ TEST_F(RealSession, ReadOutUsesTheSizeThePictureWasDrawnAt)
     QMouseEvent move(QEvent::MouseMove, QPointF(200, 100), chart.mapToGlobal(QPointF(200, 100)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&chart, &move);
-    EXPECT_EQ(chart.XYWindow->XCaption->text(), QStringLiteral("t=150.00"));
+    EXPECT_EQ(chart.XYWindow->XCaption->text(), QLatin1String("t=150") + QLatin1Char(RegionalDecimalSeparator()) + QLatin1String("00"));
 }
 
 // ---- Qt's texts in the user's language ----
