@@ -30,7 +30,7 @@ int CaptionWidth(const QString& caption)
 // size is first asked for.
 void FitCaption(QDialog& box)
 {
-    box.minimumSizeHint();
+    (void)box.minimumSizeHint();
     auto* spacer = new QSpacerItem(CaptionWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(spacer, grid->rowCount(), 0, 1, grid->columnCount());
