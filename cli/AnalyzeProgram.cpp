@@ -5,11 +5,11 @@
 #include "cli/AnalyzeOptions.h"
 #include "cli/FileAnalysis.h"
 #include "cli/OutputGuards.h"
+#include "cli/StandardOutput.h"
 #include "cli/TextFiles.h"
 #include "files/SafeWrite.h"
 
 #include <algorithm>
-#include <cerrno>
 
 namespace fm::cli {
 
@@ -47,7 +47,7 @@ int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     if (options.help) {
         out << HelpText();
-        return out.flush() ? ExitReport : standardOutputFailed(err, errno);
+        return out.flush() ? ExitReport : standardOutputFailed(err, StreamWriteError(out));
     }
 
     const size_t inputs = options.inputCount();
@@ -55,7 +55,6 @@ int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::vector<std::vector<std::string>> summary{SummaryHeader()};
     int status = ExitReport;
     int outputError = 0;  // the first failure of standard output
-    errno = 0;
     for (size_t i = 0; i < inputs; ++i) {
         const std::string file = options.testExample ? std::string() : options.files[i];
         const FileAnalysis a = AnalyzeInput(file, options);
@@ -66,9 +65,8 @@ int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
                 out << (i == 0 ? "" : "\n") << "==> " << a.file << " <==\n";
             WriteText(out, a);
         }
-        // errno is read at once: it belongs to the write that failed.
         if (!out.flush() && outputError == 0)
-            outputError = errno != 0 ? errno : EIO;
+            outputError = StreamWriteError(out);
         WriteDiagnostics(err, a);
         summary.push_back(SummaryRow(a, options.separator));
         status = std::max(status, static_cast<int>(a.outcome));
@@ -78,7 +76,7 @@ int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
         out << '\n';
         writeSummary(out, summary);
         if (!out.flush() && outputError == 0)
-            outputError = errno != 0 ? errno : EIO;
+            outputError = StreamWriteError(out);
     }
     if (outputError != 0)
         status = std::max(status, standardOutputFailed(err, outputError));

@@ -1,14 +1,15 @@
 // fallmass-analyze: the sedimentation analysis of Fallmass from the command line.
 #include "cli/AnalyzeProgram.h"
+#include "cli/StandardOutput.h"
 #include "files/SafeWrite.h"
 
 #include <QGuiApplication>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <iostream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -36,14 +37,15 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("fallmass-analyze"));
-    std::ios::sync_with_stdio(false);
-    int status = fm::cli::RunAnalyze(args, std::cout, std::cerr);
-    // Closed here rather than by the C library at exit, where a failure would go unnoticed; a failure
-    // already reported by the analysis is not reported twice.
-    const bool reported = !std::cout.good();
-    if (std::fclose(stdout) != 0 && !reported) {
-        std::cerr << "fallmass-analyze: не удалось записать стандартный вывод: " << fm::DescribeFileError(errno)
-                  << ".\n";
+    fm::cli::StandardOutputBuffer outBuffer(STDOUT_FILENO);
+    std::ostream out(&outBuffer);
+    int status = fm::cli::RunAnalyze(args, out, std::cerr);
+    // Closed here rather than left to the exit, where a failure would go unnoticed; a failure the analysis
+    // already reported is not reported twice.
+    const bool reported = outBuffer.error() != 0;
+    if (!outBuffer.close() && !reported) {
+        std::cerr << "fallmass-analyze: не удалось записать стандартный вывод: "
+                  << fm::DescribeFileError(outBuffer.error()) << ".\n";
         status = std::max(status, fm::cli::ExitFileError);
     }
     return status;
