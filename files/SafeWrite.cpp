@@ -21,19 +21,20 @@ std::string writeErrorText(const std::string& path, int error)
     return "Не удалось записать файл \"" + path + "\": " + DescribeFileError(error) + ".";
 }
 
-// Closes the descriptor and removes the temporary file unless released: every early exit cleans up.
-class TempFile {
+// Closes the descriptor and removes the named file (the temporary one) unless kept: every early exit cleans
+// up. With no name it only closes.
+class ScopedFile {
 public:
-    TempFile(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
-    ~TempFile()
+    ScopedFile(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+    ~ScopedFile()
     {
         if (m_fd >= 0)
             ::close(m_fd);
         if (!m_path.empty())
             ::unlink(m_path.c_str());
     }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
+    ScopedFile(const ScopedFile&) = delete;
+    ScopedFile& operator=(const ScopedFile&) = delete;
 
     int fd() const { return m_fd; }
     const std::string& path() const { return m_path; }
@@ -165,7 +166,7 @@ bool writeInPlace(const std::string& target, const std::string& path, std::strin
     const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    TempFile file(fd, {});
+    ScopedFile file(fd, {});
     int error = 0;
     if (!bytes.empty()) {
         error = ::posix_fallocate(fd, 0, off_t(bytes.size()));
@@ -253,7 +254,7 @@ void WriteFileWhole(const std::string& target, std::string_view bytes)
             return;
         throw FileWriteError(target, error);
     }
-    TempFile temp(fd, pattern);
+    ScopedFile temp(fd, pattern);
 
     if (exists) {
         // Keeps the owner where the process may (it runs as root); otherwise the new file is the user's own.
