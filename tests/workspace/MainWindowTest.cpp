@@ -1,5 +1,6 @@
 // The main window: start-up, its controls and commands, files through the dialogs, and closing.
 #include "WorkspaceFixture.h"
+#include "support/FailingDisk.h"
 
 #include "workspace/About.h"
 #include "workspace/MeasureFiles.h"
@@ -185,6 +186,33 @@ TEST_F(MainWindow, FileErrorsReachTheErrorBoxAndLeaveRecordChartAndTitleAsTheyWe
     EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(form().windowTitle(), "Fallmass - test.dat");
     prompts.clear();
+}
+
+// The text export used to truncate the old file first: on a full disk the file was lost and the error box
+// said "Unknown error".
+TEST_F(MainWindow, SaveOnAFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    SmallTmpfs disk(64 * 1024);
+    if (!disk.available())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    WriteBytes(disk.path() + "/series.txt", "1\t0.5\r\n");
+    WriteBytes(disk.path() + "/series.dat", "old");
+    disk.fill();
+
+    for (const char* name : {"series.txt", "series.dat"}) {
+        SCOPED_TRACE(name);
+        const std::string old = ReadBytes(disk.path() + "/" + name);
+        prompts.saveFiles.push_back(QString::fromStdString(disk.path() + "/" + name));
+        form().findChild<QToolButton*>("BtnSave")->click();
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Error);
+        EXPECT_TRUE(prompts.messages[0].text.contains(QString::fromUtf8(name))) << prompts.messages[0].text.toStdString();
+        EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("на диске нет свободного места")))
+            << prompts.messages[0].text.toStdString();
+        EXPECT_EQ(ReadBytes(disk.path() + "/" + name), old);
+        EXPECT_EQ(form().windowTitle(), "Fallmass - test.dat");
+        prompts.clear();
+    }
 }
 
 TEST_F(MainWindow, TestExampleCommandRestoresTheCurveAndTitle)
