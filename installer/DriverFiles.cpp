@@ -22,8 +22,7 @@ namespace pondset {
 
 namespace {
 
-// The finished copy waits under this name beside the active driver until it is renamed over it.
-constexpr char kStagedPrefix[] = ".";
+// The finished copy waits under ".<driver name><suffix>" beside the active driver until it is renamed over it.
 constexpr char kStagedSuffix[] = ".pondset-new";
 
 QString WithTrailingSlash(const QString& folder)
@@ -51,14 +50,15 @@ InstallResult SystemFailure(int error)
     }
 }
 
-// The build's bytes and permission bits. Only a regular file is opened, and without waiting: a FIFO or a
-// device put in place of the build would otherwise hold Pondset for ever.
+// The build's bytes and permission bits, or why they could not be read.
 struct BuildFile {
     InstallResult result;
     std::string bytes;
     mode_t mode = 0;
 };
 
+// Only a regular file is opened, and without waiting: a FIFO put in place of the build would otherwise hold
+// Pondset for ever. The open descriptor is looked at again, since the name may have changed in between.
 BuildFile ReadBuild(const QByteArray& path)
 {
     BuildFile build;
@@ -108,7 +108,9 @@ bool CutShort(const std::string& bytes)
         return false;
     std::memcpy(&header, bytes.data(), sizeof header);
     const std::uint64_t tableEnd = std::uint64_t(header.e_phoff) + std::uint64_t(header.e_phnum) * sizeof(Elf64_Phdr);
-    if (header.e_phentsize != sizeof(Elf64_Phdr) || header.e_phoff > bytes.size() || tableEnd > bytes.size())
+    if (header.e_phentsize != sizeof(Elf64_Phdr))
+        return false;
+    if (header.e_phoff > bytes.size() || tableEnd > bytes.size())
         return true;
     for (unsigned i = 0; i < header.e_phnum; ++i) {
         Elf64_Phdr segment;
@@ -194,10 +196,10 @@ InstallResult CheckLoadable(const QByteArray& path)
     const QString text = QString::fromLocal8Bit(report.substr(1));
     if (report[0] == 'L')
         return Failed(InstallFailure::BrokenBuild, QStringLiteral("библиотека не загружается (%1)").arg(text));
-    const qsizetype count = text.count(u' ') + 1;
-    return Failed(InstallFailure::BrokenBuild,
-                  (count == 1 ? QStringLiteral("в библиотеке нет функции %1") : QStringLiteral("в библиотеке нет функций %1"))
-                      .arg(QString(text).replace(u' ', QStringLiteral(", "))));
+    const QString functions = QString(text).replace(u' ', QStringLiteral(", "));
+    return Failed(InstallFailure::BrokenBuild, text.contains(u' ')
+                                                   ? QStringLiteral("в библиотеке нет функций %1").arg(functions)
+                                                   : QStringLiteral("в библиотеке нет функции %1").arg(functions));
 }
 
 void SyncFolder(const QByteArray& folder)
@@ -244,8 +246,7 @@ InstallResult InstallDriver(const QString& source, const QString& target)
     const QFileInfo targetInfo(target);
     const QByteArray folder = QFile::encodeName(targetInfo.absolutePath());
     const QByteArray targetPath = QFile::encodeName(targetInfo.absoluteFilePath());
-    const QByteArray staged =
-        folder + '/' + kStagedPrefix + QFile::encodeName(targetInfo.fileName()) + kStagedSuffix;
+    const QByteArray staged = folder + "/." + QFile::encodeName(targetInfo.fileName()) + kStagedSuffix;
     // A copy left by an interrupted run is removed itself; were it a symlink, it is not followed.
     if (::unlink(staged.constData()) != 0 && errno != ENOENT)
         return SystemFailure(errno);
