@@ -1,8 +1,13 @@
 // fallmass-analyze: the sedimentation analysis of Fallmass from the command line.
 #include "cli/AnalyzeProgram.h"
+#include "files/SafeWrite.h"
 
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <iostream>
 
 namespace {
@@ -18,6 +23,10 @@ void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& text)
 
 int main(int argc, char** argv)
 {
+    // A reader that went away and a file-size limit become write errors with a message and status 3,
+    // rather than killing the program mid-way.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     // Taken before Qt sees them: the application would consume options such as -style.
     const std::vector<std::string> args(argv + 1, argv + argc);
     // The pictures are drawn off screen; no display is needed.
@@ -28,5 +37,14 @@ int main(int argc, char** argv)
     QGuiApplication app(qtArgc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("fallmass-analyze"));
     std::ios::sync_with_stdio(false);
-    return fm::cli::RunAnalyze(args, std::cout, std::cerr);
+    int status = fm::cli::RunAnalyze(args, std::cout, std::cerr);
+    // Closed here rather than by the C library at exit, where a failure would go unnoticed; a failure
+    // already reported by the analysis is not reported twice.
+    const bool reported = !std::cout.good();
+    if (std::fclose(stdout) != 0 && !reported) {
+        std::cerr << "fallmass-analyze: не удалось записать стандартный вывод: " << fm::DescribeFileError(errno)
+                  << ".\n";
+        status = std::max(status, fm::cli::ExitFileError);
+    }
+    return status;
 }

@@ -218,6 +218,8 @@ std::string DescribeFileError(int error)
         return "ошибка ввода-вывода устройства";
     case ENXIO:
         return "у канала или устройства нет получателя";
+    case EPIPE:
+        return "получатель закрыл канал";
     default:
         break;
     }

@@ -1,10 +1,10 @@
 #include "workspace/MeasureFiles.h"
 
+#include "files/SafeWrite.h"
 #include "numeric/NumberText.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <bit>
@@ -29,9 +29,6 @@ constexpr std::size_t viscosityOffset = offsetof(TMeasureData, Viscosity);
 constexpr std::size_t liquidDensityOffset = offsetof(TMeasureData, LiquidDensity);
 constexpr std::size_t substanceDensityOffset = offsetof(TMeasureData, SubstanceDensity);
 constexpr std::size_t heightOffset = offsetof(TMeasureData, Height);
-
-// Text files are written in blocks of whole lines, so a failure keeps every complete block before it.
-constexpr qsizetype textBlockSize = 64 * 1024;
 
 void putInt(std::byte* at, int32_t v) { qToLittleEndian(v, at); }
 void putDouble(std::byte* at, double v) { qToLittleEndian(std::bit_cast<uint64_t>(v), at); }
@@ -190,48 +187,27 @@ void SaveMeasureFile(const QString& path, const TMeasureData& record)
 {
     auto image = std::make_unique<RecordImage>();
     EncodeRecord(record, image->data());
+    WriteFileWhole(QFile::encodeName(path).toStdString(),
+                   std::string_view(reinterpret_cast<const char*>(image->data()), image->size()));
+}
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(QStringLiteral("Не удается создать файл \"%1\": %2").arg(path, file.errorString()).toStdString());
-    if (file.write(reinterpret_cast<const char*>(image->data()), qint64(MeasureFileSize)) != qint64(MeasureFileSize)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw FileError(QStringLiteral("Ошибка записи файла \"%1\": %2").arg(path, reason).toStdString());
+std::string TextExportBytes(const TMeasureData& record, char sep)
+{
+    std::string text;
+    const int32_t count = record.Count < 0 ? 0 : (record.Count > MaxSamples ? MaxSamples : record.Count);
+    text.reserve(std::size_t(count) * 48);
+    for (int32_t i = 0; i < count; ++i) {
+        text += FormatGeneral(record.Time[i], sep);
+        text += '\t';
+        text += FormatGeneral(record.Mass[i], sep);
+        text += "\r\n";
     }
-    if (!file.commit())
-        throw FileError(QStringLiteral("Ошибка записи файла \"%1\": %2").arg(path, file.errorString()).toStdString());
+    return text;
 }
 
 void SaveTextExport(const QString& path, const TMeasureData& record, char sep)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw FileError(QStringLiteral("Не удается создать файл \"%1\": %2").arg(path, file.errorString()).toStdString());
-
-    auto fail = [&] {
-        throw FileError(QStringLiteral("Ошибка записи файла \"%1\": %2").arg(path, file.errorString()).toStdString());
-    };
-    std::string block;
-    block.reserve(textBlockSize + 128);
-    auto flushBlock = [&] {
-        if (!block.empty() && file.write(block.data(), qint64(block.size())) != qint64(block.size()))
-            fail();
-        block.clear();
-    };
-    const int32_t count = record.Count < 0 ? 0 : (record.Count > MaxSamples ? MaxSamples : record.Count);
-    for (int32_t i = 0; i < count; ++i) {
-        block += FormatGeneral(record.Time[i], sep);
-        block += '\t';
-        block += FormatGeneral(record.Mass[i], sep);
-        block += "\r\n";
-        if (qsizetype(block.size()) >= textBlockSize)
-            flushBlock();
-    }
-    flushBlock();
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        fail();
+    WriteFileWhole(QFile::encodeName(path).toStdString(), TextExportBytes(record, sep));
 }
 
 SaveKind SaveKindOf(const QString& path)

@@ -3,6 +3,7 @@
 // on-disk copy kept while polling. No widgets here: every function takes paths and the decimal separator.
 #pragma once
 
+#include "files/SafeWrite.h"
 #include "workspace/MeasureData.h"
 
 #include <QByteArray>
@@ -11,11 +12,12 @@
 #include <array>
 #include <cstddef>
 #include <stdexcept>
+#include <string>
 
 namespace fm {
 
-// A file that cannot be opened, read, created or written, or whose content is not a measurement.
-// The text names the file and is meant for the user.
+// A file that cannot be opened or read, or whose content is not a measurement. The text names the file and
+// is meant for the user. Writing fails with FileWriteError.
 struct FileError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -39,11 +41,13 @@ void LoadMeasureFile(const QString& path, TMeasureData& record);
 void LoadMeasureFileAt(const QByteArray& systemPath, TMeasureData& record);
 
 // Writes the whole record, 160040 bytes. The old file of that name is replaced only once the new one is
-// completely written, so a failed save leaves it as it was. Throws FileError.
+// completely written, so a failed save leaves it as it was. Throws FileWriteError (files/SafeWrite.h).
 void SaveMeasureFile(const QString& path, const TMeasureData& record);
 
-// One line per sample: time, TAB, mass, CR LF, numbers in the general format with `sep`. Count 0 gives an
-// empty file. On a failure the lines written so far stay in the file, then FileError is thrown.
+// The text export: one line per sample, time, TAB, mass, CR LF, numbers in the general format with `sep`.
+// Count 0 gives no text.
+std::string TextExportBytes(const TMeasureData& record, char sep);
+// Writes TextExportBytes whole or not at all, like SaveMeasureFile. Throws FileWriteError.
 void SaveTextExport(const QString& path, const TMeasureData& record, char sep);
 
 // How Save treats a chosen name: by the upper-cased extension of its file name (from the last dot on).
