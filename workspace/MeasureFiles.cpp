@@ -9,7 +9,6 @@
 
 #include <bit>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -48,7 +47,7 @@ QString readFailureReason(int error)
     case ELOOP: return QStringLiteral("слишком много символических ссылок");
     case ENAMETOOLONG: return QStringLiteral("слишком длинное имя");
     case EIO: return QStringLiteral("ошибка ввода-вывода");
-    default: return QString::fromLocal8Bit(std::strerror(error));
+    default: return QString::fromStdString(DescribeFileError(error));  // never "Unknown error"
     }
 }
 
