@@ -1,5 +1,4 @@
 // Pondset: installs the balance driver build that matches the operator's balance.
-#include "installer/HeadlessTestMode.h"
 #include "installer/Messages.h"
 #include "installer/QtTranslation.h"
 #include "installer/Unit1.h"
@@ -18,7 +17,5 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(pondset::ApplicationTitle());
 
     pondset::TForm1 Form1;
-    pondset::ArmHeadlessTestMode(Form1);
-    Form1.show();
-    return app.exec();
+    return pondset::RunInstaller(Form1);
 }

@@ -222,7 +222,8 @@ FileAnalysis AnalyzeInput(const std::string& file, const AnalyzeOptions& options
             FillTestExample(d);
         } else {
             SetDefaultParameters(d);
-            LoadMeasureFile(QString::fromLocal8Bit(file), d);
+            // The name's own bytes: a name that is not valid UTF-8 has no faithful QString.
+            LoadMeasureFileAt(QByteArray::fromStdString(file), d);
         }
     } catch (const std::exception& e) {
         a.error = e.what();

@@ -6,6 +6,7 @@
 #include "files/SafeWrite.h"
 #include "workspace/MeasureData.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -32,8 +33,12 @@ void DecodeRecord(const std::byte* image, TMeasureData& record);
 // Open: the first min(length, 160040) bytes of the file replace the same bytes of the record's image;
 // the rest of the record keeps its values, bytes after 160040 are ignored. Any name and extension is read.
 // All or nothing: a file that cannot be read, or whose Count would lie outside 0..MaxSamples, throws
-// FileError and leaves the record untouched.
+// FileError and leaves the record untouched. Only regular files are read: a FIFO, a device, a socket or a
+// folder is refused at once, without being opened for reading.
 void LoadMeasureFile(const QString& path, TMeasureData& record);
+// The same for a path as the system spells it (bytes, as on a command line), so that names that are not
+// valid UTF-8 open too; the messages show the name decoded.
+void LoadMeasureFileAt(const QByteArray& systemPath, TMeasureData& record);
 
 // Writes the whole record, 160040 bytes. The old file of that name is replaced only once the new one is
 // completely written, so a failed save leaves it as it was. Throws FileWriteError (files/SafeWrite.h).

@@ -21,6 +21,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+
+#include <sys/stat.h>
 
 namespace fm::test {
 namespace {
@@ -213,6 +216,29 @@ TEST_F(MainWindow, SaveOnAFullDiskKeepsTheOldFileAndSaysWhy)
         EXPECT_EQ(form().windowTitle(), "Fallmass - test.dat");
         prompts.clear();
     }
+}
+
+// "Открыть" on a FIFO used to hang the whole program, waiting for a writer. It is refused at once through
+// the error box, naming the file, and the record, the chart and the title stay.
+TEST_F(MainWindow, OpenRefusesAFifoAtOnceAndChangesNothing)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("p.dat");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    auto before = std::make_unique<MeasureRecord>();
+    before->data = data();
+
+    prompts.openFiles.push_back(fifo);
+    form().findChild<QToolButton*>("BtnOpen")->click();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(prompts.messages[0].text.contains(fifo)) << prompts.messages[0].text.toStdString();
+    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("именованный канал")))
+        << prompts.messages[0].text.toStdString();
+    EXPECT_EQ(std::memcmp(&data(), &before->data, sizeof(TMeasureData)), 0);
+    EXPECT_EQ(form().SimpleChart1->Data().N, 600);
+    EXPECT_EQ(form().windowTitle(), "Fallmass - test.dat");
+    prompts.clear();
 }
 
 TEST_F(MainWindow, TestExampleCommandRestoresTheCurveAndTitle)
