@@ -543,6 +543,12 @@ void SerialBalance::zero()
     emit changed();
 }
 
+void SerialBalance::settle(int ms)
+{
+    if (m_port)
+        waitIdle(QDeadlineTimer(ms));
+}
+
 void SerialBalance::requestLive()
 {
     if (!ensureOpen())

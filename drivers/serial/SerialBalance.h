@@ -77,6 +77,9 @@ public:
     void requestLive();
     // Opens the port when it is closed (the window uses this outside a session); false when it cannot.
     bool ensureOpen();
+    // Waits at most ms for the request on the line and the queued commands to be answered or given up
+    // (before the window closes a port it opened itself, so a last Tare still goes out).
+    void settle(int ms);
     void closePort();
 
 signals:

@@ -534,9 +534,11 @@ TEST(SerialDriver, WindowWithoutASessionLeavesNoPortOpen)
         auto* reading = window.findChild<QLabel*>("ReadingLabel");
         EXPECT_TRUE(QTest::qWaitFor([reading] { return reading->text().contains(QStringLiteral("5")); }, 3000));
         EXPECT_EQ(OpenDescriptorsOf(fake.slavePath()), 2) << "the window opened the port";
+        window.findChild<QPushButton*>("TareButton")->click();  // closed right after: the tare still goes out
     });
     GetStatusWindow();
     EXPECT_EQ(OpenDescriptorsOf(fake.slavePath()), 1);
+    EXPECT_EQ(fake.commandCount(Make.tare), 1);
 }
 
 // 200 ticks at Fallmass's shortest interval against a balance whose latency straddles the deadline: only
