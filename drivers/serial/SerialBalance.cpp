@@ -72,6 +72,7 @@ SerialBalance::SerialBalance(std::unique_ptr<BalanceProtocol> protocol, QObject*
 {
     // A request whose window passes with no reply frees the line even when no byte arrives.
     m_windowTimer->setSingleShot(true);
+    m_windowTimer->setTimerType(Qt::PreciseTimer);
     connect(m_windowTimer, &QTimer::timeout, this, [this] { NoThrow([this] { pump(); }); });
 }
 
@@ -299,6 +300,9 @@ void SerialBalance::pump()
     }
     expire();
     sendNext();
+    // A timer may fire a little before the window ends: look again when it does.
+    if (m_onLine && !m_windowTimer->isActive())
+        m_windowTimer->start(static_cast<int>(std::max<qint64>(1, m_onLine->window.remainingTime())));
 }
 
 void SerialBalance::takeByte(char c)

@@ -43,7 +43,7 @@ class SerialBalance : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int CallBudgetMs = 940;         // GetWRes returns within 1 s whatever the balance does
+    static constexpr int CallBudgetMs = 920;         // GetWRes returns within 1 s whatever the balance does
     static constexpr int MinReplyBudgetMs = 100;     // less left than this: no request goes out in the call
     static constexpr int LateReplyMs = 1500;         // a weight request is on the line this long at most
     static constexpr int CommandReplyMs = 1500;      // a command is on the line this long awaiting its confirmation
