@@ -411,7 +411,10 @@ int SerialBalance::settleLeftMs() const
 {
     if (!m_lastByte.isValid())
         return 0;
-    return static_cast<int>(std::max<qint64>(0, m_settleMs - m_lastByte.elapsed()));
+    // After a CR the LF is still to come: wait for it as long as a line may pause; otherwise a few
+    // characters' time.
+    const int settle = m_afterCr ? m_quietMs : m_settleMs;
+    return static_cast<int>(std::max<qint64>(0, settle - m_lastByte.elapsed()));
 }
 
 qint64 SerialBalance::expectedReplyMs() const

@@ -126,7 +126,7 @@ private:
     bool m_afterCr = false;     // CR LF is one terminator
     QElapsedTimer m_lastByte;   // since the last byte arrived
     int m_quietMs = 50;         // a line silent this long is not being sent any more
-    int m_settleMs = 3;         // the balance's last byte (LF after CR) is out this long after the one before
+    int m_settleMs = 3;         // after a line, the line rests this long before the next command
     std::deque<qint64> m_replyTimes;  // how long the latest weight requests took to be answered, ms
     std::optional<Request> m_onLine;  // the one request the balance is answering
     std::deque<Purpose> m_queued;     // tare and zero waiting for the line

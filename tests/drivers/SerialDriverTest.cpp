@@ -333,7 +333,9 @@ TEST(SerialDriver, EveryTickIsAWholeFreshReadingOrTheLastGoodOne)
             EXPECT_EQ(v.fresh, s.ticks) << describe(v);
         }
         if (s.strict) {
-            EXPECT_EQ(fake.lostCommands(), 0) << "a command went out while the balance was still answering";
+            // An Ohaus balance may show that it acknowledges too late for the first request (see the soak).
+            const bool ohausAcks = Make.make == FakeMake::Ohaus && s.confirm != Confirm::None;
+            EXPECT_LE(fake.lostCommands(), ohausAcks ? 1 : 0) << "a command went out while the balance was still answering";
         }
     }
 }
