@@ -40,8 +40,16 @@ public:
     virtual std::string tareCommand() const = 0;
     virtual std::string zeroCommand() const = 0;
     virtual LineSettings defaultSettings() const = 0;
-    // Classifies one line received from the balance, without its terminator (CR, LF). Never throws for any
-    // input: binary garbage, over-long text, huge numbers and empty lines come back as Fault.
+    // A byte that is a whole reply by itself where a line would begin: Vibra's ACK and NAK, which come
+    // without a terminator, often glued to the next line. False for every byte of a make without them.
+    virtual bool isLoneReplyByte(char byte) const = 0;
+    // True when the balance confirms every command other than a weight request (Vibra: A00 / Exx or
+    // ACK / NAK); false when a confirmation may or may not come (Ohaus: OK! only when switched on).
+    virtual bool confirmsEveryCommand() const = 0;
+    // Classifies one whole line received from the balance, without its terminator (CR, LF). A weight is
+    // only a line in the make's documented layout, field widths included, so a piece of a line is never
+    // one. Never throws for any input: binary garbage, over-long text, huge numbers and empty lines come
+    // back as Fault.
     virtual BalanceReply parseLine(std::string_view line) const = 0;
 };
 

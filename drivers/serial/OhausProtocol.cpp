@@ -1,10 +1,12 @@
-// Ohaus balances: "IP" asks for the weight now, stable or not. A weight line is a signed decimal number,
-// its unit, then "?" somewhere when unstable and optional legends (G, N, NET, TOTAL, times). Fields are
-// found by tokens, since field widths differ between models.
+// Ohaus balances: "IP" asks for the weight now, stable or not. A weight line begins with the weight field,
+// right-justified in 9 to 12 characters depending on the model (a "-" for negatives, either against the
+// digits or at the start of the field), then the unit of up to five letters, "?" somewhere after it when
+// unstable, and optional legends (G, N, NET, TOTAL, times). The field width is checked: a reply cut in
+// its digits is narrower and never reads as a weight.
 #include "drivers/serial/BalanceProtocol.h"
 #include "drivers/serial/LineParsing.h"
 
-#include <vector>
+#include <cctype>
 
 namespace fm {
 
@@ -12,21 +14,9 @@ using namespace lineparsing;
 
 namespace {
 
-std::vector<std::string_view> Tokens(std::string_view line)
-{
-    std::vector<std::string_view> tokens;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-            ++i;
-        const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
-            ++i;
-        if (i > start)
-            tokens.push_back(line.substr(start, i - start));
-    }
-    return tokens;
-}
+constexpr std::size_t MinWeightField = 9;   // legacy Explorer: polarity, seven digits and the point
+constexpr std::size_t MaxWeightField = 12;  // Scout Pro format 1
+constexpr std::size_t MaxUnit = 5;
 
 class OhausProtocol : public BalanceProtocol {
 public:
@@ -37,42 +27,69 @@ public:
     std::string tareCommand() const override { return "T\r\n"; }
     std::string zeroCommand() const override { return "Z\r\n"; }
     LineSettings defaultSettings() const override { return {9600, 8, Parity::None, 1, Handshake::None}; }
+    bool isLoneReplyByte(char) const override { return false; }
+    bool confirmsEveryCommand() const override { return false; }
     BalanceReply parseLine(std::string_view line) const override { return ParseOhausLine(line); }
 };
+
+bool IsDigitOrPoint(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
 }  // namespace
 
 BalanceReply ParseOhausLine(std::string_view raw)
 {
-    const std::string_view line = Trim(raw);
-    if (line.empty())
+    // Trailing blanks may be cut by the balance; leading ones belong to the right-justified weight field.
+    std::string_view line = raw;
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r' || line.back() == '\n'))
+        line.remove_suffix(1);
+    if (Trim(line).empty())
         return EmptyLine();
     if (!IsPrintable(line))
         return Unreadable();
-    if (line == "ES")
+    if (Trim(line) == "ES")
         return Refused("весы не приняли команду (ES)");
-    if (line == "OK!")
+    if (Trim(line) == "OK!")
         return Acknowledged();
 
-    const std::vector<std::string_view> tokens = Tokens(line);
+    // The weight field: blanks, an optional sign (blanks may follow it), digits with the point.
     std::size_t i = 0;
-    // Older models write the sign apart from the digits ("-   12.34 g").
-    bool negative = false;
-    if (tokens.size() > 1 && (tokens[0] == "-" || tokens[0] == "+")) {
-        negative = tokens[0] == "-";
+    while (i < line.size() && line[i] == ' ')
         ++i;
+    std::string number;
+    if (i < line.size() && (line[i] == '-' || line[i] == '+')) {
+        number += line[i++];
+        while (i < line.size() && line[i] == ' ')
+            ++i;
     }
-    const std::optional<double> number = ParseDecimal(tokens[i]);
-    if (!number || (i == 1 && (tokens[1][0] == '-' || tokens[1][0] == '+')))
+    const std::size_t digitsStart = i;
+    while (i < line.size() && IsDigitOrPoint(line[i]))
+        ++i;
+    number.append(line.substr(digitsStart, i - digitsStart));
+    const std::size_t fieldWidth = i;
+    const std::optional<double> value = i > digitsStart ? ParseDecimal(number) : std::nullopt;
+    if (!value || fieldWidth < MinWeightField || fieldWidth > MaxWeightField ||
+        (i < line.size() && line[i] != ' ' && !std::isalpha(static_cast<unsigned char>(line[i]))))
         return Fault("ошибка весов: " + Quote(line));
-    if (i + 1 >= tokens.size())
-        return Fault("в ответе весов нет единицы: " + Quote(line));
-    const std::string_view unit = tokens[i + 1];
+
+    // One blank, then the unit, left-justified: letters up to the next blank or the end of the line.
+    if (i < line.size() && line[i] == ' ')
+        ++i;
+    const std::size_t unitStart = i;
+    while (i < line.size() && std::isalpha(static_cast<unsigned char>(line[i])))
+        ++i;
+    const std::string_view unit = line.substr(unitStart, i - unitStart);
+    if (unit.empty()) {
+        if (Trim(line.substr(unitStart)).empty())
+            return Fault("в ответе весов нет единицы: " + Quote(line));
+        return Fault("ошибка весов: " + Quote(line));
+    }
+    if (unit.size() > MaxUnit || (i < line.size() && line[i] != ' '))
+        return Fault("ошибка весов: " + Quote(line));
     const std::optional<double> factor = GramsPerUnit(unit);
     if (!factor)
         return UnitRejected(unit);
-    const bool unstable = line.find('?', static_cast<std::size_t>(unit.data() - line.data())) != std::string_view::npos;
-    return Weight((negative ? -*number : *number) * *factor, !unstable);
+    const bool unstable = line.find('?', i) != std::string_view::npos;
+    return Weight(*value * *factor, !unstable);
 }
 
 std::unique_ptr<BalanceProtocol> MakeOhausProtocol() { return std::make_unique<OhausProtocol>(); }

@@ -1,21 +1,37 @@
 #include "drivers/serial/SerialBalance.h"
 
+#include "drivers/common/NoThrow.h"
+
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QSettings>
 #include <QTimer>
 
 #include <algorithm>
-#include <iterator>
+#include <utility>
 
 namespace fm {
 
 namespace {
 
-constexpr int ConnectCommandMs = 200;
-constexpr qsizetype MaxTailBytes = 32;  // longer than any weight line
+// The command as the window names it: without its terminator and trailing blank ("O0", "T").
+QString commandName(const std::string& command)
+{
+    return QString::fromStdString(command).trimmed();
+}
 
-bool isTerminator(char c) { return c == '\r' || c == '\n'; }
+constexpr int QuietLineMs = 50;
+constexpr int MinSettleMs = 3;
+constexpr int ReplyAllowanceMs = 40;  // a line of the balance takes this long to arrive at 9600 baud, roughly
+constexpr std::size_t ReplyTimesKept = 8;
+
+BalanceReply FaultReply(const char* text)
+{
+    BalanceReply r;
+    r.kind = BalanceReply::Kind::Fault;
+    r.text = text;
+    return r;
+}
 
 QSettings driverSettings(const BalanceProtocol& protocol)
 {
@@ -49,18 +65,15 @@ QString firstPortFound()
     return ports.isEmpty() ? QString() : ports.front().systemLocation();
 }
 
-// Restores the flag on every exit path of a blocking exchange.
-struct BlockingScope {
-    explicit BlockingScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~BlockingScope() { m_flag = false; }
-    bool& m_flag;
-};
-
 }  // namespace
 
 SerialBalance::SerialBalance(std::unique_ptr<BalanceProtocol> protocol, QObject* parent)
-    : QObject(parent), m_protocol(std::move(protocol))
+    : QObject(parent), m_protocol(std::move(protocol)), m_windowTimer(new QTimer(this))
 {
+    // A request whose window passes with no reply frees the line even when no byte arrives.
+    m_windowTimer->setSingleShot(true);
+    m_windowTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_windowTimer, &QTimer::timeout, this, [this] { NoThrow([this] { pump(); }); });
 }
 
 SerialBalance::~SerialBalance()
@@ -144,29 +157,24 @@ bool SerialBalance::ensureOpen()
     if (ps.line.handshake != Handshake::Hardware)
         port->setRequestToSend(true);
     port->clearError();
-    connect(port.get(), &QSerialPort::readyRead, this, [this] {
-        try {
-            onReadyRead();
-        } catch (...) {
-        }
-    });
+    connect(port.get(), &QSerialPort::readyRead, this, [this] { NoThrow([this] { pump(); }); });
     // A port that vanishes between requests (an unplugged adapter) is closed here; a later call reopens it.
     connect(port.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-        if (e == QSerialPort::ResourceError && !m_blocking)
-            QTimer::singleShot(0, this, [this] {
-                try {
-                    if (!m_blocking)
-                        portLost();
-                } catch (...) {
-                }
-            });
+        if (e == QSerialPort::ResourceError)
+            QTimer::singleShot(0, this, [this] { NoThrow([this] { portLost(); }); });
     });
     m_port = std::move(port);
     m_status.portOpen = true;
-    m_liveBuffer.clear();
-    m_livePending = false;
-    // Stop auto-print or continuous output so that every reading answers a request of ours.
-    sendCommand(m_protocol->connectCommand());
+    // Quiet for twenty characters' time, and at least QuietLineMs: the sender has finished or stopped.
+    const int bitsPerChar = 1 + ps.line.dataBits + (ps.line.parity == Parity::None ? 0 : 1) + ps.line.stopBits;
+    const int charUs = bitsPerChar * 1'000'000 / std::max(1, ps.line.baud);
+    m_quietMs = std::max(QuietLineMs, 20 * charUs / 1000);
+    m_settleMs = std::max(MinSettleMs, (3 * charUs + 999) / 1000);
+    m_lastByte.invalidate();
+    m_replyTimes.clear();
+    // Stop auto-print or continuous output so that every reading answers a request of ours; its
+    // confirmation is awaited before the next command goes out.
+    send(Purpose::Connect, m_protocol->connectCommand());
     emit changed();
     return true;
 }
@@ -179,8 +187,14 @@ void SerialBalance::closePort()
         m_port.reset();
     }
     m_status.portOpen = false;
-    m_livePending = false;
-    m_liveBuffer.clear();
+    m_line.clear();
+    m_discarding = false;
+    m_afterCr = false;
+    m_onLine.reset();
+    m_queued.clear();
+    m_answer.reset();
+    m_replyTimes.clear();
+    m_windowTimer->stop();
 }
 
 void SerialBalance::beginSession()
@@ -188,7 +202,9 @@ void SerialBalance::beginSession()
     closePort();
     m_status.session = true;
     m_status.lastGood.reset();
-    m_status.lastStable = false;
+    // Whether the balance acknowledges is learnt again for every session (its menu may have changed);
+    // a reconnect within the session is the same balance.
+    m_confirmationSeen = false;
     ensureOpen();
     emit changed();
 }
@@ -223,109 +239,296 @@ bool SerialBalance::portLost()
     return true;
 }
 
-void SerialBalance::sendCommand(const std::string& command)
+int SerialBalance::windowMs(Purpose purpose) const
 {
-    if (!m_port)
-        return;
-    m_port->write(command.data(), static_cast<qint64>(command.size()));
-    m_port->waitForBytesWritten(ConnectCommandMs);
-    portLost();
+    const bool confirmed = m_protocol->confirmsEveryCommand() || m_confirmationSeen;
+    switch (purpose) {
+    case Purpose::Weight:
+    case Purpose::Live: return LateReplyMs;
+    case Purpose::Connect: return confirmed ? CommandReplyMs : UnconfirmedSettleMs;
+    case Purpose::Tare:
+    case Purpose::Zero: return confirmed ? TareReplyMs : UnconfirmedSettleMs;
+    }
+    return LateReplyMs;
 }
 
-void SerialBalance::drainInput(bool& midLine)
+void SerialBalance::cutLineUnderWay()
 {
-    m_port->waitForReadyRead(0);
-    m_liveBuffer += m_port->readAll();
-    // A short printable tail means the balance is in the middle of an unsolicited line (continuous output):
-    // the first line after our request is its rest. Garbage tails are simply dropped.
-    const qsizetype lastEnd = std::max(m_liveBuffer.lastIndexOf('\r'), m_liveBuffer.lastIndexOf('\n'));
-    const QByteArray tail = m_liveBuffer.mid(lastEnd + 1);
-    midLine = !tail.isEmpty() && tail.size() <= MaxTailBytes &&
-              std::all_of(tail.begin(), tail.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
-    m_liveBuffer.clear();
-    m_livePending = false;
-    m_port->clearError();
-}
-
-std::optional<BalanceReply> SerialBalance::transact(const std::string& command, const QDeadlineTimer& deadline,
-                                                    bool wantWeight)
-{
-    BlockingScope blocking(m_blocking);
-    bool skipFirst = false;
-    drainInput(skipFirst);
-    m_port->write(command.data(), static_cast<qint64>(command.size()));
-    if (!m_port->waitForBytesWritten(static_cast<int>(deadline.remainingTime())) && portLost())
-        return std::nullopt;
-
-    QByteArray buffer;
-    bool sawEmpty = false;
-    for (;;) {
-        buffer += m_port->readAll();
-        qsizetype end;
-        while ((end = std::distance(buffer.begin(), std::find_if(buffer.begin(), buffer.end(), isTerminator))) <
-               buffer.size()) {
-            const QByteArray line = buffer.left(end);
-            buffer.remove(0, end + 1);
-            if (skipFirst) {  // the tail of a line that was under way before the request
-                skipFirst = false;
-                continue;
-            }
-            if (line.isEmpty()) {
-                sawEmpty = true;
-                continue;
-            }
-            const BalanceReply reply = m_protocol->parseLine(std::string_view(line.constData(), line.size()));
-            if (wantWeight && reply.kind == BalanceReply::Kind::Acknowledged)
-                continue;  // a late acknowledgement of an earlier command
-            return reply;
-        }
-        if (!wantWeight && buffer.size() == 1) {  // ACK / NAK bytes come without a terminator
-            const BalanceReply reply = m_protocol->parseLine(std::string_view(buffer.constData(), 1));
-            if (reply.kind != BalanceReply::Kind::Fault)
-                return reply;
-        }
-        if (buffer.size() > MaxLineBytes) {
-            BalanceReply r;
-            r.text = "весы прислали слишком длинную строку без конца строки";
-            return r;
-        }
-        if (deadline.hasExpired()) {
-            BalanceReply r;
-            r.text = sawEmpty ? "пустая строка от весов" : "весы не ответили вовремя";
-            return r;
-        }
-        if (!m_port->waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime()))) && portLost())
-            return std::nullopt;
+    // While bytes keep coming the balance is in the middle of the line: its rest is dropped when it
+    // arrives. A line that has gone quiet is over (a cut or garbled line): nothing more of it will come.
+    if (!m_line.isEmpty() || m_discarding) {
+        m_line.clear();
+        m_discarding = m_lastByte.isValid() && m_lastByte.elapsed() < m_quietMs;
     }
 }
 
-void SerialBalance::takeReply(const BalanceReply& reply)
+std::uint64_t SerialBalance::send(Purpose purpose, const std::string& command)
 {
+    if (!m_port)
+        return 0;
+    // A line under way when a request goes out began before it: neither it nor its rest is the answer.
+    cutLineUnderWay();
+    Request request;
+    request.purpose = purpose;
+    request.command = command;
+    request.id = m_nextId++;
+    request.window = QDeadlineTimer(windowMs(purpose));
+    request.sent.start();
+    m_onLine = request;
+    m_windowTimer->start(windowMs(purpose));
+    // Written out by the next wait or by the event loop; a failed write shows as a lost port there.
+    m_port->write(command.data(), static_cast<qint64>(command.size()));
+    return request.id;
+}
+
+void SerialBalance::pump()
+{
+    if (m_pumping || !m_port)
+        return;
+    m_pumping = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_pumping};
+    const QByteArray bytes = m_port->readAll();
+    if (!bytes.isEmpty())
+        m_lastByte.start();
+    for (char c : bytes) {
+        takeByte(c);
+        if (!m_port)
+            return;
+    }
+    expire();
+    sendNext();
+    // A timer may fire a little before the window ends: look again when it does.
+    if (m_onLine && !m_windowTimer->isActive())
+        m_windowTimer->start(static_cast<int>(std::max<qint64>(1, m_onLine->window.remainingTime())));
+}
+
+void SerialBalance::takeByte(char c)
+{
+    if (c == '\n' && m_afterCr) {
+        m_afterCr = false;
+        return;
+    }
+    m_afterCr = c == '\r';
+    if (c == '\r' || c == '\n') {
+        const QByteArray line = std::exchange(m_line, QByteArray());
+        if (!std::exchange(m_discarding, false))
+            takeLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+        return;
+    }
+    if (m_discarding)
+        return;
+    if (m_line.isEmpty() && m_protocol->isLoneReplyByte(c)) {
+        takeLine(std::string_view(&c, 1));
+        return;
+    }
+    m_line += c;
+    if (m_line.size() > MaxLineBytes) {
+        cutLineUnderWay();
+        if (m_onLine && (m_onLine->purpose == Purpose::Weight || m_onLine->purpose == Purpose::Live))
+            finish(FaultReply("весы прислали слишком длинную строку без конца строки"));
+    }
+}
+
+void SerialBalance::takeLine(std::string_view line)
+{
+    if (line.empty()) {
+        if (m_onLine)
+            m_onLine->sawEmptyLine = true;
+        return;
+    }
+    const BalanceReply reply = m_protocol->parseLine(line);
     if (reply.kind == BalanceReply::Kind::Weight) {
-        m_status.lastGood = reply.grams;
-        m_status.lastStable = reply.stable;
+        m_status.live = reply.grams;
+        m_status.liveStable = reply.stable;
         emit changed();
-    } else if (reply.kind == BalanceReply::Kind::Acknowledged) {
-        fault(QStringLiteral("весы вместо веса подтвердили команду"));
-    } else {
-        fault(QString::fromStdString(reply.text));
+    }
+    if (!m_onLine)
+        return;  // unsolicited output: the live reading only
+    if (m_onLine->purpose == Purpose::Weight || m_onLine->purpose == Purpose::Live) {
+        // A confirmation here belongs to an earlier command, or is an ACK ahead of the weight line.
+        if (reply.kind != BalanceReply::Kind::Acknowledged)
+            finish(reply);
+    } else if (reply.kind == BalanceReply::Kind::Acknowledged || reply.kind == BalanceReply::Kind::Refused) {
+        // A balance that acknowledged a command does so for every command: wait for it from now on.
+        m_confirmationSeen = m_confirmationSeen || reply.kind == BalanceReply::Kind::Acknowledged;
+        finish(reply);
+    }
+    // Anything else while a command waits for its confirmation is output the balance had under way.
+}
+
+void SerialBalance::finish(BalanceReply reply)
+{
+    const Request request = *m_onLine;
+    m_onLine.reset();
+    m_windowTimer->stop();
+    if (request.purpose == Purpose::Weight || request.purpose == Purpose::Live) {
+        m_replyTimes.push_back(request.sent.elapsed());
+        if (m_replyTimes.size() > ReplyTimesKept)
+            m_replyTimes.pop_front();
+    }
+    switch (request.purpose) {
+    case Purpose::Weight: break;  // readWeight takes it, or it came too late and is the live reading only
+    case Purpose::Live:
+        if (reply.kind != BalanceReply::Kind::Weight)
+            fault(QString::fromStdString(reply.text));
+        break;
+    case Purpose::Connect:
+    case Purpose::Tare:
+    case Purpose::Zero:
+        if (reply.kind == BalanceReply::Kind::Refused)
+            fault(QStringLiteral("%1 (команда %2)").arg(QString::fromStdString(reply.text), commandName(request.command)));
+        break;
+    }
+    m_answer = Answer{request.id, std::move(reply)};
+    emit changed();
+}
+
+void SerialBalance::expire()
+{
+    if (!m_onLine || !m_onLine->window.hasExpired())
+        return;
+    const Request request = *m_onLine;
+    m_onLine.reset();
+    // A reply still arriving when its window passes is cut: its rest is dropped when it comes.
+    cutLineUnderWay();
+    const bool confirmed = m_protocol->confirmsEveryCommand() || m_confirmationSeen;
+    switch (request.purpose) {
+    case Purpose::Weight: break;  // the call that sent it has counted the fault
+    case Purpose::Live: fault(QStringLiteral("весы не ответили вовремя")); break;
+    case Purpose::Connect:
+    case Purpose::Tare:
+    case Purpose::Zero:
+        if (confirmed)
+            fault(QStringLiteral("весы не подтвердили команду %1").arg(commandName(request.command)));
+        break;
+    }
+}
+
+int SerialBalance::settleLeftMs() const
+{
+    if (!m_lastByte.isValid())
+        return 0;
+    // After a CR the LF is still to come: wait for it as long as a line may pause; otherwise a few
+    // characters' time.
+    const int settle = m_afterCr ? m_quietMs : m_settleMs;
+    return static_cast<int>(std::max<qint64>(0, settle - m_lastByte.elapsed()));
+}
+
+qint64 SerialBalance::expectedReplyMs() const
+{
+    // The quickest of the latest answers: a request with less time left than that cannot be answered
+    // within the call, and would only hold the line into the next one. A balance slower than the whole
+    // budget is still asked by a call that finds the line free early enough.
+    if (m_replyTimes.empty())
+        return 0;
+    return std::min<qint64>(*std::min_element(m_replyTimes.begin(), m_replyTimes.end()), CallBudgetMs - ReplyAllowanceMs);
+}
+
+void SerialBalance::sendNext()
+{
+    if (!m_port || m_onLine || m_queued.empty())
+        return;
+    if (const int left = settleLeftMs(); left > 0) {
+        m_windowTimer->start(left);  // the balance is finishing its last line
+        return;
+    }
+    const Purpose purpose = m_queued.front();
+    m_queued.pop_front();
+    send(purpose, purpose == Purpose::Tare ? m_protocol->tareCommand() : m_protocol->zeroCommand());
+}
+
+bool SerialBalance::waitForBytes(const QDeadlineTimer& until)
+{
+    if (!m_port)
+        return false;
+    const qint64 left = std::max<qint64>(0, until.remainingTime());
+    if (!m_port->waitForReadyRead(static_cast<int>(left)) && portLost())
+        return false;
+    return m_port != nullptr;
+}
+
+bool SerialBalance::waitIdle(const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        pump();
+        if (!m_port)
+            return false;
+        const int settle = settleLeftMs();
+        if (!m_onLine && m_queued.empty() && settle == 0)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QDeadlineTimer until = deadline;
+        if (m_onLine && m_onLine->window.deadline() < until.deadline())
+            until = m_onLine->window;
+        if (!m_onLine && settle > 0)
+            until = QDeadlineTimer(settle);  // the balance is finishing its last line (LF after CR)
+        if (!waitForBytes(until) && !m_port)
+            return false;
+    }
+}
+
+std::optional<BalanceReply> SerialBalance::waitAnswer(std::uint64_t id, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        pump();
+        if (m_answer && m_answer->id == id)
+            return m_answer->reply;
+        if (!m_port || !m_onLine || m_onLine->id != id || deadline.hasExpired())
+            return std::nullopt;
+        if (!waitForBytes(deadline) && !m_port)
+            return std::nullopt;
     }
 }
 
 std::optional<double> SerialBalance::readWeight()
 {
-    const QDeadlineTimer deadline(ReadDeadlineMs);
+    const QDeadlineTimer deadline(CallBudgetMs);
     if (!m_status.session) {
         fault(QStringLiteral("соединение не открыто: опрос не запущен"));
         return std::nullopt;
     }
     if (!ensureOpen())
         return m_status.lastGood;
-    if (const std::optional<BalanceReply> reply = transact(m_protocol->weightRequest(), deadline, true)) {
-        takeReply(*reply);
-        if (reply->kind == BalanceReply::Kind::Weight)
-            return reply->grams;
+    // One request at a time: the one on the line is answered or given up first.
+    if (!waitIdle(deadline)) {
+        if (m_port)
+            fault(QStringLiteral("весы ещё не ответили на прежнюю команду"));
+        return m_status.lastGood;
     }
+    if (deadline.remainingTime() < std::max<qint64>(MinReplyBudgetMs, expectedReplyMs())) {
+        fault(QStringLiteral("весы отвечают медленно: на запрос веса не осталось времени"));
+        return m_status.lastGood;
+    }
+    const std::uint64_t id = send(Purpose::Weight, m_protocol->weightRequest());
+    const std::optional<BalanceReply> reply = waitAnswer(id, deadline);
+    if (!reply) {
+        if (m_port && m_onLine && m_onLine->id == id) {
+            if (!m_line.isEmpty()) {
+                // The answer was still arriving: it is cut, and so is its rest when it comes.
+                cutLineUnderWay();
+                m_onLine.reset();
+                m_windowTimer->stop();
+                fault(QStringLiteral("ответ весов не пришёл целиком вовремя"));
+            } else {
+                // Not begun: the request stays on the line until its window passes; a late answer is
+                // the live reading only.
+                fault(m_onLine->sawEmptyLine ? QStringLiteral("пустая строка от весов")
+                                             : QStringLiteral("весы не ответили вовремя"));
+            }
+        }
+        return m_status.lastGood;
+    }
+    if (reply->kind == BalanceReply::Kind::Weight) {
+        m_status.lastGood = reply->grams;
+        emit changed();
+        return reply->grams;
+    }
+    fault(reply->kind == BalanceReply::Kind::Acknowledged ? QStringLiteral("весы вместо веса подтвердили команду")
+                                                          : QString::fromStdString(reply->text));
     return m_status.lastGood;
 }
 
@@ -333,11 +536,8 @@ void SerialBalance::tare()
 {
     if (!ensureOpen())
         return;
-    const std::optional<BalanceReply> reply =
-        transact(m_protocol->tareCommand(), QDeadlineTimer(CommandReplyMs), false);
-    // Many balances acknowledge nothing: silence after a tare is not a fault, a refusal is.
-    if (reply && reply->kind == BalanceReply::Kind::Refused)
-        fault(QString::fromStdString(reply->text));
+    m_queued.push_back(Purpose::Tare);
+    pump();
     emit changed();
 }
 
@@ -345,55 +545,25 @@ void SerialBalance::zero()
 {
     if (!ensureOpen())
         return;
-    const std::optional<BalanceReply> reply =
-        transact(m_protocol->zeroCommand(), QDeadlineTimer(CommandReplyMs), false);
-    if (reply && reply->kind == BalanceReply::Kind::Refused)
-        fault(QString::fromStdString(reply->text));
+    m_queued.push_back(Purpose::Zero);
+    pump();
     emit changed();
+}
+
+void SerialBalance::settle(int ms)
+{
+    if (m_port)
+        waitIdle(QDeadlineTimer(ms));
 }
 
 void SerialBalance::requestLive()
 {
-    if (m_livePending && !m_liveDeadline.hasExpired())
-        return;
-    if (m_livePending)
-        fault(QStringLiteral("весы не ответили вовремя"));
     if (!ensureOpen())
         return;
-    bool midLine = false;
-    drainInput(midLine);
-    const std::string request = m_protocol->weightRequest();
-    m_port->write(request.data(), static_cast<qint64>(request.size()));
-    if (portLost())
-        return;
-    m_livePending = true;
-    m_liveDeadline = QDeadlineTimer(ReadDeadlineMs);
-}
-
-void SerialBalance::onReadyRead()
-{
-    if (m_blocking || !m_port)
-        return;
-    m_liveBuffer += m_port->readAll();
-    qsizetype end;
-    while ((end = std::distance(m_liveBuffer.begin(),
-                                std::find_if(m_liveBuffer.begin(), m_liveBuffer.end(), isTerminator))) <
-           m_liveBuffer.size()) {
-        const QByteArray line = m_liveBuffer.left(end);
-        m_liveBuffer.remove(0, end + 1);
-        if (line.isEmpty())
-            continue;
-        const BalanceReply reply = m_protocol->parseLine(std::string_view(line.constData(), line.size()));
-        if (reply.kind == BalanceReply::Kind::Acknowledged)
-            continue;
-        if (m_livePending || reply.kind == BalanceReply::Kind::Weight)
-            takeReply(reply);
-        m_livePending = false;
-    }
-    if (m_liveBuffer.size() > MaxLineBytes) {
-        m_liveBuffer.clear();
-        fault(QStringLiteral("весы прислали слишком длинную строку без конца строки"));
-    }
+    pump();
+    if (!m_port || m_onLine || !m_queued.empty() || settleLeftMs() > 0)
+        return;  // the line is busy: what answers there updates the live reading
+    send(Purpose::Live, m_protocol->weightRequest());
 }
 
 }  // namespace fm

@@ -1,20 +1,25 @@
-// The serial core shared by the Ohaus and Vibra drivers: opens the port from the driver's own settings,
-// sends one command at a time and reads one reply line with a deadline, handing it to the make's protocol.
-// GetWRes uses the blocking path (readWeight, bounded by ReadDeadlineMs); the driver window uses the
-// non-blocking live request, whose reply arrives through readyRead.
+// The serial core shared by the Ohaus and Vibra drivers: opens the port from the driver's own settings and
+// keeps one request at a time on the line, matching every whole reply to the request it answers. GetWRes
+// uses the blocking path (readWeight, bounded by CallBudgetMs); the driver window and the replies that
+// come between calls go through readyRead and the event loop.
 #pragma once
 
 #include "drivers/serial/BalanceProtocol.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QSerialPort;
+class QTimer;
 
 namespace fm {
 
@@ -27,8 +32,9 @@ struct BalanceStatus {
     bool session = false;   // between InitPondlink and DonePondlink
     bool portOpen = false;
     QString portName;
-    std::optional<double> lastGood;  // last good reading of this connection, g
-    bool lastStable = false;
+    std::optional<double> lastGood;  // the last reading GetWRes returned on this connection, g
+    std::optional<double> live;      // the newest whole weight line of any kind (display only), g
+    bool liveStable = false;
     int faults = 0;
     QString lastFault;  // plain words; empty while none happened
 };
@@ -37,9 +43,13 @@ class SerialBalance : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int ReadDeadlineMs = 900;   // GetWRes returns well within 1 s
-    static constexpr int CommandReplyMs = 500;   // tare and zero: how long to wait for an acknowledgement
-    static constexpr int MaxLineBytes = 128;     // a longer reply without terminator is garbage
+    static constexpr int CallBudgetMs = 920;         // GetWRes returns within 1 s whatever the balance does
+    static constexpr int MinReplyBudgetMs = 100;     // less left than this: no request goes out in the call
+    static constexpr int LateReplyMs = 1500;         // a weight request is on the line this long at most
+    static constexpr int CommandReplyMs = 1500;      // a command is on the line this long awaiting its confirmation
+    static constexpr int TareReplyMs = 5000;         // tare and zero may wait for a stable pan first
+    static constexpr int UnconfirmedSettleMs = 150;  // a command that gets no confirmation holds the line this long
+    static constexpr int MaxLineBytes = 128;         // a longer reply without terminator is garbage
 
     explicit SerialBalance(std::unique_ptr<BalanceProtocol> protocol, QObject* parent = nullptr);
     ~SerialBalance() override;
@@ -52,38 +62,78 @@ public:
     // Saves the settings; an open port is reopened with them.
     void applySettings(const PortSettings& settings);
 
-    void beginSession();  // InitPondlink: opens the port; a new connection has no good reading yet
-    void endSession();    // DonePondlink: closes the port
-    // One immediate reading. On failure: the last good reading of this connection (nullopt when none),
-    // and the fault is counted. Never blocks longer than ReadDeadlineMs.
+    // InitPondlink: opens the port and sends the connect command; its confirmation is awaited by the
+    // next request (through the event loop or inside the next call). A new connection has no good reading.
+    void beginSession();
+    void endSession();  // DonePondlink: closes the port
+    // One fresh reading: the whole answer to a request sent in this call. Otherwise the last reading this
+    // call returned on this connection (nullopt when none), and the fault is counted. Never blocks longer
+    // than CallBudgetMs.
     std::optional<double> readWeight();
+    // Queued behind the request on the line; the confirmation comes through the event loop.
     void tare();
     void zero();
-    // Sends a reading request without waiting; the reply updates the status and emits changed().
+    // Sends a reading request when the line is free; its answer updates the live reading.
     void requestLive();
     // Opens the port when it is closed (the window uses this outside a session); false when it cannot.
     bool ensureOpen();
+    // Waits at most ms for the request on the line and the queued commands to be answered or given up
+    // (before the window closes a port it opened itself, so a last Tare still goes out).
+    void settle(int ms);
     void closePort();
 
 signals:
     void changed();
 
 private:
-    std::optional<BalanceReply> transact(const std::string& command, const QDeadlineTimer& deadline, bool wantWeight);
-    void drainInput(bool& midLine);
+    enum class Purpose { Connect, Weight, Live, Tare, Zero };
+    struct Request {
+        Purpose purpose = Purpose::Weight;
+        std::string command;
+        std::uint64_t id = 0;
+        QDeadlineTimer window;  // when it passes, the request is given up and its reply no longer expected
+        QElapsedTimer sent;
+        bool sawEmptyLine = false;
+    };
+    struct Answer {
+        std::uint64_t id = 0;
+        BalanceReply reply;
+    };
+
+    void pump();
+    void takeByte(char c);
+    void takeLine(std::string_view line);
+    void finish(BalanceReply reply);
+    void expire();
+    void sendNext();
+    std::uint64_t send(Purpose purpose, const std::string& command);
+    int windowMs(Purpose purpose) const;
+    bool waitIdle(const QDeadlineTimer& deadline);
+    std::optional<BalanceReply> waitAnswer(std::uint64_t id, const QDeadlineTimer& deadline);
+    bool waitForBytes(const QDeadlineTimer& until);
+    int settleLeftMs() const;
+    qint64 expectedReplyMs() const;
+    void cutLineUnderWay();
     bool portLost();
     void fault(const QString& text);
-    void takeReply(const BalanceReply& reply);
-    void onReadyRead();
-    void sendCommand(const std::string& command);
 
     std::unique_ptr<BalanceProtocol> m_protocol;
     std::unique_ptr<QSerialPort> m_port;
+    QTimer* m_windowTimer = nullptr;
     BalanceStatus m_status;
-    QByteArray m_liveBuffer;
-    bool m_livePending = false;
-    QDeadlineTimer m_liveDeadline;
-    bool m_blocking = false;  // a blocking exchange owns the port: readyRead leaves the bytes alone
+    QByteArray m_line;          // the line being received
+    bool m_discarding = false;  // the line being received is the rest of a cut or earlier line: dropped
+    bool m_afterCr = false;     // CR LF is one terminator
+    QElapsedTimer m_lastByte;   // since the last byte arrived
+    int m_quietMs = 50;         // a line silent this long is not being sent any more
+    int m_settleMs = 3;         // after a line, the line rests this long before the next command
+    std::deque<qint64> m_replyTimes;  // how long the latest weight requests took to be answered, ms
+    std::optional<Request> m_onLine;  // the one request the balance is answering
+    std::deque<Purpose> m_queued;     // tare and zero waiting for the line
+    std::optional<Answer> m_answer;   // the reply to the last request finished
+    std::uint64_t m_nextId = 1;
+    bool m_confirmationSeen = false;  // the balance has acknowledged a command (Ohaus OK!)
+    bool m_pumping = false;
 };
 
 }  // namespace fm

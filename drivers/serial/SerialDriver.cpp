@@ -35,9 +35,12 @@ double SerialDriver::statusWindow()
         window.exec();
     }
     // The window may open the port outside a polling session; it must not stay open after it.
-    if (!m_balance->status().session)
+    if (!m_balance->status().session) {
+        m_balance->settle(SerialBalance::CallBudgetMs);
         m_balance->closePort();
-    return m_balance->status().lastGood.value_or(0.0);
+    }
+    const BalanceStatus& st = m_balance->status();
+    return st.live ? *st.live : st.lastGood.value_or(0.0);
 }
 
 }  // namespace fm

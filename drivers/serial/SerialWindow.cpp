@@ -161,10 +161,10 @@ void SerialWindow::refresh()
 {
     const BalanceStatus& st = m_balance.status();
     const QLocale locale = QLocale::system();
-    if (st.lastGood)
+    if (st.live)
         m_reading->setText(QStringLiteral("%1 г, %2")
-                               .arg(locale.toString(*st.lastGood, 'f', 4),
-                                    st.lastStable ? QStringLiteral("стабильно") : QStringLiteral("нестабильно")));
+                               .arg(locale.toString(*st.live, 'f', 4),
+                                    st.liveStable ? QStringLiteral("стабильно") : QStringLiteral("нестабильно")));
     else
         m_reading->setText(QStringLiteral("нет показания"));
     m_state->setText(st.portOpen ? QStringLiteral("порт %1 открыт").arg(st.portName)

@@ -1,8 +1,10 @@
 // Vibra (Shinko standard) balances: "O8" asks for the weight now, stable or not. A weight line is
-// P1 D1..Dn U1 U2 S1 S2: sign, digits with a floating point (zero or space padded, "/" in verified
-// models), a two-letter unit (" G", "KG"), a result flag and the status S (stable), U (unstable) or
-// E (data error: overload or underload). Command replies are A00 / Exx or single ACK / NAK bytes. A&D style
-// lines ("ST,+00012.34  g") are accepted as well.
+// P1 D1..Dn U1 U2 S1 S2 with n = 7, 8 or 9 (12 to 14 characters): the sign ("+", "-", or a blank for
+// positive), the digits with a floating point (zero or blank padded, a blank in the last place when the
+// display has no decimals, "/" before the last digit in verified models), a two-letter unit (" G", "KG"),
+// a result flag and the status S (stable), U (unstable) or E (data error: overload or underload). Every
+// field has its fixed width, so a piece of a line never reads as a weight. Command replies are A00 / Exx
+// lines or single ACK / NAK bytes. A&D style lines ("ST,+00012.34  g", 15 characters) are accepted too.
 #include "drivers/serial/BalanceProtocol.h"
 #include "drivers/serial/LineParsing.h"
 
@@ -16,7 +18,10 @@ namespace {
 
 constexpr char Ack = 0x06;
 constexpr char Nak = 0x15;
-constexpr std::size_t MaxWeightLine = 24;  // 16 bytes in the longest format, some slack for padding
+constexpr std::size_t MinFieldDigits = 7;       // the 6-digit format: 14 bytes with CR LF
+constexpr std::size_t MaxFieldDigits = 9;       // the 8-digit format (ALE): 16 bytes with CR LF
+constexpr std::size_t AndLineLength = 15;  // header, comma, 9-character number, 3-character unit
+constexpr std::string_view ResultFlags = " LGHTUd12345";
 
 class VibraProtocol : public BalanceProtocol {
 public:
@@ -27,28 +32,64 @@ public:
     std::string tareCommand() const override { return "T \r\n"; }
     std::string zeroCommand() const override { return "Z \r\n"; }
     LineSettings defaultSettings() const override { return {9600, 8, Parity::None, 2, Handshake::None}; }
+    bool isLoneReplyByte(char byte) const override { return byte == Ack || byte == Nak; }
+    bool confirmsEveryCommand() const override { return true; }
     BalanceReply parseLine(std::string_view line) const override { return ParseVibraLine(line); }
 };
 
-// The number field: sign, digits and point with padding spaces and verification slashes removed.
-BalanceReply WeightFromField(std::string_view field, std::string_view unit, bool stable, std::string_view line)
+BalanceReply WeightInUnit(double value, std::string_view unit, bool stable, std::string_view line)
 {
-    std::string number;
-    for (char c : field)
-        if (c != ' ' && c != '/')
-            number += c;
-    const std::optional<double> value = ParseDecimal(number);
-    if (!value)
-        return Fault("ошибка весов: " + Quote(line));
-    if (unit.empty())
+    const std::string_view name = Trim(unit);
+    if (name.empty())
         return Fault("в ответе весов нет единицы: " + Quote(line));
-    const std::optional<double> factor = GramsPerUnit(unit);
+    const std::optional<double> factor = GramsPerUnit(name);
     if (!factor)
-        return UnitRejected(unit);
-    return Weight(*value * *factor, stable);
+        return UnitRejected(name);
+    return Weight(value * *factor, stable);
 }
 
-// "ST,+00012.34  g": header, comma, number, unit.
+// D1..Dn: digits with at most one point; blanks only as leading padding, or alone in the last place when
+// there is no point; a "/" before the last digit (verified models) is dropped.
+std::optional<double> ShinkoNumber(char sign, std::string_view field)
+{
+    std::string digits;
+    if (field.size() > 2 && field[field.size() - 2] == '/' && std::isdigit(static_cast<unsigned char>(field.back()))) {
+        digits.assign(field.substr(0, field.size() - 2));
+        digits += field.back();
+    } else {
+        digits.assign(field);
+    }
+    if (digits.size() < MinFieldDigits || digits.size() > MaxFieldDigits)
+        return std::nullopt;
+    if (digits.back() == ' ' && digits.find('.') == std::string::npos)
+        digits.pop_back();
+    const std::size_t start = digits.find_first_not_of(' ');
+    if (start == std::string::npos)
+        return std::nullopt;
+    const std::string body = digits.substr(start);
+    if (body.find_first_not_of("0123456789.") != std::string::npos)
+        return std::nullopt;
+    return ParseDecimal((sign == '-' ? "-" : "") + body);
+}
+
+BalanceReply ParseShinkoLine(std::string_view line)
+{
+    const char sign = line.front();
+    const char status = line.back();
+    const char result = line[line.size() - 2];
+    if (sign != '+' && sign != '-' && sign != ' ')
+        return Fault("ошибка весов: " + Quote(line));
+    if (status == 'E')
+        return Fault("перегрузка или недогрузка весов (ошибка данных)");
+    if ((status != 'S' && status != 'U') || ResultFlags.find(result) == std::string_view::npos)
+        return Fault("ошибка весов: " + Quote(line));
+    const std::optional<double> value = ShinkoNumber(sign, line.substr(1, line.size() - 5));
+    if (!value)
+        return Fault("ошибка весов: " + Quote(line));
+    return WeightInUnit(*value, line.substr(line.size() - 4, 2), status == 'S', line);
+}
+
+// "ST,+00012.34  g": header, comma, sign and digits in 9 characters, the unit right-aligned in 3.
 BalanceReply ParseAndLine(std::string_view line)
 {
     const std::string_view header = line.substr(0, 2);
@@ -58,11 +99,11 @@ BalanceReply ParseAndLine(std::string_view line)
         return UnitRejected("PCS");
     if (header != "ST" && header != "US")
         return Fault("ошибка весов: " + Quote(line));
-    std::string_view rest = Trim(line.substr(3));
-    std::size_t unitStart = rest.size();
-    while (unitStart > 0 && std::isalpha(static_cast<unsigned char>(rest[unitStart - 1])))
-        --unitStart;
-    return WeightFromField(rest.substr(0, unitStart), rest.substr(unitStart), header == "ST", line);
+    const std::string_view field = Trim(line.substr(3, 9));
+    const std::optional<double> value = ParseDecimal(field);
+    if (!value || field.size() < 2)
+        return Fault("ошибка весов: " + Quote(line));
+    return WeightInUnit(*value, line.substr(12, 3), header == "ST", line);
 }
 
 }  // namespace
@@ -73,47 +114,33 @@ BalanceReply ParseVibraLine(std::string_view raw)
         return Acknowledged();
     if (raw.size() == 1 && raw[0] == Nak)
         return Refused("весы отвергли команду (NAK)");
-    // Trailing blanks may be cut off by the line, but a blank S1 before S2 matters: trim the right only.
+    // Only the terminator goes: every field has a fixed width, blanks included.
     std::string_view line = raw;
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\n'))
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
         line.remove_suffix(1);
     while (!line.empty() && (line.front() == '\r' || line.front() == '\n'))
         line.remove_prefix(1);
-    if (line.empty())
+    if (Trim(line).empty())
         return EmptyLine();
     if (!IsPrintable(line))
         return Unreadable();
-    if (line == "A00")
+    const std::string_view bare = Trim(line);
+    if (bare == "A00")
         return Acknowledged();
-    if (line.size() == 3 && line[0] == 'E' && std::isdigit(static_cast<unsigned char>(line[1])) &&
-        std::isdigit(static_cast<unsigned char>(line[2]))) {
-        if (line == "E01")
+    if (bare.size() == 3 && bare[0] == 'E' && std::isdigit(static_cast<unsigned char>(bare[1])) &&
+        std::isdigit(static_cast<unsigned char>(bare[2]))) {
+        if (bare == "E01")
             return Refused("весы не приняли команду (E01)");
-        if (line == "E04")
+        if (bare == "E04")
             return Refused("тарирование или обнуление невозможно (E04)");
-        return Refused("весы сообщили об ошибке " + std::string(line));
+        return Refused("весы сообщили об ошибке " + std::string(bare));
     }
-    if (line.size() > 3 && line[2] == ',')
+    if (line.size() == AndLineLength && line[2] == ',')
         return ParseAndLine(line);
-    if (line.size() > MaxWeightLine || line.size() < 4)
-        return Fault("ошибка весов: " + Quote(line));
-
-    const char status = line.back();
-    if (status == 'E')
-        return Fault("перегрузка или недогрузка весов (ошибка данных)");
-    if (status != 'S' && status != 'U')
-        return Fault("ошибка весов: " + Quote(line));
-    // S1 is the character before S2 unless that is blank; the unit is the run of letters before it.
-    std::string_view body = line.substr(0, line.size() - 1);
-    if (body.back() != ' ')
-        body.remove_suffix(1);
-    while (!body.empty() && body.back() == ' ')
-        body.remove_suffix(1);
-    std::size_t unitStart = body.size();
-    while (unitStart > 0 && unitStart + 2 > body.size() &&
-           std::isalpha(static_cast<unsigned char>(body[unitStart - 1])))
-        --unitStart;
-    return WeightFromField(body.substr(0, unitStart), body.substr(unitStart), status == 'S', line);
+    // Sign, 7 to 9 digits (one more with a verification "/"), unit, result flag, status.
+    if (line.size() >= MinFieldDigits + 5 && line.size() <= MaxFieldDigits + 6)
+        return ParseShinkoLine(line);
+    return Fault("ошибка весов: " + Quote(line));
 }
 
 std::unique_ptr<BalanceProtocol> MakeVibraProtocol() { return std::make_unique<VibraProtocol>(); }

@@ -1,8 +1,11 @@
 #include "FakeBalance.h"
 
-#include <chrono>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,8 +15,49 @@
 
 namespace fmtest {
 
-FakeBalance::FakeBalance()
+namespace {
+
+constexpr auto IdleWait = std::chrono::milliseconds(50);
+
+int BaudOf(speed_t speed)
 {
+    switch (speed) {
+    case B300: return 300;
+    case B600: return 600;
+    case B1200: return 1200;
+    case B2400: return 2400;
+    case B4800: return 4800;
+    case B9600: return 9600;
+    case B19200: return 19200;
+    case B38400: return 38400;
+    case B57600: return 57600;
+    case B115200: return 115200;
+    default: return 0;
+    }
+}
+
+// The settings of a terminal, as the driver applied them on its side (a pseudo-terminal keeps them).
+FakeLine DecodeLine(int fd)
+{
+    FakeLine line;
+    termios tio{};
+    if (fd < 0 || tcgetattr(fd, &tio) != 0)
+        return line;
+    line.baud = BaudOf(cfgetospeed(&tio));
+    line.dataBits = (tio.c_cflag & CSIZE) == CS7 ? 7 : (tio.c_cflag & CSIZE) == CS8 ? 8 : 0;
+    line.parity = !(tio.c_cflag & PARENB) ? 'N' : (tio.c_cflag & PARODD) ? 'O' : 'E';
+    line.stopBits = (tio.c_cflag & CSTOPB) ? 2 : 1;
+    line.hardwareHandshake = (tio.c_cflag & CRTSCTS) != 0;
+    line.softwareHandshake = (tio.c_iflag & (IXON | IXOFF)) != 0;
+    return line;
+}
+
+}  // namespace
+
+FakeBalance::FakeBalance(FakeMake make) : m_make(make), m_line(DefaultLine(make))
+{
+    // Every Vibra balance confirms its commands; Ohaus balances only when switched on in the menu.
+    m_confirm = make == FakeMake::Vibra ? Confirm::Text : Confirm::None;
     m_master = posix_openpt(O_RDWR | O_NOCTTY);
     if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
         throw std::runtime_error("cannot open a pseudo-terminal");
@@ -35,12 +79,67 @@ FakeBalance::FakeBalance()
 
 FakeBalance::~FakeBalance()
 {
-    const char stop = 'x';
-    [[maybe_unused]] ssize_t n = ::write(m_wake[1], &stop, 1);
+    m_stop = true;
+    const char wake = 'x';
+    [[maybe_unused]] ssize_t n = ::write(m_wake[1], &wake, 1);
     m_thread.join();
-    hangUp();
+    closeLine();
     ::close(m_wake[0]);
     ::close(m_wake[1]);
+}
+
+FakeLine FakeBalance::DefaultLine(FakeMake make)
+{
+    FakeLine line;
+    line.stopBits = make == FakeMake::Vibra ? 2 : 1;
+    return line;
+}
+
+void FakeBalance::setLine(const FakeLine& line)
+{
+    std::lock_guard lock(m_mutex);
+    m_line = line;
+}
+
+FakeLine FakeBalance::appliedLine() const
+{
+    std::lock_guard lock(m_mutex);
+    return DecodeLine(m_slave);
+}
+void FakeBalance::setLatencyMs(int min, int max)
+{
+    std::lock_guard lock(m_mutex);
+    m_latencyMin = min;
+    m_latencyMax = std::max(min, max);
+}
+
+void FakeBalance::setConfirm(Confirm confirm)
+{
+    std::lock_guard lock(m_mutex);
+    m_confirm = confirm;
+}
+
+void FakeBalance::setStrict(bool strict)
+{
+    std::lock_guard lock(m_mutex);
+    m_strict = strict;
+}
+
+void FakeBalance::setContinuous(bool on, int periodMs, bool ignoresStop)
+{
+    std::lock_guard lock(m_mutex);
+    m_continuous = on;
+    m_periodMs = periodMs;
+    m_ignoresStop = ignoresStop;
+    m_nextStream = Clock::now();
+}
+
+void FakeBalance::setWeights(double first, double step, bool stable)
+{
+    std::lock_guard lock(m_mutex);
+    m_weight = first;
+    m_step = step;
+    m_stable = stable;
 }
 
 void FakeBalance::setResponder(Responder responder)
@@ -49,21 +148,34 @@ void FakeBalance::setResponder(Responder responder)
     m_responder = std::move(responder);
 }
 
-void FakeBalance::send(const std::string& bytes)
+void FakeBalance::hangUpDuringNextReply()
 {
     std::lock_guard lock(m_mutex);
-    if (m_master >= 0)
-        [[maybe_unused]] ssize_t n = ::write(m_master, bytes.data(), bytes.size());
+    m_hangUpNext = true;
+}
+
+void FakeBalance::send(const std::string& bytes)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        Outgoing out;
+        out.bytes = bytes;
+        out.start = lineFreeAt(Clock::now());
+        m_out.push_back(std::move(out));
+    }
+    const char wake = 'w';
+    [[maybe_unused]] ssize_t n = ::write(m_wake[1], &wake, 1);
 }
 
 void FakeBalance::hangUp()
 {
-    std::lock_guard lock(m_mutex);
-    if (m_slave >= 0)
-        ::close(m_slave);
-    if (m_master >= 0)
-        ::close(m_master);
-    m_slave = m_master = -1;
+    std::unique_lock lock(m_mutex);
+    if (m_master < 0)
+        return;
+    m_hangUpRequested = true;
+    const char wake = 'w';
+    [[maybe_unused]] ssize_t n = ::write(m_wake[1], &wake, 1);
+    m_closed.wait(lock, [this] { return m_master < 0; });
 }
 
 std::vector<std::string> FakeBalance::commands() const
@@ -80,44 +192,206 @@ int FakeBalance::commandCount(const std::string& command) const
     return n;
 }
 
+std::vector<SentReading> FakeBalance::readings() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_readings;
+}
+
+bool FakeBalance::idle() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_out.empty();
+}
+
+// Called with the mutex held, like everything below.
+void FakeBalance::closeLine()
+{
+    if (m_slave >= 0)
+        ::close(m_slave);
+    if (m_master >= 0)
+        ::close(m_master);
+    m_slave = m_master = -1;
+    m_out.clear();
+    m_closed.notify_all();
+}
+
+Clock::duration FakeBalance::charTime() const
+{
+    const int bits = 1 + m_line.dataBits + (m_line.parity == 'N' ? 0 : 1) + m_line.stopBits;
+    return std::chrono::nanoseconds(1'000'000'000LL * bits / m_line.baud);
+}
+
+Clock::time_point FakeBalance::lineFreeAt(Clock::time_point now) const
+{
+    if (m_out.empty())
+        return now;
+    const Outgoing& last = m_out.back();
+    return std::max(now, last.start + charTime() * static_cast<long>(last.bytes.size()));
+}
+
+double FakeBalance::nextWeight()
+{
+    // The value as the line prints it, so the test compares what the driver can read.
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", m_weight);
+    m_weight += m_step;
+    return std::strtod(text, nullptr);
+}
+
+std::string FakeBalance::weightLine(double grams) const
+{
+    char text[64];
+    if (m_make == FakeMake::Vibra)
+        std::snprintf(text, sizeof text, "%+08.2f G %c\r\n", grams, m_stable ? 'S' : 'U');
+    else
+        std::snprintf(text, sizeof text, "%11.2f g%s\r\n", grams, m_stable ? "" : " ?");
+    return text;
+}
+
+std::string FakeBalance::confirmation(bool accepted) const
+{
+    if (m_make == FakeMake::Ohaus) {
+        if (!accepted)
+            return "ES\r\n";  // current models refuse unknown commands whatever the menu says
+        return m_confirm == Confirm::None ? std::string() : "OK!\r\n";
+    }
+    switch (m_confirm) {
+    case Confirm::Text: return accepted ? "A00\r\n" : "E01\r\n";
+    case Confirm::Bytes: return accepted ? "\x06" : "\x15";
+    case Confirm::None: break;
+    }
+    return {};
+}
+
+FakeBalance::Reply FakeBalance::reply(const std::string& command, Clock::time_point now)
+{
+    Reply r;
+    const bool vibra = m_make == FakeMake::Vibra;
+    r.weight = vibra ? (command == "O8" || command == "O9") : (command == "IP" || command == "P" || command == "SP");
+    if (r.weight && m_responder) {
+        if (std::optional<std::string> custom = m_responder(command)) {
+            r.bytes = *custom;
+            return r;
+        }
+    }
+    if (r.weight) {
+        r.grams = nextWeight();
+        r.bytes = weightLine(*r.grams);
+    } else if (command == (vibra ? "O0" : "0P")) {
+        m_continuous = m_continuous && m_ignoresStop;
+        r.bytes = confirmation(true);
+    } else if (vibra && command == "O1") {
+        m_continuous = true;
+        m_nextStream = now;
+        r.bytes = confirmation(true);
+    } else if (command == (vibra ? "T " : "T") || command == (vibra ? "Z " : "Z")) {
+        r.bytes = confirmation(true);
+    } else {
+        r.bytes = confirmation(false);
+    }
+    return r;
+}
+
+void FakeBalance::receive(const std::string& command, Clock::time_point now)
+{
+    m_commands.push_back(command);
+    // A line set up differently from the balance's menu garbles every byte: the balance hears noise.
+    if (!(DecodeLine(m_slave) == m_line)) {
+        ++m_misunderstood;
+        return;
+    }
+    const bool busy = std::any_of(m_out.begin(), m_out.end(), [](const Outgoing& o) { return o.reply; });
+    if (m_strict && busy) {
+        ++m_lost;
+        return;
+    }
+    Reply r = reply(command, now);
+    if (r.bytes.empty())
+        return;
+    const int latency = std::uniform_int_distribution<int>(m_latencyMin, m_latencyMax)(m_random);
+    Outgoing out;
+    out.bytes = std::move(r.bytes);
+    out.start = std::max(now + std::chrono::milliseconds(latency), lineFreeAt(now));
+    out.grams = r.grams;
+    out.reply = true;
+    out.answer = r.weight;
+    out.requested = now;
+    out.hangUpHalfway = r.weight && std::exchange(m_hangUpNext, false);
+    m_out.push_back(std::move(out));
+}
+
 void FakeBalance::run()
 {
     std::string pending;
-    for (;;) {
-        int master;
-        {
-            std::lock_guard lock(m_mutex);
-            master = m_master;
+    std::unique_lock lock(m_mutex);
+    while (!m_stop) {
+        if (m_hangUpRequested) {
+            m_hangUpRequested = false;
+            closeLine();
         }
-        pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {master, POLLIN, 0}};
-        if (::poll(fds, master >= 0 ? 2 : 1, 50) < 0)
-            continue;
-        if (fds[0].revents & POLLIN)
-            return;
-        if (master < 0 || !(fds[1].revents & POLLIN))
-            continue;
+        const int master = m_master;
+        Clock::time_point now = Clock::now();
+        // Bytes whose time has come, one character time apart.
+        while (master >= 0 && !m_out.empty()) {
+            Outgoing& o = m_out.front();
+            const Clock::time_point due = o.start + charTime() * static_cast<long>(o.sent + 1);
+            if (due > now)
+                break;
+            if (o.hangUpHalfway && o.sent == o.bytes.size() / 2) {
+                closeLine();
+                break;
+            }
+            const char byte = o.bytes[o.sent];
+            // A weight line is whole once its terminator goes out (a reader may end the line at CR); the
+            // time is taken before the write, so it is never later than the reader's.
+            if (o.grams && !o.recorded && (byte == '\r' || byte == '\n' || o.sent + 1 == o.bytes.size())) {
+                m_readings.push_back({*o.grams, o.answer, o.requested, Clock::now()});
+                o.recorded = true;
+            }
+            [[maybe_unused]] ssize_t n = ::write(master, &byte, 1);
+            if (++o.sent == o.bytes.size())
+                m_out.pop_front();
+        }
+        if (m_continuous && m_master >= 0 && m_out.empty() && now >= m_nextStream) {
+            Outgoing out;
+            out.grams = nextWeight();
+            out.bytes = weightLine(*out.grams);
+            out.start = now;
+            m_out.push_back(std::move(out));
+            m_nextStream = now + std::chrono::milliseconds(m_periodMs);
+        }
+        Clock::time_point wakeAt = now + IdleWait;
+        if (m_master >= 0 && !m_out.empty())
+            wakeAt = std::min(wakeAt, m_out.front().start + charTime() * static_cast<long>(m_out.front().sent + 1));
+        if (m_master >= 0 && m_continuous && m_out.empty())
+            wakeAt = std::min(wakeAt, m_nextStream);
+        const int fd = m_master;
+        lock.unlock();
+
+        const auto wait = std::max(Clock::duration::zero(), wakeAt - Clock::now());
+        const timespec timeout{static_cast<time_t>(wait / std::chrono::seconds(1)),
+                               static_cast<long>((wait % std::chrono::seconds(1)) / std::chrono::nanoseconds(1))};
+        pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {fd, POLLIN, 0}};
+        const int ready = ::ppoll(fds, fd >= 0 ? 2 : 1, &timeout, nullptr);
         char buffer[512];
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n <= 0)
+        if (ready > 0 && (fds[0].revents & POLLIN))
+            [[maybe_unused]] ssize_t n = ::read(m_wake[0], buffer, sizeof buffer);
+        ssize_t got = 0;
+        if (ready > 0 && fd >= 0 && (fds[1].revents & POLLIN))
+            got = ::read(fd, buffer, sizeof buffer);
+
+        lock.lock();
+        if (got <= 0 || fd != m_master)
             continue;
-        pending.append(buffer, static_cast<std::size_t>(n));
+        pending.append(buffer, static_cast<std::size_t>(got));
         std::size_t end;
         while ((end = pending.find('\n')) != std::string::npos) {
             std::string command = pending.substr(0, end);
             pending.erase(0, end + 1);
             if (!command.empty() && command.back() == '\r')
                 command.pop_back();
-            Responder responder;
-            {
-                std::lock_guard lock(m_mutex);
-                m_commands.push_back(command);
-                responder = m_responder;
-            }
-            const std::string reply = responder ? responder(command) : std::string();
-            if (m_delayMs > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(m_delayMs.load()));
-            if (!reply.empty())
-                send(reply);
+            receive(command, Clock::now());
         }
     }
 }

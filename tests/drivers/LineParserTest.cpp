@@ -44,10 +44,12 @@ TEST(OhausLineParser, ReadsEveryDocumentedLayout)
         {"     207.80 g TOTAL", Kind::Weight, 207.80, true},
         {"    -12.5 g", Kind::Weight, -12.5, true},
         {"-    12.34 g  ?", Kind::Weight, -12.34, false},  // sign apart from the digits (older models)
-        {"   1500 mg", Kind::Weight, 1.5, true},
-        {"  25.00 g NET 12:30:01", Kind::Weight, 25.0, true},
-        {"  25.00 G", Kind::Weight, 25.0, true},
-        {"   .5 g", Kind::Weight, 0.5, true},
+        {"     1500 mg", Kind::Weight, 1.5, true},
+        {"     25.00 g NET 12:30:01", Kind::Weight, 25.0, true},
+        {"     25.00 G", Kind::Weight, 25.0, true},
+        {"        .5 g", Kind::Weight, 0.5, true},
+        {"-  12.3456g   ?", Kind::Weight, -12.3456, false},  // legacy Navigator: sign, 8 places, unit
+        {"     192.21 g   ", Kind::Weight, 192.21, true},     // trailing blanks of the legend field
     });
 }
 
@@ -55,8 +57,9 @@ TEST(OhausLineParser, RejectsUnitsErrorsAndGarbage)
 {
     checkCases(fm::ParseOhausLine, {
         {"     1.25 lb", Kind::Fault, 0, false, "lb"},
-        {"     3 pcs", Kind::Fault, 0, false, "pcs"},
-        {"     12.5", Kind::Fault, 0, false, "единиц"},
+        {"         3 pcs", Kind::Fault, 0, false, "pcs"},
+        {"      12.5", Kind::Fault, 0, false, "единиц"},
+        {"     12.5 grams", Kind::Fault},  // a unit is at most five letters
         {"ES", Kind::Refused, 0, false, "ES"},
         {"OK!", Kind::Acknowledged},
         {"Err 0", Kind::Fault, 0, false, "Err 0"},
@@ -99,9 +102,13 @@ TEST(VibraLineParser, RejectsUnitsErrorsAndGarbage)
     checkCases(fm::ParseVibraLine, {
         {"+0012.34 G E", Kind::Fault, 0, false, "перегрузка"},
         {"+9999999CT S", Kind::Fault, 0, false, "CT"},
-        {"+0012.34 OZ S", Kind::Fault, 0, false, "OZ"},
+        {"+0012.34OZ S", Kind::Fault, 0, false, "OZ"},
         {"+0012.34 LBU", Kind::Fault},
-        {"+0012.34    S", Kind::Fault, 0, false, "единиц"},
+        {"+0012.34   S", Kind::Fault, 0, false, "единиц"},
+        {"+0012.34 G X", Kind::Fault},   // no such status
+        {"+0012.34 GQS", Kind::Fault},   // no such result flag
+        {"+12.34 G S", Kind::Fault},     // fewer than seven digit places
+        {"+0012.34 G S ", Kind::Fault},  // nothing after the status
         {"OL,+999999.9  g", Kind::Fault, 0, false, "перегрузка"},
         {"US,-0012.346 lb", Kind::Fault, 0, false, "lb"},
         {"QT,+00000012PCS", Kind::Fault},
@@ -123,6 +130,40 @@ TEST(VibraLineParser, RejectsUnitsErrorsAndGarbage)
     });
 }
 
+// A reply cut by the deadline arrives in two pieces; neither ever reads as a weight. For Ohaus, whose
+// field width varies between models, a tail that keeps every digit and only loses leading blanks reads
+// the same weight, which is harmless; every cut into the digits is rejected.
+TEST(BalanceLineParsers, PiecesOfAWholeLineAreNeverADifferentWeight)
+{
+    struct Whole {
+        BalanceReply (*parse)(std::string_view);
+        std::string line;
+    };
+    const Whole lines[] = {
+        {fm::ParseOhausLine, "     123.45 g"},
+        {fm::ParseOhausLine, "       0.211 kg ?"},
+        {fm::ParseOhausLine, "    -12.5 g"},
+        {fm::ParseOhausLine, "     207.80 g TOTAL"},
+        {fm::ParseVibraLine, "+0123.45 G S"},
+        {fm::ParseVibraLine, "-0000.52 G U"},
+        {fm::ParseVibraLine, "+00123.456 G S"},
+        {fm::ParseVibraLine, "+0012.3/4 G S"},
+        {fm::ParseVibraLine, "ST,+00012.34  g"},
+    };
+    for (const Whole& w : lines) {
+        const BalanceReply whole = w.parse(w.line);
+        ASSERT_EQ(static_cast<int>(whole.kind), static_cast<int>(Kind::Weight)) << w.line;
+        for (std::size_t cut = 1; cut < w.line.size(); ++cut) {
+            for (const std::string& piece : {w.line.substr(0, cut), w.line.substr(cut)}) {
+                SCOPED_TRACE(testing::Message() << "\"" << w.line << "\" cut to \"" << piece << "\"");
+                const BalanceReply r = w.parse(piece);
+                if (r.kind == Kind::Weight)
+                    EXPECT_DOUBLE_EQ(r.grams, whole.grams);
+            }
+        }
+    }
+}
+
 TEST(BalanceProtocols, CommandsAndDefaultsPerMake)
 {
     const auto ohaus = fm::MakeOhausProtocol();
@@ -136,6 +177,11 @@ TEST(BalanceProtocols, CommandsAndDefaultsPerMake)
     EXPECT_EQ(vibra->zeroCommand(), "Z \r\n");
     EXPECT_EQ(vibra->defaultSettings().stopBits, 2);
     EXPECT_NE(ohaus->settingsName(), vibra->settingsName());
+    EXPECT_TRUE(vibra->isLoneReplyByte('\x06'));
+    EXPECT_TRUE(vibra->isLoneReplyByte('\x15'));
+    EXPECT_FALSE(ohaus->isLoneReplyByte('\x06'));
+    EXPECT_TRUE(vibra->confirmsEveryCommand());
+    EXPECT_FALSE(ohaus->confirmsEveryCommand());
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // A serial balance driver build (Ohaus or Vibra, chosen when compiling) through its real libpondlink.so,
-// talking to a fake balance on a pseudo-terminal pair.
+// bound at load time as Fallmass binds it, against a fake balance on a pseudo-terminal pair that behaves
+// like the instrument (FakeBalance.h). Between calls the event loop runs, as in Fallmass.
 #include "FakeBalance.h"
 #include "drivers/pondlink.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -14,22 +16,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <optional>
 
 namespace {
 
-using fmtest::FakeBalance;
-using Clock = std::chrono::steady_clock;
+using namespace fmtest;
+using std::chrono::duration_cast;
+using std::chrono::milliseconds;
 
 constexpr double Untouched = -999.0;
-constexpr auto GetWResBound = std::chrono::milliseconds(1000);
+constexpr auto GetWResBound = milliseconds(1000);
 
 struct MakeSpec {
+    FakeMake make;
     const char* settingsName;
-    const char* make;
+    const char* name;
     const char* request;
     const char* tare;
     const char* zero;
@@ -44,7 +51,7 @@ struct ReplyCase {
 };
 
 #if defined(FM_TEST_MAKE_OHAUS)
-const MakeSpec Make{"ohaus", "Ohaus", "IP", "T", "Z", "       5.00 g\r\n", "       7.00 g ?\r\n"};
+const MakeSpec Make{FakeMake::Ohaus, "ohaus", "Ohaus", "IP", "T", "Z", "       5.00 g\r\n", "       7.00 g ?\r\n"};
 const std::vector<ReplyCase> Cases = {
     {"stable", "     192.21 g\r\n", 192.21},
     {"unstable", "       0.01 g ?\r\n", 0.01},
@@ -57,9 +64,11 @@ const std::vector<ReplyCase> Cases = {
     {"overload text", "-OL-\r\n", std::nullopt},
     {"unknown command", "ES\r\n", std::nullopt},
     {"huge number", "1e308 g\r\n", std::nullopt},
+    {"the tail of a line", "23.45 g\r\n", std::nullopt},
+    {"acknowledgement instead of a weight", "OK!\r\n", std::nullopt},
 };
 #else
-const MakeSpec Make{"vibra", "Vibra", "O8", "T ", "Z ", "+0005.00 G S\r\n", "+0007.00 G U\r\n"};
+const MakeSpec Make{FakeMake::Vibra, "vibra", "Vibra", "O8", "T ", "Z ", "+0005.00 G S\r\n", "+0007.00 G U\r\n"};
 const std::vector<ReplyCase> Cases = {
     {"stable", "+0012.34 G S\r\n", 12.34},
     {"unstable negative", "-0000.52 G U\r\n", -0.52},
@@ -67,11 +76,15 @@ const std::vector<ReplyCase> Cases = {
     {"kilograms", "-65.4321KG U\r\n", -65432.1},
     {"milligrams", "+1500.00MG S\r\n", 1.5},
     {"A&D style", "ST,+00012.34  g\r\n", 12.34},
+    {"ACK glued to the line", "\x06+0012.34 G S\r\n", 12.34},
+    {"A00 ahead of the line", "A00\r\n+0012.34 G S\r\n", 12.34},
     {"carats", "+0012.34CT S\r\n", std::nullopt},
     {"overload", "+9999999 G E\r\n", std::nullopt},
     {"command error", "E01\r\n", std::nullopt},
+    {"NAK", "\x15", std::nullopt},
     {"ACK byte only", "\x06", std::nullopt},
     {"huge number", "1e308\r\n", std::nullopt},
+    {"the tail of a line", "23.45 G S\r\n", std::nullopt},
 };
 #endif
 
@@ -82,27 +95,395 @@ const std::vector<ReplyCase> CommonCases = {
     {"over-long line without terminator", std::string(300, '7'), std::nullopt},
 };
 
-void pointDriverAt(const std::string& port)
+Clock::duration LongestCall{};
+
+// The longest GetWRes call of the test program, shown when it ends.
+class LongestCallReport : public testing::EmptyTestEventListener {
+    void OnTestProgramEnd(const testing::UnitTest&) override
+    {
+        std::cout << "[ " << Make.name << " ] longest GetWRes call: "
+                  << duration_cast<milliseconds>(LongestCall).count() << " ms" << std::endl;
+    }
+};
+
+void writeDriverSettings(const std::function<void(QSettings&)>& write)
 {
     QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("pondlink"), QString::fromLatin1(Make.settingsName));
-    s.setValue(QStringLiteral("port"), QString::fromStdString(port));
+    write(s);
     s.sync();
 }
 
-// Answers the weight request with `weight`, other commands with nothing.
-FakeBalance::Responder answering(std::string weight)
+// Points the driver at `port` with its default line settings.
+void pointDriverAt(const std::string& port)
 {
-    return [weight](const std::string& command) { return command == Make.request ? weight : std::string(); };
+    writeDriverSettings([&port](QSettings& s) {
+        s.clear();
+        s.setValue(QStringLiteral("port"), QString::fromStdString(port));
+    });
 }
 
-// Calls GetWRes on a target holding `before`; returns what it holds afterwards and checks the time bound.
-double timedGetWRes(double before = Untouched)
+void setDriverLine(const FakeLine& line)
 {
-    double w = before;
-    const auto start = Clock::now();
-    GetWRes(&w);
-    EXPECT_LT(Clock::now() - start, GetWResBound);
-    return w;
+    writeDriverSettings([&line](QSettings& s) {
+        s.setValue(QStringLiteral("baud"), line.baud);
+        s.setValue(QStringLiteral("dataBits"), line.dataBits);
+        s.setValue(QStringLiteral("parity"), line.parity == 'E' ? "even" : line.parity == 'O' ? "odd" : "none");
+        s.setValue(QStringLiteral("stopBits"), line.stopBits);
+        s.setValue(QStringLiteral("handshake"), line.hardwareHandshake ? "hardware" : line.softwareHandshake ? "software" : "none");
+    });
+}
+
+// Answers the weight request with `bytes`; everything else as the balance would.
+FakeBalance::Responder answering(std::string bytes)
+{
+    return [bytes](const std::string&) -> std::optional<std::string> { return bytes; };
+}
+
+struct Call {
+    Clock::time_point start;
+    Clock::time_point end;
+    double result = Untouched;
+};
+
+// Calls GetWRes on a slot holding `before`; checks the time bound.
+Call timedGetWRes(double before = Untouched)
+{
+    Call c;
+    c.result = before;
+    c.start = Clock::now();
+    GetWRes(&c.result);
+    c.end = Clock::now();
+    LongestCall = std::max(LongestCall, c.end - c.start);
+    EXPECT_LT(c.end - c.start, GetWResBound);
+    return c;
+}
+
+// Polls as Fallmass does: a timer tick every intervalMs takes one reading into a fresh slot, and the
+// event loop runs between ticks.
+std::vector<Call> poll(int ticks, int intervalMs)
+{
+    std::vector<Call> calls;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setInterval(intervalMs);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        calls.push_back(timedGetWRes());
+        if (static_cast<int>(calls.size()) == ticks)
+            loop.quit();
+    });
+    timer.start();
+    loop.exec();
+    return calls;
+}
+
+// Every result sorted: fresh (a whole weight line the balance finished during the call; with
+// answersOnly, the answer to a request that arrived during the call), the last fresh one again, or
+// nothing before the first. Anything else (a fragment, a late answer, a stale line) is wrong.
+struct Verdict {
+    int fresh = 0;
+    int repeated = 0;
+    int untouched = 0;
+    std::vector<std::string> wrong;
+    bool firstFresh = false;
+};
+
+Verdict judge(const std::vector<Call>& calls, const std::vector<SentReading>& sent, bool answersOnly = true)
+{
+    Verdict v;
+    std::optional<double> last;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const Call& c = calls[i];
+        const bool fresh = std::any_of(sent.begin(), sent.end(), [&](const SentReading& r) {
+            return r.grams == c.result && r.completed >= c.start && r.completed <= c.end &&
+                   (!answersOnly || (r.answer && r.requested >= c.start));
+        });
+        if (fresh) {
+            ++v.fresh;
+            last = c.result;
+            v.firstFresh = v.firstFresh || i == 0;
+        } else if (last && c.result == *last) {
+            ++v.repeated;
+        } else if (!last && c.result == Untouched) {
+            ++v.untouched;
+        } else {
+            v.wrong.push_back("tick " + std::to_string(i + 1) + ": " + std::to_string(c.result));
+
+        }
+    }
+    return v;
+}
+
+std::string describe(const Verdict& v)
+{
+    std::string text = std::to_string(v.fresh) + " fresh, " + std::to_string(v.repeated) + " repeated, " +
+                       std::to_string(v.untouched) + " before the first";
+    for (const std::string& w : v.wrong)
+        text += "; wrong " + w;
+    return text;
+}
+
+void waitUntilQuiet(const FakeBalance& fake)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&fake] { return fake.idle(); }, 5000));
+    QTest::qWait(100);
+}
+
+TEST(SerialDriver, EveryReplyOfTheBalanceWithinOneSecond)
+{
+    FakeBalance fake(Make.make);
+    pointDriverAt(fake.slavePath());
+    std::vector<ReplyCase> cases = Cases;
+    cases.insert(cases.end(), CommonCases.begin(), CommonCases.end());
+    for (const ReplyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        InitPondlink();
+        fake.setResponder(answering(Make.fiveGrams));
+        EXPECT_DOUBLE_EQ(timedGetWRes().result, 5.0);
+        fake.setResponder(answering(c.reply));
+        const double w = timedGetWRes().result;
+        if (c.grams)
+            EXPECT_NEAR(w, *c.grams, 1e-9 * std::max(1.0, std::abs(*c.grams)));
+        else
+            EXPECT_DOUBLE_EQ(w, 5.0) << "a failed reading repeats the last good one";
+        // The next good reply is read correctly whatever came before, once the balance has finished.
+        waitUntilQuiet(fake);
+        fake.setResponder(answering(Make.sevenGrams));
+        EXPECT_DOUBLE_EQ(timedGetWRes().result, 7.0);
+        DonePondlink();
+    }
+}
+
+TEST(SerialDriver, WritesNothingBeforeTheFirstGoodReadingOfAConnection)
+{
+    FakeBalance fake(Make.make);
+    pointDriverAt(fake.slavePath());
+    InitPondlink();
+    fake.setResponder(answering(Make.fiveGrams));
+    EXPECT_DOUBLE_EQ(timedGetWRes().result, 5.0);
+    DonePondlink();
+    InitPondlink();  // a new connection: the 5 g of the last one do not count
+    fake.setResponder(answering(""));
+    EXPECT_EQ(timedGetWRes().result, Untouched);
+    DonePondlink();
+    EXPECT_EQ(timedGetWRes().result, Untouched) << "no connection after DonePondlink";
+
+    pointDriverAt("/nonexistent/ttyFAKE");
+    InitPondlink();
+    EXPECT_EQ(timedGetWRes().result, Untouched);
+    DonePondlink();
+}
+
+// How a balance behaves in one polling scenario, and what every tick must give.
+struct Scenario {
+    const char* name;
+    Confirm confirm;
+    bool strict;
+    int latencyMin;
+    int latencyMax;
+    int ticks;
+    int intervalMs;
+    int streamMs = 0;                // continuous output from the start, every streamMs
+    bool streamIgnoresStop = false;  // the connect command does not stop it
+    int baud = 9600;
+    bool everyTickFresh = false;     // a prompt balance: every tick, the first included, is a fresh reading
+    std::optional<FakeMake> only = std::nullopt;  // a behaviour of one make
+};
+
+const std::vector<Scenario> Scenarios = {
+    {"prompt, confirming with lines, one command at a time", Confirm::Text, true, 20, 80, 6, 300, 0, false, 9600, true},
+    {"prompt, confirming with ACK/NAK bytes, one command at a time", Confirm::Bytes, true, 20, 80, 6, 300, 0, false,
+     9600, true, FakeMake::Vibra},
+    {"prompt, confirming nothing", Confirm::None, true, 0, 30, 6, 300, 0, false, 9600, true, FakeMake::Ohaus},
+    {"continuous output until the connect command stops it", Confirm::Text, true, 20, 80, 6, 300, 30, false, 9600, true},
+    {"continuous output that the stop command does not end", Confirm::Text, false, 20, 80, 6, 300, 0, true, 9600},
+    {"latency across the deadline, 850-1100 ms", Confirm::Text, true, 850, 1100, 8, 1000},
+    {"latency across the deadline, ACK/NAK bytes", Confirm::Bytes, true, 850, 1100, 8, 1000, 0, false, 9600, false,
+     FakeMake::Vibra},
+    {"300 baud: replies cut by the deadline", Confirm::Text, true, 300, 700, 8, 1000, 0, false, 300},
+};
+
+TEST(SerialDriver, EveryTickIsAWholeFreshReadingOrTheLastGoodOne)
+{
+    for (const Scenario& s : Scenarios) {
+        if (s.only && *s.only != Make.make)
+            continue;
+        SCOPED_TRACE(s.name);
+        FakeBalance fake(Make.make);
+        FakeLine line = FakeBalance::DefaultLine(Make.make);
+        line.baud = s.baud;
+        fake.setLine(line);
+        fake.setConfirm(s.confirm);
+        fake.setStrict(s.strict);
+        fake.setLatencyMs(s.latencyMin, s.latencyMax);
+        fake.setWeights(123.45, 0.01);
+        if (s.streamMs > 0 || s.streamIgnoresStop)
+            fake.setContinuous(true, s.streamMs, s.streamIgnoresStop);
+        pointDriverAt(fake.slavePath());
+        setDriverLine(line);
+
+        InitPondlink();
+        const std::vector<Call> calls = poll(s.ticks, s.intervalMs);
+        DonePondlink();
+
+        // Lines of a stream that cannot be stopped are whole readings too; elsewhere only answers count.
+        const Verdict v = judge(calls, fake.readings(), !s.streamIgnoresStop);
+        std::cout << "[ " << Make.name << " ] " << s.name << ": " << describe(v) << std::endl;
+        EXPECT_TRUE(v.wrong.empty()) << describe(v);
+        if (s.everyTickFresh) {
+            EXPECT_EQ(v.fresh, s.ticks) << describe(v);
+        }
+        if (s.strict) {
+            // An Ohaus balance may show that it acknowledges too late for the first request (see the soak).
+            const bool ohausAcks = Make.make == FakeMake::Ohaus && s.confirm != Confirm::None;
+            EXPECT_LE(fake.lostCommands(), ohausAcks ? 1 : 0) << "a command went out while the balance was still answering";
+        }
+    }
+}
+
+TEST(SerialDriver, SlowAnswerIsNeverTheNextTicksReading)
+{
+    FakeBalance fake(Make.make);
+    fake.setStrict(true);
+    fake.setWeights(50.0, 1.0);
+    fake.setLatencyMs(20, 40);
+    pointDriverAt(fake.slavePath());
+    InitPondlink();
+    std::vector<Call> calls = poll(1, 1000);
+    fake.setLatencyMs(1200, 1200);  // every answer comes after the call has given up
+    for (const Call& c : poll(4, 1000))
+        calls.push_back(c);
+    fake.setLatencyMs(20, 40);
+    for (const Call& c : poll(3, 1000))
+        calls.push_back(c);
+    DonePondlink();
+
+    const Verdict v = judge(calls, fake.readings());
+    EXPECT_TRUE(v.wrong.empty()) << describe(v);
+    for (std::size_t i = 1; i <= 4; ++i)
+        EXPECT_DOUBLE_EQ(calls[i].result, calls[0].result) << "tick " << i + 1 << " repeats the last good reading";
+    EXPECT_NE(calls.back().result, calls[0].result) << "a prompt balance again gives fresh readings";
+    EXPECT_EQ(fake.lostCommands(), 0);
+}
+
+TEST(SerialDriver, PortLostDuringARequestAndTheFirstReadingAfterReplugging)
+{
+    QTemporaryDir dir;
+    const std::string link = QDir(dir.path()).filePath(QStringLiteral("ttyFAKE")).toStdString();
+    pointDriverAt(link);
+    std::vector<Call> calls;
+    std::vector<SentReading> sent;
+    {
+        FakeBalance first(Make.make);
+        first.setStrict(true);
+        first.setWeights(10.0, 0.5);
+        first.setLatencyMs(20, 60);
+        std::filesystem::create_symlink(first.slavePath(), link);
+        InitPondlink();
+        calls = poll(2, 300);
+        first.hangUpDuringNextReply();
+        calls.push_back(timedGetWRes());
+        EXPECT_DOUBLE_EQ(calls.back().result, calls[1].result) << "the line went during the reply";
+        calls.push_back(timedGetWRes());
+        EXPECT_DOUBLE_EQ(calls.back().result, calls[1].result) << "the port is gone: reopening fails quickly";
+        sent = first.readings();
+    }
+    // Plugged in again: the balance starts with continuous output, as after power-on.
+    FakeBalance second(Make.make);
+    second.setStrict(true);
+    second.setWeights(20.0, 0.5);
+    second.setLatencyMs(20, 60);
+    second.setContinuous(true, 20);
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(second.slavePath(), link);
+    const Call reconnect = timedGetWRes();
+    calls.push_back(reconnect);
+    DonePondlink();
+    const std::vector<SentReading> more = second.readings();
+    sent.insert(sent.end(), more.begin(), more.end());
+
+    const Verdict v = judge(calls, sent);
+    EXPECT_TRUE(v.wrong.empty()) << describe(v);
+    EXPECT_GE(reconnect.result, 20.0) << "the first call after replugging reconnects and reads the balance";
+    EXPECT_EQ(v.fresh, 3) << describe(v);
+    EXPECT_EQ(second.lostCommands(), 0);
+    EXPECT_EQ(OpenDescriptorsOf(second.slavePath()), 1) << "only the fake's own side stays open";
+}
+
+TEST(SerialDriver, TheFirstReadingOfEveryConnectionIsReal)
+{
+    struct Mode {
+        const char* name;
+        Confirm confirm;
+        bool strict;
+        std::optional<FakeMake> only;
+    };
+    const Mode modes[] = {
+        {"lines, one command at a time", Confirm::Text, true, std::nullopt},
+        {"ACK/NAK bytes, one command at a time", Confirm::Bytes, true, FakeMake::Vibra},
+        {"ACK/NAK bytes", Confirm::Bytes, false, FakeMake::Vibra},
+        {"no confirmations, one command at a time", Confirm::None, true, FakeMake::Ohaus},
+    };
+    for (const Mode& m : modes) {
+        if (m.only && *m.only != Make.make)
+            continue;
+        SCOPED_TRACE(m.name);
+        FakeBalance fake(Make.make);
+        fake.setConfirm(m.confirm);
+        fake.setStrict(m.strict);
+        fake.setWeights(300.0, 0.25);
+        pointDriverAt(fake.slavePath());
+        for (int connection = 0; connection < 3; ++connection) {
+            InitPondlink();
+            // Straight after InitPondlink from a prompt balance, then a tick later as in Fallmass from a
+            // balance that takes up to 0.4 s for every reply.
+            fake.setLatencyMs(connection == 0 ? 10 : 50, connection == 0 ? 100 : 400);
+            const std::vector<Call> calls =
+                connection == 0 ? std::vector<Call>{timedGetWRes()} : poll(1, 1000);
+            DonePondlink();
+            const Verdict v = judge(calls, fake.readings());
+            EXPECT_TRUE(v.firstFresh) << "connection " << connection + 1 << ": " << describe(v);
+            waitUntilQuiet(fake);
+        }
+        EXPECT_EQ(fake.lostCommands(), 0);
+    }
+}
+
+TEST(SerialDriver, AppliesItsLineSettingsAndReadsNothingOverALineSetUpOtherwise)
+{
+    // A pseudo-terminal takes 8 data bits without parity only, so the cases vary the rest.
+    FakeLine slow = FakeBalance::DefaultLine(Make.make);
+    slow.baud = 4800;
+    slow.stopBits = 3 - slow.stopBits;
+    slow.hardwareHandshake = true;
+    FakeLine otherStopBits = FakeBalance::DefaultLine(Make.make);
+    otherStopBits.stopBits = 3 - otherStopBits.stopBits;
+    struct LineCase {
+        const char* name;
+        std::optional<FakeLine> driver;  // nullopt: the driver's defaults
+        FakeLine balance;
+        bool reads;
+    };
+    const LineCase cases[] = {
+        {"the make's defaults", std::nullopt, FakeBalance::DefaultLine(Make.make), true},
+        {"4800 baud, the other stop bits, RTS/CTS", slow, slow, true},
+        {"baud rate differs", std::nullopt, slow, false},
+        {"stop bits differ", std::nullopt, otherStopBits, false},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBalance fake(Make.make);
+        fake.setLine(c.balance);
+        fake.setWeights(42.0, 0.0);
+        pointDriverAt(fake.slavePath());
+        if (c.driver)
+            setDriverLine(*c.driver);
+        InitPondlink();
+        const std::vector<Call> calls = poll(2, 300);
+        EXPECT_EQ(fake.appliedLine(), c.driver.value_or(FakeBalance::DefaultLine(Make.make)));
+        DonePondlink();
+        EXPECT_EQ(calls.back().result, c.reads ? 42.0 : Untouched);
+        EXPECT_EQ(fake.misunderstoodCommands() > 0, !c.reads);
+    }
 }
 
 // Runs `act` on the driver window once it is up, then closes it.
@@ -119,130 +500,77 @@ void withStatusWindow(const std::function<void(QWidget&)>& act)
     });
 }
 
-TEST(SerialDriver, EveryReplyOfTheBalanceWithinOneSecond)
-{
-    FakeBalance fake;
-    pointDriverAt(fake.slavePath());
-    std::vector<ReplyCase> cases = Cases;
-    cases.insert(cases.end(), CommonCases.begin(), CommonCases.end());
-    for (const ReplyCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        InitPondlink();
-        fake.setResponder(answering(Make.fiveGrams));
-        EXPECT_DOUBLE_EQ(timedGetWRes(), 5.0);
-        fake.setResponder(answering(c.reply));
-        const double w = timedGetWRes();
-        if (c.grams)
-            EXPECT_NEAR(w, *c.grams, 1e-9 * std::max(1.0, std::abs(*c.grams)));
-        else
-            EXPECT_DOUBLE_EQ(w, 5.0) << "a failed reading repeats the last good one";
-        // The next good reply is read correctly whatever came before.
-        fake.setResponder(answering(Make.sevenGrams));
-        EXPECT_DOUBLE_EQ(timedGetWRes(), 7.0);
-        DonePondlink();
-    }
-}
-
-TEST(SerialDriver, WritesNothingBeforeTheFirstGoodReadingOfAConnection)
-{
-    FakeBalance fake;
-    pointDriverAt(fake.slavePath());
-    InitPondlink();
-    fake.setResponder(answering(Make.fiveGrams));
-    EXPECT_DOUBLE_EQ(timedGetWRes(), 5.0);
-    DonePondlink();
-    InitPondlink();  // a new connection: the 5 g of the last one do not count
-    fake.setResponder(answering(""));
-    EXPECT_EQ(timedGetWRes(), Untouched);
-    DonePondlink();
-    EXPECT_EQ(timedGetWRes(), Untouched) << "no connection after DonePondlink";
-
-    pointDriverAt("/nonexistent/ttyFAKE");
-    InitPondlink();
-    EXPECT_EQ(timedGetWRes(), Untouched);
-    DonePondlink();
-}
-
-TEST(SerialDriver, SkipsTheRestOfAnUnsolicitedLineUnderWay)
-{
-    FakeBalance fake;
-    pointDriverAt(fake.slavePath());
-    InitPondlink();
-    fake.setResponder(answering(Make.fiveGrams));
-    EXPECT_DOUBLE_EQ(timedGetWRes(), 5.0);
-    // Continuous output: one whole line and half of the next wait in the input when the request goes out.
-    const std::string spam = Make.sevenGrams;
-    fake.send(spam + spam.substr(0, 6));
-    QTest::qWait(100);
-    fake.setResponder(answering(spam.substr(6) + Make.fiveGrams));
-    EXPECT_DOUBLE_EQ(timedGetWRes(), 5.0);
-    DonePondlink();
-}
-
-TEST(SerialDriver, ClosedLineFailsWithinASecondAndAReturningPortIsReopened)
-{
-    QTemporaryDir dir;
-    const std::string link = QDir(dir.path()).filePath(QStringLiteral("ttyFAKE")).toStdString();
-    pointDriverAt(link);
-    double last;
-    {
-        FakeBalance first;
-        std::filesystem::create_symlink(first.slavePath(), link);
-        first.setResponder(answering(Make.fiveGrams));
-        InitPondlink();
-        EXPECT_DOUBLE_EQ(timedGetWRes(), 5.0);
-        first.hangUp();
-        last = timedGetWRes();
-        EXPECT_DOUBLE_EQ(last, 5.0);
-        EXPECT_DOUBLE_EQ(timedGetWRes(), 5.0) << "the port is gone: reopening fails quickly";
-    }
-    FakeBalance second;  // the adapter is plugged in again
-    std::filesystem::remove(link);
-    std::filesystem::create_symlink(second.slavePath(), link);
-    second.setResponder(answering(Make.sevenGrams));
-    EXPECT_DOUBLE_EQ(timedGetWRes(), 7.0);
-    DonePondlink();
-    EXPECT_EQ(fmtest::OpenDescriptorsOf(second.slavePath()), 1) << "only the fake's own side stays open";
-}
-
 TEST(SerialDriver, WindowShowsTheLiveReadingTheFaultAndSendsTareAndZero)
 {
-    FakeBalance fake;
+    FakeBalance fake(Make.make);
     pointDriverAt(fake.slavePath());
     InitPondlink();
     fake.setResponder(answering(Make.fiveGrams));
-    EXPECT_DOUBLE_EQ(timedGetWRes(), 5.0);
+    EXPECT_DOUBLE_EQ(timedGetWRes().result, 5.0);
     fake.setResponder(answering(""));
     timedGetWRes();  // a silent balance: one fault
     fake.setResponder(answering(Make.sevenGrams));
     withStatusWindow([](QWidget& window) {
-        EXPECT_TRUE(window.findChild<QLabel*>("MakeLabel")->text().contains(QLatin1String(Make.make)));
+        EXPECT_TRUE(window.findChild<QLabel*>("MakeLabel")->text().contains(QLatin1String(Make.name)));
         EXPECT_TRUE(window.findChild<QLabel*>("FaultLabel")->text().contains(QStringLiteral("не ответили")));
         auto* reading = window.findChild<QLabel*>("ReadingLabel");
-        EXPECT_TRUE(QTest::qWaitFor([reading] { return reading->text().contains(QStringLiteral("нестабильно")); }, 3000))
+        EXPECT_TRUE(QTest::qWaitFor([reading] { return reading->text().contains(QStringLiteral("нестабильно")); }, 4000))
             << reading->text().toStdString();
         EXPECT_TRUE(reading->text().contains(QStringLiteral("7")));
         window.findChild<QPushButton*>("TareButton")->click();
         window.findChild<QPushButton*>("ZeroButton")->click();
     });
     EXPECT_DOUBLE_EQ(GetStatusWindow(), 7.0);
+    // Tare and zero go out one at a time, each after the one before it is confirmed or given up.
+    EXPECT_TRUE(QTest::qWaitFor([&fake] { return fake.commandCount(Make.zero) == 1; }, 3000)) << [&fake] {
+        std::string sent;
+        for (const std::string& c : fake.commands())
+            sent += "[" + c + "]";
+        return sent;
+    }();
     EXPECT_EQ(fake.commandCount(Make.tare), 1);
-    EXPECT_EQ(fake.commandCount(Make.zero), 1);
     DonePondlink();
 }
 
 TEST(SerialDriver, WindowWithoutASessionLeavesNoPortOpen)
 {
-    FakeBalance fake;
+    FakeBalance fake(Make.make);
     pointDriverAt(fake.slavePath());
     fake.setResponder(answering(Make.fiveGrams));
     withStatusWindow([&fake](QWidget& window) {
         auto* reading = window.findChild<QLabel*>("ReadingLabel");
         EXPECT_TRUE(QTest::qWaitFor([reading] { return reading->text().contains(QStringLiteral("5")); }, 3000));
-        EXPECT_EQ(fmtest::OpenDescriptorsOf(fake.slavePath()), 2) << "the window opened the port";
+        EXPECT_EQ(OpenDescriptorsOf(fake.slavePath()), 2) << "the window opened the port";
+        window.findChild<QPushButton*>("TareButton")->click();  // closed right after: the tare still goes out
     });
     GetStatusWindow();
-    EXPECT_EQ(fmtest::OpenDescriptorsOf(fake.slavePath()), 1);
+    EXPECT_EQ(OpenDescriptorsOf(fake.slavePath()), 1);
+    EXPECT_EQ(fake.commandCount(Make.tare), 1);
+}
+
+// 200 ticks at Fallmass's shortest interval against a balance whose latency straddles the deadline: only
+// whole fresh readings or the last good one. Long; runs in its own ctest entry (serial_driver_soak), both
+// makes at once, and is skipped elsewhere.
+TEST(SerialDriverSoak, TwoHundredTicksWithLatencyAcrossTheDeadline)
+{
+    if (!std::getenv("FM_DRIVER_SOAK"))
+        GTEST_SKIP() << "runs in the serial_driver_soak entry";
+    FakeBalance fake(Make.make);
+    fake.setStrict(true);
+    fake.setConfirm(Make.make == FakeMake::Vibra ? Confirm::Bytes : Confirm::Text);
+    fake.setLatencyMs(800, 1100);
+    fake.setWeights(123.45, 0.01);
+    pointDriverAt(fake.slavePath());
+    InitPondlink();
+    const std::vector<Call> calls = poll(200, 1000);
+    DonePondlink();
+    const Verdict v = judge(calls, fake.readings());
+    std::cout << "[ " << Make.name << " ] 200 ticks, latency 0.8-1.1 s: " << describe(v) << std::endl;
+    EXPECT_TRUE(v.wrong.empty()) << describe(v);
+    EXPECT_GT(v.fresh, 0);
+    // An Ohaus balance shows that it acknowledges only with its first OK!: when that comes later than the
+    // first tick, the first weight request goes out too early and is lost. Never more than that one.
+    EXPECT_LE(fake.lostCommands(), Make.make == FakeMake::Ohaus ? 1 : 0);
 }
 
 }  // namespace
@@ -253,5 +581,6 @@ int main(int argc, char** argv)
     QTemporaryDir settings;  // the driver's own settings go here, not into the user's configuration
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new LongestCallReport);
     return RUN_ALL_TESTS();
 }
