@@ -1,4 +1,6 @@
-// Fallmass as a process: what a kill leaves on disk, and the loader's refusal to start without its driver.
+// Fallmass as a process: what a kill leaves on disk, the loader's refusal to start without its driver, and
+// which driver builds carry the simulated balance's mark.
+#include "workspace/BalanceDriver.h"
 #include "workspace/MeasureFiles.h"
 
 #include <QDir>
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -34,15 +38,21 @@ TEST(KilledWhilePolling, LeavesAMeasurementFileWithEverySampleButTheOneInFlight)
     ASSERT_TRUE(child.waitForReadyRead(10000)) << child.readAllStandardError().toStdString();
 
     // Let it poll for a while, then kill it without warning.
-    const QString kept = home.filePath("fallmass/polling.dat");
+    const QDir archive(home.filePath("fallmass/series"));
+    QString kept;
     auto record = std::make_unique<MeasureRecord>();
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 10000) {
         try {
-            fm::LoadMeasureFile(kept, record->data);
-            if (record->data.Count >= 50)
-                break;
+            const QStringList files = archive.entryList({"*.dat"}, QDir::Files);
+            ASSERT_LE(files.size(), 1);
+            if (!files.isEmpty()) {
+                kept = archive.filePath(files[0]);
+                fm::LoadMeasureFile(kept, record->data);
+                if (record->data.Count >= 50)
+                    break;
+            }
         } catch (const fm::FileError&) {
         }
         QThread::msleep(20);
@@ -124,6 +134,29 @@ TEST_F(Loader, RefusesToStartWhenAFunctionIsMissing)
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.output.contains("GetWRes")) << r.output.toStdString();
     EXPECT_FALSE(r.output.contains("first paint"));
+}
+
+// Only the simulated build carries the mark; the real makes and the recording build do not.
+TEST(DriverBuilds, OnlyTheSimulatedBalanceCarriesTheMark)
+{
+    const struct {
+        const char* library;
+        bool simulated;
+    } builds[] = {
+        {FALLMASS_SIMULATED_DRIVER, true},
+        {FALLMASS_RECORDING_DRIVER, false},
+        {FALLMASS_OHAUS_DRIVER, false},
+        {FALLMASS_VIBRA_DRIVER, false},
+    };
+    for (const auto& build : builds) {
+        SCOPED_TRACE(build.library);
+        void* library = dlopen(build.library, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        const void* getWRes = dlsym(library, "GetWRes");
+        ASSERT_NE(getWRes, nullptr);
+        EXPECT_EQ(fm::IsSimulatedBuild(getWRes), build.simulated);
+        dlclose(library);
+    }
 }
 
 }  // namespace
