@@ -157,16 +157,14 @@ void TForm1::createControls()
     auto statusLabel = [this](const char* name) {
         auto* label = new QLabel(StatusBar1);
         label->setObjectName(QLatin1String(name));
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);  // the archive's path can be copied
         label->hide();
         return label;
     };
-    PollingStatus = statusLabel("PollingStatus");
+    // The polling line is the status bar's message: changing it every tick relays out nothing.
     ArchiveFailure = statusLabel("ArchiveFailure");
     SimulationMark = statusLabel("SimulationMark");
     SimulationMark->setText(simulationNotice);
-    StatusBar1->addWidget(PollingStatus);
-    StatusBar1->addWidget(ArchiveFailure, 1);
+    StatusBar1->addPermanentWidget(ArchiveFailure);
     StatusBar1->addPermanentWidget(SimulationMark);
 
     Timer1 = new QTimer(this);
@@ -229,8 +227,7 @@ void TForm1::setBalanceDriver(const fm::BalanceDriver& driver)
 void TForm1::ShowPollingStatus()
 {
     const QString polling = m_session->statusText(fm::RegionalDecimalSeparator());
-    PollingStatus->setText(polling);
-    PollingStatus->setVisible(!polling.isEmpty());
+    StatusBar1->showMessage(polling);
     const std::optional<QString> failure = m_session->archive().failure();
     ArchiveFailure->setText(failure.value_or(QString()));
     ArchiveFailure->setVisible(failure.has_value());
@@ -361,6 +358,15 @@ void TForm1::closeEvent(QCloseEvent* event)
     // The program ends here: no further tick, and no call to the driver on this path.
     Timer1->stop();
     event->accept();
+}
+
+bool TForm1::event(QEvent* event)
+{
+    // The commands have no status tips; passing their empty tips on would wipe the polling line whenever the
+    // pointer crosses a menu or the toolbar.
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)

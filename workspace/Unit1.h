@@ -96,12 +96,13 @@ public:
     QToolBar* CoolBar1 = nullptr;  // the second band of the cool bar, holding Panel1
     QWidget* Panel1 = nullptr;
     QLabel* Label1 = nullptr;
-    // On StatusBar1: what polling does, why the archive cannot be written, and the simulated balance's mark.
-    QLabel* PollingStatus = nullptr;
+    // On StatusBar1, beside the polling line (its message): why the archive cannot be written, and the
+    // simulated balance's mark.
     QLabel* ArchiveFailure = nullptr;
     QLabel* SimulationMark = nullptr;
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
     void resizeEvent(QResizeEvent* event) override; // FormCanResize
 

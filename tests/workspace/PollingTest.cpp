@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -314,23 +316,26 @@ TEST_F(Polling, OpenAndTestExampleWhilePollingLeaveTheArchiveIntact)
 
 TEST_F(Polling, StatusBarShowsPollingAndWhereTheSeriesWasKept)
 {
-    EXPECT_TRUE(form().PollingStatus->isHidden()) << "nothing before the first Start";
+    EXPECT_TRUE(form().StatusBar1->currentMessage().isEmpty()) << "nothing before the first Start";
     RecordingQueueReading(0.25);
     RecordingQueueReading(1.5);
     form().SpinEdit1->setValue(30);
     form().GoACPClick();
-    EXPECT_EQ(form().PollingStatus->text(), "Опрос весов: измерений 0, время 00:00");
+    EXPECT_EQ(form().StatusBar1->currentMessage(), "Опрос весов: измерений 0, время 00:00");
     form().Timer1Timer();
     form().Timer1Timer();
     const QString file = archivedFiles().value(0);
     QCoreApplication::processEvents();  // the writer's news reaches the window
     const QString reading = QString("1") + QChar(RegionalDecimalSeparator()) + "5";
-    EXPECT_EQ(form().PollingStatus->text(),
+    EXPECT_EQ(form().StatusBar1->currentMessage(),
               "Опрос весов: измерений 2, время 01:00, показание " + reading + " г, файл " + QFileInfo(file).fileName());
-    EXPECT_FALSE(form().PollingStatus->isHidden());
 
     form().StopACPClick();
-    EXPECT_EQ(form().PollingStatus->text(),
+    EXPECT_EQ(form().StatusBar1->currentMessage(),
+              "Опрос остановлен. Серия (измерений 2) сохранена: " + QDir::toNativeSeparators(file));
+    QStatusTipEvent hover(QString{});  // the pointer crossing a menu item
+    QCoreApplication::sendEvent(form().findChild<QToolButton*>("BtnOpen"), &hover);
+    EXPECT_EQ(form().StatusBar1->currentMessage(),
               "Опрос остановлен. Серия (измерений 2) сохранена: " + QDir::toNativeSeparators(file));
     EXPECT_TRUE(form().ArchiveFailure->isHidden());
 }
@@ -342,8 +347,8 @@ TEST_F(Polling, TimesBeyondAnHourKeepCountingMinutes)
     for (int i = 0; i < 201; ++i)  // 100 min 30 s
         form().session().tick(30);
     form().ShowPollingStatus();
-    EXPECT_TRUE(form().PollingStatus->text().startsWith("Опрос весов: измерений 201, время 100:30"))
-        << form().PollingStatus->text().toStdString();
+    EXPECT_TRUE(form().StatusBar1->currentMessage().startsWith("Опрос весов: измерений 201, время 100:30"))
+        << form().StatusBar1->currentMessage().toStdString();
 }
 
 // The archive's folder cannot be created: polling goes on, and the status bar names the folder and the reason.
@@ -367,12 +372,12 @@ TEST_F(PollingWithoutArchive, FailureStaysOnTheStatusBarAndPollingGoesOn)
     EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(archiveFolder()))) << shown.toStdString();
     EXPECT_TRUE(shown.contains("на месте папки находится файл")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("Опрос весов продолжается")) << shown.toStdString();
-    EXPECT_TRUE(form().PollingStatus->text().startsWith("Опрос весов: измерений")) << "both keep their place";
+    EXPECT_TRUE(form().StatusBar1->currentMessage().startsWith("Опрос весов: измерений")) << "both keep their place";
     EXPECT_TRUE(form().Timer1->isActive());
 
     form().StopACPClick();
-    EXPECT_TRUE(form().PollingStatus->text().startsWith("Опрос остановлен (измерений"))
-        << "no claim that the series was kept: " << form().PollingStatus->text().toStdString();
+    EXPECT_TRUE(form().StatusBar1->currentMessage().startsWith("Опрос остановлен (измерений"))
+        << "no claim that the series was kept: " << form().StatusBar1->currentMessage().toStdString();
     EXPECT_FALSE(form().ArchiveFailure->isHidden());
 }
 
