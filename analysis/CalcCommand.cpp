@@ -58,10 +58,13 @@ void TForm1::CalcClick()
     const fm::SedimentationPoints p = fm::ComputeSedimentation(Data);
     const int32_t n = p.N;
 
+    // The charts are drawn while the results window is hidden: give them their pages' size first, so that
+    // the pictures, the tangents over them and the read-out all use the size the user will see.
+    results.LayOutPages();
     TSimpleChart& curve = *results.SimpleChart3;
     curve.SetData(n, p.Tau.data(), p.Mass.data());
     curve.Repaint();
-    const auto tangents = fm::TangentLines(p, curve.width(), curve.height());
+    const auto tangents = fm::TangentLines(p, curve.Map().width, curve.Map().height);
     fm::TCanvas& canvas = curve.Canvas();
     canvas.setPenColor(TangentColour);
     canvas.setPenStyle(fm::PenStyle::Solid);

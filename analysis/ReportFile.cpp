@@ -1,6 +1,8 @@
 #include "analysis/ReportFile.h"
 
-#include <QSaveFile>
+#include "files/SafeWrite.h"
+
+#include <QFile>
 
 #include <cerrno>
 #include <iconv.h>
@@ -49,12 +51,7 @@ void SaveReportLines(const std::vector<std::string>& lines, const QString& fileN
         bytes += ToWindows1251(line);
         bytes += "\r\n";
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-                                                static_cast<qint64>(bytes.size()) ||
-        !file.commit())
-        throw std::runtime_error("Ошибка записи файла \"" + fileName.toStdString() + "\": " +
-                                 file.errorString().toStdString());
+    WriteFileWhole(QFile::encodeName(fileName).toStdString(), bytes);
 }
 
 }  // namespace fm

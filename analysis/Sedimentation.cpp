@@ -9,6 +9,7 @@
 #include <cctype>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace fm {
@@ -39,6 +40,19 @@ void storeInput(TMeasureData& data, int k, double value)
     case 1: data.LiquidDensity = value; break;
     case 2: data.SubstanceDensity = value; break;
     default: data.Height = value; break;
+    }
+}
+
+// The spline and the settling times assume a curve recorded forward in time; a series that goes back (two
+// files joined, a clock reset) would give plausible-looking but wrong radii. Equal neighbours are left to
+// the spline, which refuses them with its division by zero.
+void requireNondecreasingTimes(int32_t n, const double* t)
+{
+    for (int32_t i = 1; i < n; ++i) {
+        if (t[i] < t[i - 1])
+            throw std::runtime_error("Расчет невозможен: время отсчета " + std::to_string(i + 1) +
+                                     " меньше времени отсчета " + std::to_string(i) +
+                                     ", а времена измерений должны возрастать.");
     }
 }
 
@@ -94,6 +108,7 @@ SedimentationPoints ComputeSedimentation(const TMeasureData& data)
 
     const double* t = TimeSeries(data);
     const double* mass = MassSeries(data);
+    requireNondecreasingTimes(n, t);
     std::vector<double> secondDerivatives(static_cast<size_t>(n));
     SplineStrain(n, t, mass, SplineTension, secondDerivatives.data());
 

@@ -47,8 +47,8 @@ struct SedimentationPoints {
 // Builds the spline under tension (tension 1) through the record's samples and evaluates it at
 // N = data.CalcPoints equally spaced times t_min + i (t_max - t_min) / N, i = 1..N (t_min is never a point).
 // Preconditions: MinCalcSamples <= data.Count <= 10000 and 1 <= CalcPoints <= MaxCalcPoints, otherwise
-// std::invalid_argument. Arithmetic faults (equal neighbouring times, equal densities) raise
-// fm::ArithmeticError.
+// std::invalid_argument. Times that decrease are refused with std::runtime_error naming the first sample
+// out of order. Arithmetic faults (equal neighbouring times, equal densities) raise fm::ArithmeticError.
 SedimentationPoints ComputeSedimentation(const TMeasureData& data);
 
 // One tangent line across a chart's plot area, from (LeftColumn, LeftRow) to (RightColumn, RightRow).

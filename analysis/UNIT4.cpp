@@ -2,6 +2,7 @@
 
 #include "chart/Canvas.h"
 #include "chart/Prompts.h"
+#include "chart/StandardButtons.h"
 #include "chart/WindowFont.h"
 
 #include <QAction>
@@ -39,7 +40,7 @@ TGraphDlg::TGraphDlg(QWidget* parent) : QDialog(parent)
     connect(Image1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(Image1->mapToGlobal(pos)); });
 
-    OKBtn = new QPushButton(QStringLiteral("&Close"), this);
+    OKBtn = new QPushButton(fm::StandardButtonText(QDialogButtonBox::Close), this);
     OKBtn->setGeometry(250, 360, 77, 27);
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);

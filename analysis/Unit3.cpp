@@ -6,24 +6,41 @@
 #include "analysis/unit7.h"
 #include "chart/Prompts.h"
 #include "chart/SimplCht.h"
+#include "chart/StandardButtons.h"
 #include "chart/WindowFont.h"
 
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
 constexpr int ClientWidth = 605;
 constexpr int ClientHeight = 406;
 constexpr int PagesHeight = 369;
-// Size of a page's inside before the window is first laid out; the layout fits the charts to the real
-// page when the window is shown, and the next calculation repaints at that size.
-constexpr int PageWidthEstimate = 597;
-constexpr int PageHeightEstimate = 343;
+
+// The page control, able to tell the size of its pages before it has ever been shown: a hidden tab widget
+// defers laying out its pages until it is shown, but the charts must be drawn at their final size before
+// that. The page area is the one the tab widget itself gives its pages, asked from the same style.
+class PageControl final : public QTabWidget {
+public:
+    using QTabWidget::QTabWidget;
+
+    QSize pageSize() const
+    {
+        QStyleOptionTabWidgetFrame option;
+        initStyleOption(&option);
+        return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this).size();
+    }
+};
 
 struct ChartSettings {
     TSCXDrawing xMode;
@@ -56,7 +73,6 @@ QWidget* addPage(QTabWidget* pages, const QString& caption, QWidget* content)
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     content->setParent(page);
-    content->resize(PageWidthEstimate, PageHeightEstimate);
     layout->addWidget(content);
     pages->addTab(page, caption);
     return page;
@@ -69,9 +85,9 @@ TDlgCalcResult::TDlgCalcResult(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Результаты расчета"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(fm::WindowFont());
-    resize(ClientWidth, ClientHeight);
+    setFixedSize(ClientWidth, ClientHeight);
 
-    PageControl1 = new QTabWidget(this);
+    PageControl1 = new PageControl(this);
     PageControl1->setGeometry(0, 0, ClientWidth, PagesHeight);
 
     SimpleChart3 = new TSimpleChart;
@@ -93,12 +109,26 @@ TDlgCalcResult::TDlgCalcResult(QWidget* parent) : QDialog(parent)
 
     Button1 = new QPushButton(QStringLiteral("Статистика"), this);
     Button1->setGeometry(216, 376, 75, 25);
-    BitBtn1 = new QPushButton(QStringLiteral("&Close"), this);
+    BitBtn1 = new QPushButton(fm::StandardButtonText(QDialogButtonBox::Close), this);
     BitBtn1->setGeometry(312, 376, 75, 25);
     connect(Button1, &QPushButton::clicked, this, [this] { fm::Guarded([this] { Button1Click(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
 
     FormCreate();
+    LayOutPages();
+}
+
+void TDlgCalcResult::LayOutPages()
+{
+    ensurePolished();
+    const QSize size = static_cast<const PageControl*>(PageControl1)->pageSize();
+    // Each page holds its content alone, without margins.
+    const std::pair<QWidget*, QWidget*> pages[] = {
+        {TabSheet1, SimpleChart3}, {TabSheet2, StringGrid1}, {TabSheet3, SimpleChart1}, {TabSheet4, SimpleChart2}};
+    for (const auto& [page, content] : pages) {
+        page->resize(size);
+        content->resize(size);
+    }
 }
 
 void TDlgCalcResult::setStatisticsWindows(TViewCalcDlg* report, TGraphDlg* picture)

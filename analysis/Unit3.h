@@ -24,6 +24,11 @@ public:
     void setStatisticsWindows(TViewCalcDlg* report, TGraphDlg* picture);
 
     void FormCreate();    // writes the table's header row
+
+    // Gives every page and its chart the size the page control will give them when the window is shown,
+    // so that pictures drawn while the window is hidden fit their pages. Done at creation; hosts call it
+    // again before drawing, in case the style or the font changed since.
+    void LayOutPages();
     void Button1Click();  // "Статистика"
 
     // The table as a grid whose row 0 is the header row: Cells(col, 0) are the headers, Cells(col, i) the

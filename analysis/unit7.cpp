@@ -2,6 +2,7 @@
 
 #include "analysis/ReportFile.h"
 #include "chart/Prompts.h"
+#include "chart/StandardButtons.h"
 #include "chart/WindowFont.h"
 
 #include <QAction>
@@ -39,7 +40,7 @@ TViewCalcDlg::TViewCalcDlg(QWidget* parent) : QDialog(parent)
     connect(Memo, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(Memo->viewport()->mapToGlobal(pos)); });
 
-    OKBtn = new QPushButton(QStringLiteral("&Close"), this);
+    OKBtn = new QPushButton(fm::StandardButtonText(QDialogButtonBox::Close), this);
     OKBtn->setGeometry(210, 180, 80, 27);
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);

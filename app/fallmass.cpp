@@ -4,8 +4,13 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char* argv[])
 {
+    // Under a file-size limit a write past it fails with EFBIG, reported like a full disk, instead of the
+    // signal ending the program (and the series in memory with it).
+    std::signal(SIGXFSZ, SIG_IGN);
     if (fm::ReportMissingDisplay())
         return 1;
     QApplication app(argc, argv);

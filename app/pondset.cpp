@@ -1,17 +1,21 @@
 // Pondset: installs the balance driver build that matches the operator's balance.
-#include "installer/HeadlessTestMode.h"
 #include "installer/Messages.h"
+#include "installer/QtTranslation.h"
 #include "installer/Unit1.h"
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char* argv[])
 {
+    // Under a file-size limit a write past it fails with EFBIG, reported like a full disk, instead of the
+    // signal ending the program halfway through a copy.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
+    pondset::InstallQtTranslation(app);
     QApplication::setApplicationDisplayName(pondset::ApplicationTitle());
 
     pondset::TForm1 Form1;
-    pondset::ArmHeadlessTestMode(Form1);
-    Form1.show();
-    return app.exec();
+    return pondset::RunInstaller(Form1);
 }

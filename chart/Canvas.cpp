@@ -1,9 +1,11 @@
 #include "chart/Canvas.h"
 #include "chart/WindowFont.h"
+#include "files/SafeWrite.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdlib>
@@ -243,17 +245,24 @@ QImage NewPicture(int width, int height)
     return image;
 }
 
+QByteArray EncodePicture(const QImage& image, const char* format, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format, quality))
+        throw std::runtime_error(QStringLiteral("Не удается преобразовать рисунок %1 × %2 в формат %3.")
+                                     .arg(image.width())
+                                     .arg(image.height())
+                                     .arg(QString::fromLatin1(format))
+                                     .toStdString());
+    return bytes;
+}
+
 void SavePictureAsBmp(const QImage& image, const QString& fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("Не удается создать файл \"%1\": %2")
-                                     .arg(fileName, file.errorString())
-                                     .toStdString());
-    if (!image.save(&file, "BMP") || !file.commit())
-        throw std::runtime_error(QStringLiteral("Ошибка записи файла \"%1\": %2")
-                                     .arg(fileName, file.errorString())
-                                     .toStdString());
+    const QByteArray bytes = EncodePicture(image, "BMP");
+    WriteFileWhole(QFile::encodeName(fileName).toStdString(), std::string_view(bytes.constData(), bytes.size()));
 }
 
 }  // namespace fm

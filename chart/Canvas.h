@@ -85,7 +85,11 @@ private:
 
 // A new white picture of the given size, at the screen resolution the fonts are laid out for (96 dpi).
 QImage NewPicture(int width, int height);
-// Saves a picture as a Windows bitmap whatever the name's extension; throws std::runtime_error on failure.
+// The picture as the bytes of an image file in `format` ("BMP", "PNG"; quality as QImage::save takes it).
+// std::runtime_error when Qt cannot encode it.
+QByteArray EncodePicture(const QImage& image, const char* format, int quality = -1);
+// Saves a picture as a Windows bitmap whatever the name's extension, whole or not at all; throws
+// FileWriteError (files/SafeWrite.h) when the file cannot be written.
 void SavePictureAsBmp(const QImage& image, const QString& fileName);
 
 }  // namespace fm

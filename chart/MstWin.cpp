@@ -1,5 +1,6 @@
 #include "chart/MstWin.h"
 
+#include "chart/StandardButtons.h"
 #include "chart/WindowFont.h"
 
 #include <QFrame>
@@ -24,7 +25,8 @@ constexpr QRect CancelRect(16, 80, 75, 25);
 }  // namespace
 
 TMstWindow::TMstWindow()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+    : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Масштаб"));
     setFont(fm::WindowFont());
@@ -44,7 +46,7 @@ TMstWindow::TMstWindow()
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setGeometry(OkRect);
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn = new QPushButton(fm::StandardButtonText(QDialogButtonBox::Cancel), this);
     CancelBtn->setGeometry(CancelRect);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);

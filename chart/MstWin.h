@@ -1,5 +1,6 @@
 // TMstWindow: the chart's modal scale window ("Mst.") in which the user types the Y bounds used while
-// "Auto Mst." is unchecked. Each chart owns one, created hidden.
+// "Auto Mst." is unchecked. A fixed-size tool window whose title bar carries only the close box (the
+// system menu). Each chart owns one, created hidden.
 #pragma once
 
 #include <QDialog>

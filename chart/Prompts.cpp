@@ -1,17 +1,47 @@
 #include "chart/Prompts.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
-#include <QGuiApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSpacerItem>
 
 #include <utility>
 
 namespace fm {
 
 namespace {
+
+// Room in a title bar besides the caption: the window icon, the buttons and the margins.
+constexpr int TitleBarAllowance = 96;
+
+// The width a window needs to show its whole caption: window managers draw titles in a bold face and
+// elide what does not fit, and Qt sizes message and input boxes from their contents alone.
+int CaptionWidth(const QString& caption)
+{
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    return QFontMetrics(titleFont).horizontalAdvance(caption) + TitleBarAllowance;
+}
+
+// Message and input boxes fix their own size from their layout's minimum size when shown, so the caption's
+// width goes into the layout as an empty spacer across the box. An input box builds its layout when its
+// size is first asked for.
+void FitCaption(QDialog& box)
+{
+    (void)box.minimumSizeHint();
+    auto* spacer = new QSpacerItem(CaptionWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(spacer, grid->rowCount(), 0, 1, grid->columnCount());
+    else if (QLayout* layout = box.layout())
+        layout->addItem(spacer);
+    else
+        delete spacer;
+}
 
 QMessageBox::Icon toQtIcon(MessageIcon icon)
 {
@@ -24,9 +54,13 @@ QMessageBox::Icon toQtIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
-std::optional<QString> runFileDialog(QWidget* owner, const FileDialogSpec& request, QFileDialog::AcceptMode mode)
+// Saving keeps the dialog's question before an existing file is replaced: a slip of the mouse must not
+// destroy a measurement.
+std::optional<QString> runFileDialog(QWidget* owner, const FileDialogSpec& request, QFileDialog::AcceptMode mode,
+                                     bool native)
 {
     QFileDialog dialog(owner, request.title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, !native);
     dialog.setAcceptMode(mode);
     if (mode == QFileDialog::AcceptOpen)
         dialog.setFileMode(request.acceptMissingFile ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -40,30 +74,38 @@ std::optional<QString> runFileDialog(QWidget* owner, const FileDialogSpec& reque
 
 class QtPrompts final : public UserPrompts {
 public:
+    explicit QtPrompts(bool nativeFileDialogs) : m_nativeFileDialogs(nativeFileDialogs) {}
+
     void message(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon) override
     {
         QMessageBox box(toQtIcon(icon), caption, text, QMessageBox::Ok, owner);
+        FitCaption(box);
         box.exec();
     }
     bool askYesNo(QWidget* owner, const QString& caption, const QString& text) override
     {
         QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
+        FitCaption(box);
         return box.exec() == QMessageBox::Yes;
     }
     QString inputBox(QWidget* owner, const QString& caption, const QString& prompt,
                      const QString& defaultText) override
     {
-        bool ok = false;
-        const QString text = QInputDialog::getText(owner, caption, prompt, QLineEdit::Normal, defaultText, &ok);
-        return ok ? text : defaultText;
+        QInputDialog box(owner);
+        box.setInputMode(QInputDialog::TextInput);
+        box.setWindowTitle(caption);
+        box.setLabelText(prompt);
+        box.setTextValue(defaultText);
+        FitCaption(box);
+        return box.exec() == QDialog::Accepted ? box.textValue() : defaultText;
     }
     std::optional<QString> openFileName(QWidget* owner, const FileDialogSpec& request) override
     {
-        return runFileDialog(owner, request, QFileDialog::AcceptOpen);
+        return runFileDialog(owner, request, QFileDialog::AcceptOpen, m_nativeFileDialogs);
     }
     std::optional<QString> saveFileName(QWidget* owner, const FileDialogSpec& request) override
     {
-        return runFileDialog(owner, request, QFileDialog::AcceptSave);
+        return runFileDialog(owner, request, QFileDialog::AcceptSave, m_nativeFileDialogs);
     }
     int execModal(QDialog& dialog) override { return dialog.exec(); }
     bool notice(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon) override
@@ -72,6 +114,7 @@ public:
             return false;
         // Modal like any message box, but shown rather than executed: no nested loop holds up the caller.
         auto* box = new QMessageBox(toQtIcon(icon), caption, text, QMessageBox::Ok, owner);
+        FitCaption(*box);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setAttribute(Qt::WA_QuitOnClose, false);  // an open box never keeps the program running
         box->setWindowModality(Qt::ApplicationModal);
@@ -81,12 +124,13 @@ public:
     }
 
 private:
+    bool m_nativeFileDialogs;
     QPointer<QMessageBox> m_notice;
 };
 
 QtPrompts& qtPrompts()
 {
-    static QtPrompts prompts;
+    static QtPrompts prompts(true);
     return prompts;
 }
 
@@ -104,6 +148,11 @@ void deliver(QWidget* owner, const QString& caption, const QString& text, Messag
 }  // namespace
 
 UserPrompts& Prompts() { return g_installed ? *g_installed : qtPrompts(); }
+
+std::unique_ptr<UserPrompts> MakeQtPrompts(bool nativeFileDialogs)
+{
+    return std::make_unique<QtPrompts>(nativeFileDialogs);
+}
 
 void SetPrompts(UserPrompts* prompts) { g_installed = prompts; }
 

@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QDialog;
@@ -50,6 +51,9 @@ public:
 // The installed prompts (the Qt ones unless a test installed others). SetPrompts(nullptr) restores Qt's.
 UserPrompts& Prompts();
 void SetPrompts(UserPrompts* prompts);
+// A new instance of the Qt implementation. With `nativeFileDialogs` false the file dialogs are always Qt's
+// own widgets, even where the desktop offers its own dialog: tests drive those widgets.
+std::unique_ptr<UserPrompts> MakeQtPrompts(bool nativeFileDialogs);
 
 // The application title used as caption of plain messages and error boxes ("Fallmass").
 QString ApplicationTitle();

@@ -67,12 +67,13 @@ TSimpleChart::~TSimpleChart()
     delete MstWindow;
 }
 
+// A caption "-" makes a separator. It carries no text: a menu style may draw a separator's text as a
+// section heading.
 QAction* TSimpleChart::addItem(const QString& caption)
 {
-    QAction* item = MainPopMenu->addAction(caption);
     if (caption == QLatin1String("-"))
-        item->setSeparator(true);
-    return item;
+        return MainPopMenu->addSeparator();
+    return MainPopMenu->addAction(caption);
 }
 
 void TSimpleChart::createMenu()
@@ -286,11 +287,12 @@ void TSimpleChart::setOnMouseDown(MouseHandler h) { m_onMouseDown = std::move(h)
 void TSimpleChart::setOnMouseMove(MouseHandler h) { m_onMouseMove = std::move(h); }
 void TSimpleChart::setOnMouseUp(MouseHandler h) { m_onMouseUp = std::move(h); }
 
-// Strictly inside the plot area only; the ranges are those of the last repaint. Ranges that cannot be mapped
-// (a repaint that failed on non-finite data) leave the read-out as it was.
+// Strictly inside the plot area only; the ranges and the size are those the last repaint drew with, so the
+// read-out names the values under the mouse on the picture shown even when the control was resized since.
+// Ranges that cannot be mapped (a repaint that failed on non-finite data) leave the read-out as it was.
 void TSimpleChart::ImageMouseMove(int x, int y)
 {
-    const int w = width(), h = height();
+    const int w = m_map.width, h = m_map.height;
     if (!(x > fm::PlotLeft && x < w - fm::PlotLeft && y > fm::PlotTop && y < h - fm::PlotBottomMargin))
         return;
     try {

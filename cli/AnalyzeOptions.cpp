@@ -259,9 +259,12 @@ std::string HelpText()
            "  -h, --help              this text\n"
            "\n"
            "With several files every output file name must contain %f, the input's base name.\n"
+           "Outputs are written whole or not at all: a failed write keeps the old file. An output\n"
+           "that is an input or another output, %f outputs of inputs with the same base name, and\n"
+           "outputs other than --dat named *.dat are refused before anything is written.\n"
            "\n"
            "Exit status: 0 report produced, 1 calculation ended with an error, 2 usage error,\n"
-           "3 a file cannot be read or written.\n";
+           "3 a file (or standard output) cannot be read or written.\n";
 }
 
 }  // namespace fm::cli

@@ -4,13 +4,25 @@
 #include "cli/AnalysisOutput.h"
 #include "cli/AnalyzeOptions.h"
 #include "cli/FileAnalysis.h"
+#include "cli/OutputGuards.h"
+#include "cli/StandardOutput.h"
 #include "cli/TextFiles.h"
+#include "files/SafeWrite.h"
 
 #include <algorithm>
 
 namespace fm::cli {
 
 namespace {
+
+// Standard output that cannot be written (a full disk, /dev/full, a reader that went away) loses results
+// like any other output: a message and the file-error status.
+int standardOutputFailed(std::ostream& err, int error)
+{
+    err << "fallmass-analyze: не удалось записать стандартный вывод: " << DescribeFileError(error) << ".\n";
+    err.flush();
+    return ExitFileError;
+}
 
 void writeSummary(std::ostream& out, const std::vector<std::vector<std::string>>& rows)
 {
@@ -28,19 +40,21 @@ int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
     AnalyzeOptions options;
     try {
         options = ParseAnalyzeOptions(args, RegionalDecimalSeparator());
+        CheckOutputNames(options);
     } catch (const UsageError& e) {
         err << "fallmass-analyze: " << e.what() << '\n' << UsageText();
         return ExitUsage;
     }
     if (options.help) {
         out << HelpText();
-        return ExitReport;
+        return out.flush() ? ExitReport : standardOutputFailed(err, StreamWriteError(out));
     }
 
     const size_t inputs = options.inputCount();
     const bool several = inputs > 1;
     std::vector<std::vector<std::string>> summary{SummaryHeader()};
     int status = ExitReport;
+    int outputError = 0;  // the first failure of standard output
     for (size_t i = 0; i < inputs; ++i) {
         const std::string file = options.testExample ? std::string() : options.files[i];
         const FileAnalysis a = AnalyzeInput(file, options);
@@ -51,7 +65,8 @@ int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
                 out << (i == 0 ? "" : "\n") << "==> " << a.file << " <==\n";
             WriteText(out, a);
         }
-        out.flush();
+        if (!out.flush() && outputError == 0)
+            outputError = StreamWriteError(out);
         WriteDiagnostics(err, a);
         summary.push_back(SummaryRow(a, options.separator));
         status = std::max(status, static_cast<int>(a.outcome));
@@ -60,7 +75,11 @@ int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (several && !options.json) {
         out << '\n';
         writeSummary(out, summary);
+        if (!out.flush() && outputError == 0)
+            outputError = StreamWriteError(out);
     }
+    if (outputError != 0)
+        status = std::max(status, standardOutputFailed(err, outputError));
     if (!options.summary.empty()) {
         try {
             WriteCsv(QString::fromLocal8Bit(options.summary), summary, options.separator);

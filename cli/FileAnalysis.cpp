@@ -5,7 +5,9 @@
 #include "analysis/ReportFile.h"
 #include "chart/Canvas.h"
 #include "cli/SeriesChart.h"
+#include "cli/OutputGuards.h"
 #include "cli/TextFiles.h"
+#include "files/SafeWrite.h"
 #include "numeric/Checked.h"
 #include "numeric/NumberText.h"
 #include "numeric/SmoothFuncs.h"
@@ -13,8 +15,7 @@
 #include "workspace/MeasureFiles.h"
 #include "workspace/Workbook.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
 
 #include <algorithm>
 
@@ -52,11 +53,9 @@ void savePicture(const QImage& image, const QString& fileName)
         SavePictureAsBmp(image, fileName);
         return;
     }
-    QSaveFile file(fileName);
     // Quality 80 is zlib's fastest level: the pictures are flat colours and compress well anyway.
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG", 80) || !file.commit())
-        throw std::runtime_error("Cannot write file \"" + fileName.toStdString() + "\". " +
-                                 file.errorString().toStdString());
+    const QByteArray bytes = EncodePicture(image, "PNG", 80);
+    WriteFileWhole(QFile::encodeName(fileName).toStdString(), std::string_view(bytes.constData(), bytes.size()));
 }
 
 // "Сглаживание сплайном" with the weight given: the spline is built on a copy, so a failure leaves the masses.
@@ -160,19 +159,19 @@ void analyzeRecord(FileAnalysis& a, TMeasureData& d, const AnalyzeOptions& o)
     if (o.smooth)
         smoothMasses(d, *o.smooth);
     a.count = CheckedCount(d);
-    writeOutput(o.outputs.chart, a.baseName,
-                [&](const QString& f) {
-                    savePicture(DrawSeriesChart(d, o.chartMode, o.chartSize.width, o.chartSize.height, o.separator,
-                                                a.messages),
-                                f);
-                });
+    if (!o.outputs.chart.empty()) {
+        // Drawing is part of the calculation: a curve that cannot be drawn is not a file error.
+        const QImage chart =
+            DrawSeriesChart(d, o.chartMode, o.chartSize.width, o.chartSize.height, o.separator, a.messages);
+        writeOutput(o.outputs.chart, a.baseName, [&](const QString& f) { savePicture(chart, f); });
+    }
 
     const int wrongField = readParameters(d, o);
     a.parameters = CalcParametersUsed{d.CalcPoints, d.Viscosity, d.LiquidDensity, d.SubstanceDensity, d.Height};
     writeOutput(o.outputs.dat, a.baseName, [&](const QString& f) { SaveMeasureFile(f, d); });
     writeOutput(o.outputs.txt, a.baseName, [&](const QString& f) { SaveTextExport(f, d, o.separator); });
     writeOutput(o.outputs.xlsx, a.baseName, [&](const QString& f) {
-        WriteSeriesWorkbook(f.toStdString(), d.Count, TimeSeries(d), MassSeries(d));
+        WriteSeriesWorkbook(QFile::encodeName(f).toStdString(), d.Count, TimeSeries(d), MassSeries(d));
     });
     if (wrongField != 0)
         return stopWithMessage(a, WrongParameterText);
@@ -212,7 +211,7 @@ FileAnalysis AnalyzeInput(const std::string& file, const AnalyzeOptions& options
 {
     FileAnalysis a;
     a.file = options.testExample ? std::string(TestExampleName) : file;
-    a.baseName = QFileInfo(QString::fromLocal8Bit(a.file)).completeBaseName().toLocal8Bit().toStdString();
+    a.baseName = InputBaseName(a.file);
 
     // A fresh record for every input: a file shorter than a record leaves zero samples and the default
     // parameters in the part it does not cover.
@@ -223,7 +222,8 @@ FileAnalysis AnalyzeInput(const std::string& file, const AnalyzeOptions& options
             FillTestExample(d);
         } else {
             SetDefaultParameters(d);
-            LoadMeasureFile(QString::fromLocal8Bit(file), d);
+            // The name's own bytes: a name that is not valid UTF-8 has no faithful QString.
+            LoadMeasureFileAt(QByteArray::fromStdString(file), d);
         }
     } catch (const std::exception& e) {
         a.error = e.what();

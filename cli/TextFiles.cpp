@@ -1,6 +1,8 @@
 #include "cli/TextFiles.h"
 
-#include <QSaveFile>
+#include "files/SafeWrite.h"
+
+#include <QFile>
 
 #include <stdexcept>
 
@@ -36,12 +38,7 @@ void WriteCsv(const QString& fileName, const std::vector<std::vector<std::string
     std::string bytes;
     for (const auto& row : rows)
         bytes += CsvLine(row, decimalSeparator) + "\r\n";
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-        !file.commit())
-        throw std::runtime_error("Cannot write file \"" + fileName.toStdString() + "\". " +
-                                 file.errorString().toStdString());
+    WriteFileWhole(QFile::encodeName(fileName).toStdString(), bytes);
 }
 
 }  // namespace fm::cli

@@ -13,8 +13,8 @@ namespace fm::cli {
 char CsvFieldSeparator(char decimalSeparator);
 // One CSV line without its line end: a field holding the separator, a quote or a line break is quoted.
 std::string CsvLine(const std::vector<std::string>& fields, char decimalSeparator);
-// Writes the rows; an existing file is replaced only once the new one is complete. std::runtime_error on
-// failure, naming the file.
+// Writes the rows; an existing file is replaced only once the new one is complete. FileWriteError on
+// failure, naming the file and the reason.
 void WriteCsv(const QString& fileName, const std::vector<std::vector<std::string>>& rows, char decimalSeparator);
 
 }  // namespace fm::cli

@@ -1,9 +1,15 @@
 // fallmass-analyze: the sedimentation analysis of Fallmass from the command line.
 #include "cli/AnalyzeProgram.h"
+#include "cli/StandardOutput.h"
+#include "files/SafeWrite.h"
 
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <csignal>
 #include <iostream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +24,10 @@ void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& text)
 
 int main(int argc, char** argv)
 {
+    // A reader that went away and a file-size limit become write errors with a message and status 3,
+    // rather than killing the program mid-way.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     // Taken before Qt sees them: the application would consume options such as -style.
     const std::vector<std::string> args(argv + 1, argv + argc);
     // The pictures are drawn off screen; no display is needed.
@@ -27,6 +37,16 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("fallmass-analyze"));
-    std::ios::sync_with_stdio(false);
-    return fm::cli::RunAnalyze(args, std::cout, std::cerr);
+    fm::cli::StandardOutputBuffer outBuffer(STDOUT_FILENO);
+    std::ostream out(&outBuffer);
+    int status = fm::cli::RunAnalyze(args, out, std::cerr);
+    // Closed here rather than left to the exit, where a failure would go unnoticed; a failure the analysis
+    // already reported is not reported twice.
+    const bool reported = outBuffer.error() != 0;
+    if (!outBuffer.close() && !reported) {
+        std::cerr << "fallmass-analyze: не удалось записать стандартный вывод: "
+                  << fm::DescribeFileError(outBuffer.error()) << ".\n";
+        status = std::max(status, fm::cli::ExitFileError);
+    }
+    return status;
 }

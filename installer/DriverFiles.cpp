@@ -1,34 +1,215 @@
 #include "installer/DriverFiles.h"
 
+#include "files/SafeWrite.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace pondset {
 
 namespace {
 
-constexpr qint64 kCopyChunk = 1 << 16;
+// The finished copy waits under ".<driver name><suffix>" beside the active driver until it is renamed over it.
+constexpr char kStagedSuffix[] = ".pondset-new";
 
 QString WithTrailingSlash(const QString& folder)
 {
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
-bool CopyContents(QFile& in, QFile& out)
+InstallResult Failed(InstallFailure failure, const QString& detail = {})
 {
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(kCopyChunk);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            return false;
-        if (out.write(chunk) != chunk.size())
-            return false;
+    return {failure, detail};
+}
+
+// A failure of the system while reading the build or writing the driver folder.
+InstallResult SystemFailure(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return Failed(InstallFailure::NoRights);
+    case ENOSPC:
+    case EDQUOT:
+        return Failed(InstallFailure::NoSpace);
+    default:
+        return Failed(InstallFailure::Other, QString::fromStdString(fm::DescribeFileError(error)));
     }
-    return in.error() == QFileDevice::NoError && out.flush() && ::fsync(out.handle()) == 0;
+}
+
+// The build's bytes and permission bits, or why they could not be read.
+struct BuildFile {
+    InstallResult result;
+    std::string bytes;
+    mode_t mode = 0;
+};
+
+// Only a regular file is opened, and without waiting: a FIFO put in place of the build would otherwise hold
+// Pondset for ever. The open descriptor is looked at again, since the name may have changed in between.
+BuildFile ReadBuild(const QByteArray& path)
+{
+    BuildFile build;
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0) {
+        build.result = errno == ENOENT || errno == ENOTDIR ? Failed(InstallFailure::MissingBuild)
+                                                          : SystemFailure(errno);
+        return build;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        build.result = Failed(InstallFailure::BrokenBuild, QStringLiteral("это не обычный файл"));
+        return build;
+    }
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        build.result = SystemFailure(errno);
+        return build;
+    }
+    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
+    if (error == 0 && !S_ISREG(info.st_mode))
+        build.result = Failed(InstallFailure::BrokenBuild, QStringLiteral("это не обычный файл"));
+    build.mode = info.st_mode & 0777;
+    char chunk[1 << 16];
+    while (error == 0 && build.result.succeeded()) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno != EINTR)
+                error = errno;
+            continue;
+        }
+        build.bytes.append(chunk, std::size_t(n));
+    }
+    ::close(fd);
+    if (error != 0)
+        build.result = SystemFailure(error);
+    return build;
+}
+
+// A library cut short (an interrupted copy, a full disk while it was built) names in its program headers
+// more bytes than the file holds. Only 64-bit ELF files are looked at; anything else is left to the loader.
+bool CutShort(const std::string& bytes)
+{
+    Elf64_Ehdr header;
+    if (bytes.size() < sizeof header || bytes.compare(0, SELFMAG, ELFMAG) != 0 || bytes[EI_CLASS] != ELFCLASS64)
+        return false;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    const std::uint64_t tableEnd = std::uint64_t(header.e_phoff) + std::uint64_t(header.e_phnum) * sizeof(Elf64_Phdr);
+    if (header.e_phentsize != sizeof(Elf64_Phdr))
+        return false;
+    if (header.e_phoff > bytes.size() || tableEnd > bytes.size())
+        return true;
+    for (unsigned i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment;
+        std::memcpy(&segment, bytes.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+        if (segment.p_type == PT_LOAD && (segment.p_offset > bytes.size() ||
+                                          segment.p_filesz > bytes.size() - segment.p_offset))
+            return true;
+    }
+    return false;
+}
+
+// What the trial load found, as the child process reports it: "" when the library loaded with all four
+// functions, "L<loader's text>" when it did not load, "M<name> <name>..." for the functions it lacks.
+std::string TrialLoad(const char* path)
+{
+    ::dlerror();
+    void* library = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* reason = ::dlerror();
+        return std::string("L") + (reason ? reason : "");
+    }
+    std::string missing;
+    for (const char* function : kDriverFunctions) {
+        if (!::dlsym(library, function)) {
+            missing += missing.empty() ? 'M' : ' ';
+            missing += function;
+        }
+    }
+    return missing;
+}
+
+// Loads the library as Fallmass's loader will (every symbol resolved at once) and looks up the four functions,
+// in a child process: a damaged build can crash the loader itself (a file cut short faults while it is being
+// mapped), and its constructors run on loading; neither may take Pondset down or linger in it.
+InstallResult CheckLoadable(const QByteArray& path)
+{
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0)
+        return SystemFailure(errno);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const int error = errno;
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return SystemFailure(error);
+    }
+    if (child == 0) {
+        ::close(channel[0]);
+        const std::string report = TrialLoad(path.constData());
+        for (std::size_t done = 0; done < report.size();) {
+            const ssize_t n = ::write(channel[1], report.data() + done, report.size() - done);
+            if (n <= 0)
+                break;
+            done += std::size_t(n);
+        }
+        ::_exit(0);  // nothing of this process (atexit handlers, Qt's objects) runs a second time
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
+        if (n > 0)
+            report.append(buffer, std::size_t(n));
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+
+    if (WIFSIGNALED(status)) {
+        return Failed(InstallFailure::BrokenBuild,
+                      QStringLiteral("загрузка библиотеки оборвалась сигналом %1 (%2)")
+                          .arg(WTERMSIG(status))
+                          .arg(QString::fromLocal8Bit(::strsignal(WTERMSIG(status)))));
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return Failed(InstallFailure::BrokenBuild, QStringLiteral("загрузка библиотеки не завершилась"));
+    if (report.empty())
+        return {};
+    const QString text = QString::fromLocal8Bit(report.substr(1));
+    if (report[0] == 'L')
+        return Failed(InstallFailure::BrokenBuild, QStringLiteral("библиотека не загружается (%1)").arg(text));
+    const QString functions = QString(text).replace(u' ', QStringLiteral(", "));
+    return Failed(InstallFailure::BrokenBuild, text.contains(u' ')
+                                                   ? QStringLiteral("в библиотеке нет функций %1").arg(functions)
+                                                   : QStringLiteral("в библиотеке нет функции %1").arg(functions));
+}
+
+void SyncFolder(const QByteArray& folder)
+{
+    // The rename is done; a folder that cannot be synced does not undo it, so this is best effort.
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 }  // namespace
@@ -45,23 +226,44 @@ DriverFolders InstalledFolders()
     return FoldersOf(QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath());
 }
 
-bool ReplaceFileWithCopy(const QString& source, const QString& target)
+InstallResult InstallDriver(const QString& source, const QString& target)
 {
-    QFile in(source);
-    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
-        return false;
+    // An absolute path: dlopen searches the library path for a name without a slash.
+    const QByteArray sourcePath = QFile::encodeName(QFileInfo(source).absoluteFilePath());
+    const BuildFile build = ReadBuild(sourcePath);
+    if (!build.result.succeeded())
+        return build.result;
+    if (build.bytes.empty())
+        return Failed(InstallFailure::BrokenBuild, QStringLiteral("файл пуст"));
+    if (CutShort(build.bytes))
+        return Failed(InstallFailure::BrokenBuild, QStringLiteral("файл обрезан, в нем нет всей библиотеки"));
+    if (InstallResult loadable = CheckLoadable(sourcePath); !loadable.succeeded())
+        return loadable;
 
-    // The new file is hidden under another name until it is whole; the rename then swaps it in at once.
-    // A target that is a symlink is replaced itself, never written through (it may point at a build).
+    // The copy is written whole under a name of its own and only then renamed over the active driver. Written
+    // straight to the target's name, it would go through a symlink into the build it points to, or, where
+    // the folder takes no new files, overwrite in place the library a running Fallmass has mapped.
     const QFileInfo targetInfo(target);
-    QTemporaryFile out(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() +
-                       QStringLiteral(".XXXXXX"));
-    if (!out.open() || !CopyContents(in, out) || !out.setPermissions(in.permissions()))
-        return false;  // the temporary file removes itself
-    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-        return false;
-    out.setAutoRemove(false);
-    return true;
+    const QByteArray folder = QFile::encodeName(targetInfo.absolutePath());
+    const QByteArray targetPath = QFile::encodeName(targetInfo.absoluteFilePath());
+    const QByteArray staged = folder + "/." + QFile::encodeName(targetInfo.fileName()) + kStagedSuffix;
+    // A copy left by an interrupted run is removed itself; were it a symlink, it is not followed.
+    if (::unlink(staged.constData()) != 0 && errno != ENOENT)
+        return SystemFailure(errno);
+    try {
+        fm::WriteFileWhole(staged.toStdString(), build.bytes);
+    } catch (const fm::FileWriteError& e) {
+        return SystemFailure(e.error());
+    }
+    int error = ::chmod(staged.constData(), build.mode) == 0 ? 0 : errno;
+    if (error == 0 && ::rename(staged.constData(), targetPath.constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(staged.constData());
+        return SystemFailure(error);
+    }
+    SyncFolder(folder);
+    return {};
 }
 
 }  // namespace pondset

@@ -10,6 +10,31 @@ QString ApplicationTitle()
     return QStringLiteral("Balance Drivers Config");
 }
 
+QString InstallFailureMessage(const QString& source, const QString& target, const InstallResult& result)
+{
+    QString text = QStringLiteral("Не удалось скопировать файл \n") + source + QStringLiteral("->") + target +
+                   QStringLiteral("!\n");
+    switch (result.failure) {
+    case InstallFailure::NoRights:
+        return text + QStringLiteral("Возможно Вы не обладаете правами администратора.\n"
+                                     "Попробуйте скопировать файл вручную.");
+    case InstallFailure::NoSpace:
+        text += QStringLiteral("На диске нет свободного места.");
+        break;
+    case InstallFailure::MissingBuild:
+        text += QStringLiteral("Файл сборки драйвера не найден.");
+        break;
+    case InstallFailure::BrokenBuild:
+        text += QStringLiteral("Файл сборки драйвера поврежден: %1.").arg(result.detail);
+        break;
+    case InstallFailure::Other:
+    case InstallFailure::None:
+        text += result.detail.left(1).toUpper() + result.detail.mid(1) + u'.';
+        break;
+    }
+    return text + QStringLiteral("\nУстановленный драйвер не изменен.");
+}
+
 MessageSink PlainMessageBox(QWidget* owner)
 {
     return [guard = QPointer<QWidget>(owner)](const QString& caption, const QString& text) {

@@ -1,6 +1,9 @@
-// How Pondset shows its messages: a plain message box with the application title as caption and one OK
-// button. The window holds a MessageSink; tests and the headless test mode replace it to read the messages.
+// How Pondset shows its messages, and the text of a failed installation: a plain message box with the
+// application title as caption and one OK button. The window holds a MessageSink; tests replace it to read
+// the messages.
 #pragma once
+
+#include "installer/DriverFiles.h"
 
 #include <QString>
 
@@ -12,6 +15,11 @@ namespace pondset {
 
 // The application title, also the caption of every message.
 QString ApplicationTitle();
+
+// "Не удалось скопировать файл " / "<source>-><target>!", then why: missing rights keep the classic two lines
+// of advice; no space, a missing or broken build and other failures are named, followed by the line saying
+// that the installed driver is unchanged.
+QString InstallFailureMessage(const QString& source, const QString& target, const InstallResult& result);
 
 using MessageSink = std::function<void(const QString& caption, const QString& text)>;
 

@@ -1,5 +1,6 @@
 #include "installer/Unit1.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QListWidget>
@@ -36,13 +37,6 @@ QIcon OkMark()
     tick.lineTo(13.5, 3.5);
     painter.drawPath(tick);
     return QIcon(pixmap);
-}
-
-QString FailureMessage(const QString& source, const QString& target)
-{
-    return QStringLiteral("Не удалось скопировать файл \n") + source + QStringLiteral("->") + target +
-           QStringLiteral("!\nВозможно Вы не обладаете правами администратора.\n"
-                          "Попробуйте скопировать файл вручную.");
 }
 
 }  // namespace
@@ -95,19 +89,29 @@ void TForm1::BitBtn1Click()
 {
     const QString target = m_folders.target + QLatin1String(kDriverFileName);
     if (ListBox->item(0)->isSelected())
-        CopyDriverFile(m_folders.program + QLatin1String(kOhausFolder) + QLatin1String(kDriverFileName), target);
+        m_installed = CopyDriverFile(m_folders.program + QLatin1String(kOhausFolder) + QLatin1String(kDriverFileName),
+                                     target);
     if (ListBox->item(1)->isSelected())
-        CopyDriverFile(m_folders.program + QLatin1String(kVibraFolder) + QLatin1String(kDriverFileName), target);
+        m_installed = CopyDriverFile(m_folders.program + QLatin1String(kVibraFolder) + QLatin1String(kDriverFileName),
+                                     target);
     showMessage(QStringLiteral("OK!"));
     close();
 }
 
 bool TForm1::CopyDriverFile(const QString& source, const QString& target)
 {
-    if (ReplaceFileWithCopy(source, target))
+    const InstallResult result = InstallDriver(source, target);
+    if (result.succeeded())
         return true;
-    showMessage(FailureMessage(source, target));
+    showMessage(InstallFailureMessage(source, target, result));
     return false;
+}
+
+int RunInstaller(TForm1& form)
+{
+    form.show();
+    const int loop = QApplication::exec();
+    return loop == 0 && form.installed() ? 0 : 1;
 }
 
 void TForm1::showMessage(const QString& text)

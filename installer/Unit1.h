@@ -23,12 +23,15 @@ public:
     explicit TForm1(const DriverFolders& folders, QWidget* parent = nullptr);
 
     const DriverFolders& folders() const { return m_folders; }
-    // Replaces the message box (tests, headless runs). An empty sink restores the box.
+    // Replaces the message box (tests and the test program). An empty sink restores the box.
     void setMessageSink(MessageSink sink);
+    // True once "Install" has put a build in place; the program's exit status says so.
+    bool installed() const { return m_installed; }
 
     void FormCreate();   // selects item 0, "Ohaus"
     void BitBtn1Click(); // copies the chosen make's build, shows "OK!", closes the window
-    // Copies source over target; on failure shows the four-line message and returns false.
+    // Checks the build and copies it over target; on failure shows the four-line message naming the reason
+    // and returns false, and the old target stays.
     bool CopyDriverFile(const QString& source, const QString& target);
 
     QListWidget* ListBox = nullptr;
@@ -39,6 +42,11 @@ private:
 
     DriverFolders m_folders;
     MessageSink m_messages;
+    bool m_installed = false;
 };
+
+// Shows the window and runs the event loop until it closes. The exit status is 0 only when "Install" put a
+// build in place, so a script or a package step can tell a failed install.
+int RunInstaller(TForm1& form);
 
 }  // namespace pondset

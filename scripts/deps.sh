@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Fallmass need, only when some are missing.
-# Sourced by scripts/run and scripts/test; safe to run again.
+# Installs the Debian packages that building, testing and packaging Fallmass need, only when some are missing.
+# Run by scripts/run, scripts/test, scripts/package, scripts/sanitize and scripts/fuzz; safe to run again.
+# The list is complete for a minimal Debian 12 (debootstrap --variant=minbase plus git, ca-certificates and
+# sudo): scripts/fresh-root proves it. Nothing may rely on a package that merely happens to be installed.
 set -euo pipefail
 
 FALLMASS_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6svg6
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6svg6 qt6-translations-l10n
   libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev zlib1g-dev
@@ -13,6 +15,8 @@ FALLMASS_PACKAGES=(
   python3 python3-openpyxl python3-numpy python3-scipy
   xvfb xauth xdg-utils
   clang libclang-rt-14-dev
+  file dpkg-dev desktop-file-utils
+  ccache
 )
 
 missing=()

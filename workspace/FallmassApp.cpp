@@ -4,44 +4,18 @@
 #include "analysis/Unit2.h"
 #include "analysis/Unit3.h"
 #include "analysis/unit7.h"
+#include "chart/QtTranslation.h"
 #include "chart/SimplCht.h"
 #include "workspace/About.h"
 #include "workspace/Unit6.h"
 #include "workspace/CommandPictures.h"
+#include "workspace/TerminationSignals.h"
 
 #include <QApplication>
-#include <QTimer>
 
 #include <cstdio>
 
 namespace fm {
-
-namespace {
-
-// Quits the program right after the first paint of the watched widget.
-class FirstPaintProbe : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            m_seen = true;
-            QTimer::singleShot(0, qApp, [] {
-                std::fputs("first paint\n", stdout);
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool m_seen = false;
-};
-
-}  // namespace
 
 FallmassApp::FallmassApp(const BalanceDriver& driver)
 {
@@ -88,14 +62,16 @@ bool ReportMissingDisplay()
     return true;
 }
 
-int RunFallmass(QApplication& app, const BalanceDriver& driver)
+int RunFallmass(QApplication& app, const BalanceDriver& driver,
+                const std::function<void(FallmassApp&)>& beforeLoop)
 {
     QApplication::setApplicationName(QStringLiteral("Fallmass"));
+    InstallQtTranslation(app);
     QApplication::setWindowIcon(QIcon(ProgramPicture(32)));
+    QuitOnTerminationSignals(app);
     FallmassApp program(driver);
-    FirstPaintProbe probe;
-    if (qEnvironmentVariableIsSet("FALLMASS_EXIT_AFTER_FIRST_PAINT"))
-        program.mainWindow().SimpleChart1->installEventFilter(&probe);
+    if (beforeLoop)
+        beforeLoop(program);
     program.mainWindow().showMaximized();
     return app.exec();
 }

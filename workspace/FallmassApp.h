@@ -6,6 +6,7 @@
 #include "workspace/BalanceDriver.h"
 #include "workspace/Unit1.h"
 
+#include <functional>
 #include <memory>
 
 class QApplication;
@@ -29,11 +30,12 @@ private:
     std::unique_ptr<TAboutBox> m_aboutBox;
 };
 
-// Sets the application title, creates the windows, shows the main window maximized and runs the message
-// loop until it closes. With FALLMASS_EXIT_AFTER_FIRST_PAINT set in the environment the program prints
-// "first paint" on standard output once the main window's chart has been painted, and quits: the start-up
-// time measurement uses it.
-int RunFallmass(QApplication& app, const BalanceDriver& driver);
+// Sets the application title, loads Qt's translations for the system locale, creates the windows, shows the
+// main window maximized and runs the message loop until it closes or a termination signal arrives.
+// beforeLoop, when given, sees the windows before the main window is shown (test programs watch the first
+// paint through it).
+int RunFallmass(QApplication& app, const BalanceDriver& driver,
+                const std::function<void(FallmassApp&)>& beforeLoop = {});
 
 // Before the QApplication exists: when there is no display to open windows on (no DISPLAY or
 // WAYLAND_DISPLAY and no QT_QPA_PLATFORM chosen), says so on standard error and returns true.

@@ -3,6 +3,7 @@
 #include "numeric/Checked.h"
 #include "numeric/SeriesHelpers.h"
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,9 +19,27 @@ int32_t CheckedCount(const TMeasureData& d)
     return n;
 }
 
+namespace {
+
+// A time that is not a finite number has no place between two bounds: without this check the comparisons
+// below would drop it silently, even when the whole range is kept.
+void requireFiniteTimes(int32_t n, const double* t)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        if (std::isfinite(t[i]))
+            continue;
+        const char* what = std::isnan(t[i]) ? " не является числом" : " бесконечно";
+        throw std::runtime_error("Выбор интервала невозможен: время отсчета " + std::to_string(i + 1) + what +
+                                 ". Данные не изменены.");
+    }
+}
+
+}  // namespace
+
 void CutInterval(TMeasureData& d, double lower, double upper)
 {
     const int32_t n = CheckedCount(d);
+    requireFiniteTimes(n, TimeSeries(d));
     // The source is a copy of the record as it is now; the result is built in a second copy, so the
     // parameters and the slots above the new count carry over and a fault leaves `d` untouched.
     auto source = std::make_unique<MeasureRecord>();

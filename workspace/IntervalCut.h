@@ -20,8 +20,9 @@ int32_t CheckedCount(const TMeasureData& d);
 // A cut that keeps one sample has no step of its own: the spacing of the series before the cut is taken
 // (its first two samples), so the sample gets the time of one interval as in a polled series; when the
 // series before the cut had a single sample too, that sample keeps its time. A cut that keeps none gives
-// Count 0. Arithmetic faults raise fm::ArithmeticError; `d` is then unchanged (the result is built in a
-// temporary copy and stored at the end).
+// Count 0. A series with a time that is NaN or infinite is refused with std::runtime_error naming the
+// sample. Arithmetic faults raise fm::ArithmeticError. On any error `d` is unchanged (the result is built in
+// a temporary copy and stored at the end).
 void CutInterval(TMeasureData& d, double lower, double upper);
 
 }  // namespace fm

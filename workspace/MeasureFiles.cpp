@@ -1,16 +1,20 @@
 #include "workspace/MeasureFiles.h"
 
+#include "files/SafeWrite.h"
 #include "numeric/NumberText.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <bit>
-#include <cstring>
+#include <cerrno>
 #include <memory>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fm {
 
@@ -25,15 +29,104 @@ constexpr std::size_t liquidDensityOffset = offsetof(TMeasureData, LiquidDensity
 constexpr std::size_t substanceDensityOffset = offsetof(TMeasureData, SubstanceDensity);
 constexpr std::size_t heightOffset = offsetof(TMeasureData, Height);
 
-// Text files are written in blocks of whole lines, so a failure keeps every complete block before it.
-constexpr qsizetype textBlockSize = 64 * 1024;
-
 void putInt(std::byte* at, int32_t v) { qToLittleEndian(v, at); }
 void putDouble(std::byte* at, double v) { qToLittleEndian(std::bit_cast<uint64_t>(v), at); }
 int32_t getInt(const std::byte* at) { return qFromLittleEndian<int32_t>(at); }
 double getDouble(const std::byte* at) { return std::bit_cast<double>(qFromLittleEndian<uint64_t>(at)); }
 
 QString displayName(const QString& path) { return QFileInfo(path).fileName(); }
+
+// Why a file cannot be read, in the user's words.
+QString readFailureReason(int error)
+{
+    switch (error) {
+    case ENOENT: return QStringLiteral("файл не найден");
+    case ENOTDIR: return QStringLiteral("часть пути не является папкой");
+    case EACCES:
+    case EPERM: return QStringLiteral("нет прав на чтение");
+    case ELOOP: return QStringLiteral("слишком много символических ссылок");
+    case ENAMETOOLONG: return QStringLiteral("слишком длинное имя");
+    case EIO: return QStringLiteral("ошибка ввода-вывода");
+    default: return QString::fromStdString(DescribeFileError(error));  // never "Unknown error"
+    }
+}
+
+// What a path names when it is not a regular file. Reading a FIFO or a terminal would wait for a writer
+// or for input for ever, and a device may never end; none of them can hold a measurement.
+QString nonRegularKind(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("это папка, а не файл");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("это именованный канал, а не файл с данными");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("это сокет, а не файл с данными");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("это устройство, а не файл с данными");
+    return QStringLiteral("это не обычный файл");
+}
+
+// A regular file opened for reading, never anything else: the path is looked at before it is opened, and
+// the open descriptor again, since the name may have been replaced in between. O_NONBLOCK keeps the open
+// itself from waiting on a FIFO put there in that moment; for a regular file it changes nothing.
+class InputFile {
+public:
+    InputFile(const QByteArray& systemPath, const QString& path) : m_path(path)
+    {
+        const QString cannotOpen = QStringLiteral("Не удается открыть файл \"%1\": %2");
+        struct stat info {};
+        if (::stat(systemPath.constData(), &info) != 0)
+            fail(cannotOpen, readFailureReason(errno));
+        if (!S_ISREG(info.st_mode))
+            fail(cannotOpen, nonRegularKind(info.st_mode));
+        m_fd.fd = ::open(systemPath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (m_fd.fd < 0)
+            fail(cannotOpen, readFailureReason(errno));
+        if (::fstat(m_fd.fd, &info) != 0)
+            fail(cannotOpen, readFailureReason(errno));
+        if (!S_ISREG(info.st_mode))
+            fail(cannotOpen, nonRegularKind(info.st_mode));
+    }
+
+    // Reads up to `size` bytes, fewer only at the end of the file.
+    void read(std::byte* into, std::size_t size) const
+    {
+        std::size_t got = 0;
+        while (got < size) {
+            const ssize_t n = ::read(m_fd.fd, into + got, size - got);
+            if (n == 0)
+                break;
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                fail(QStringLiteral("Ошибка чтения файла \"%1\": %2"), readFailureReason(errno));
+            }
+            got += std::size_t(n);
+        }
+    }
+
+private:
+    // Closes the descriptor also when the constructor throws after opening it.
+    struct Descriptor {
+        Descriptor() = default;
+        Descriptor(const Descriptor&) = delete;
+        Descriptor& operator=(const Descriptor&) = delete;
+        ~Descriptor()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+        int fd = -1;
+    };
+
+    [[noreturn]] void fail(const QString& text, const QString& reason) const
+    {
+        throw FileError(text.arg(m_path, reason).toStdString());
+    }
+
+    QString m_path;
+    Descriptor m_fd;
+};
 
 }  // namespace
 
@@ -67,15 +160,17 @@ void DecodeRecord(const std::byte* image, TMeasureData& r)
 
 void LoadMeasureFile(const QString& path, TMeasureData& record)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Не удается открыть файл \"%1\": %2").arg(path, file.errorString()).toStdString());
+    LoadMeasureFileAt(QFile::encodeName(path), record);
+}
+
+void LoadMeasureFileAt(const QByteArray& systemPath, TMeasureData& record)
+{
+    const QString path = QFile::decodeName(systemPath);
+    const InputFile file(systemPath, path);
 
     auto image = std::make_unique<RecordImage>();
     EncodeRecord(record, image->data());
-    const qint64 got = file.read(reinterpret_cast<char*>(image->data()), qint64(MeasureFileSize));
-    if (got < 0)
-        throw FileError(QStringLiteral("Ошибка чтения файла \"%1\": %2").arg(path, file.errorString()).toStdString());
+    file.read(image->data(), MeasureFileSize);
 
     const int32_t count = getInt(image->data() + countOffset);
     if (count < 0 || count > MaxSamples) {
@@ -91,48 +186,27 @@ void SaveMeasureFile(const QString& path, const TMeasureData& record)
 {
     auto image = std::make_unique<RecordImage>();
     EncodeRecord(record, image->data());
+    WriteFileWhole(QFile::encodeName(path).toStdString(),
+                   std::string_view(reinterpret_cast<const char*>(image->data()), image->size()));
+}
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(QStringLiteral("Не удается создать файл \"%1\": %2").arg(path, file.errorString()).toStdString());
-    if (file.write(reinterpret_cast<const char*>(image->data()), qint64(MeasureFileSize)) != qint64(MeasureFileSize)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw FileError(QStringLiteral("Ошибка записи файла \"%1\": %2").arg(path, reason).toStdString());
+std::string TextExportBytes(const TMeasureData& record, char sep)
+{
+    std::string text;
+    const int32_t count = record.Count < 0 ? 0 : (record.Count > MaxSamples ? MaxSamples : record.Count);
+    text.reserve(std::size_t(count) * 48);
+    for (int32_t i = 0; i < count; ++i) {
+        text += FormatGeneral(record.Time[i], sep);
+        text += '\t';
+        text += FormatGeneral(record.Mass[i], sep);
+        text += "\r\n";
     }
-    if (!file.commit())
-        throw FileError(QStringLiteral("Ошибка записи файла \"%1\": %2").arg(path, file.errorString()).toStdString());
+    return text;
 }
 
 void SaveTextExport(const QString& path, const TMeasureData& record, char sep)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw FileError(QStringLiteral("Не удается создать файл \"%1\": %2").arg(path, file.errorString()).toStdString());
-
-    auto fail = [&] {
-        throw FileError(QStringLiteral("Ошибка записи файла \"%1\": %2").arg(path, file.errorString()).toStdString());
-    };
-    std::string block;
-    block.reserve(textBlockSize + 128);
-    auto flushBlock = [&] {
-        if (!block.empty() && file.write(block.data(), qint64(block.size())) != qint64(block.size()))
-            fail();
-        block.clear();
-    };
-    const int32_t count = record.Count < 0 ? 0 : (record.Count > MaxSamples ? MaxSamples : record.Count);
-    for (int32_t i = 0; i < count; ++i) {
-        block += FormatGeneral(record.Time[i], sep);
-        block += '\t';
-        block += FormatGeneral(record.Mass[i], sep);
-        block += "\r\n";
-        if (qsizetype(block.size()) >= textBlockSize)
-            flushBlock();
-    }
-    flushBlock();
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        fail();
+    WriteFileWhole(QFile::encodeName(path).toStdString(), TextExportBytes(record, sep));
 }
 
 SaveKind SaveKindOf(const QString& path)

@@ -1,20 +1,23 @@
 // The measurement record on disk: the 160040-byte little-endian ".dat" image (read and written) and the
 // tab-separated ".txt" export (written only). Used by the main window's Open and Save commands and by the
-// on-disk copy kept while polling. No widgets here: every function takes paths and the decimal separator.
+// archive of polled series. No widgets here: every function takes paths and the decimal separator.
 #pragma once
 
+#include "files/SafeWrite.h"
 #include "workspace/MeasureData.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
 #include <cstddef>
 #include <stdexcept>
+#include <string>
 
 namespace fm {
 
-// A file that cannot be opened, read, created or written, or whose content is not a measurement.
-// The text names the file and is meant for the user.
+// A file that cannot be opened or read, or whose content is not a measurement. The text names the file and
+// is meant for the user. Writing fails with FileWriteError.
 struct FileError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -30,15 +33,21 @@ void DecodeRecord(const std::byte* image, TMeasureData& record);
 // Open: the first min(length, 160040) bytes of the file replace the same bytes of the record's image;
 // the rest of the record keeps its values, bytes after 160040 are ignored. Any name and extension is read.
 // All or nothing: a file that cannot be read, or whose Count would lie outside 0..MaxSamples, throws
-// FileError and leaves the record untouched.
+// FileError and leaves the record untouched. Only regular files are read: a FIFO, a device, a socket or a
+// folder is refused at once, without being opened for reading.
 void LoadMeasureFile(const QString& path, TMeasureData& record);
+// The same for a path as the system spells it (bytes, as on a command line), so that names that are not
+// valid UTF-8 open too; the messages show the name decoded.
+void LoadMeasureFileAt(const QByteArray& systemPath, TMeasureData& record);
 
 // Writes the whole record, 160040 bytes. The old file of that name is replaced only once the new one is
-// completely written, so a failed save leaves it as it was. Throws FileError.
+// completely written, so a failed save leaves it as it was. Throws FileWriteError (files/SafeWrite.h).
 void SaveMeasureFile(const QString& path, const TMeasureData& record);
 
-// One line per sample: time, TAB, mass, CR LF, numbers in the general format with `sep`. Count 0 gives an
-// empty file. On a failure the lines written so far stay in the file, then FileError is thrown.
+// The text export: one line per sample, time, TAB, mass, CR LF, numbers in the general format with `sep`.
+// Count 0 gives no text.
+std::string TextExportBytes(const TMeasureData& record, char sep);
+// Writes TextExportBytes whole or not at all, like SaveMeasureFile. Throws FileWriteError.
 void SaveTextExport(const QString& path, const TMeasureData& record, char sep);
 
 // How Save treats a chosen name: by the upper-cased extension of its file name (from the last dot on).

@@ -1,5 +1,7 @@
 #include "workspace/MeasureJournal.h"
 
+#include "files/SafeWrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -77,24 +79,15 @@ QByteArray candidateName(const QByteArray& folder, const QByteArray& baseName, i
     return name + ".dat";
 }
 
-}  // namespace
-
-QString FileErrorReason(int err)
+// The reason in the words every writer of the system uses; EEXIST only ever means that no free name was left.
+QString failureReason(int err)
 {
-    switch (err) {
-    case ENOSPC: return QStringLiteral("на диске нет места");
-    case EDQUOT: return QStringLiteral("исчерпана дисковая квота");
-    case EFBIG: return QStringLiteral("превышен допустимый размер файла");
-    case EACCES:
-    case EPERM: return QStringLiteral("нет прав на запись");
-    case EROFS: return QStringLiteral("файловая система открыта только для чтения");
-    case ENOENT: return QStringLiteral("папка не существует");
-    case ENOTDIR: return QStringLiteral("на месте папки находится файл");
-    case EEXIST: return QStringLiteral("все подходящие имена файлов заняты");
-    case EIO: return QStringLiteral("ошибка ввода-вывода на диске");
-    default: return QStringLiteral("системная ошибка %1 (%2)").arg(err).arg(QString::fromLocal8Bit(std::strerror(err)));
-    }
+    if (err == EEXIST)
+        return QStringLiteral("все подходящие имена файлов заняты");
+    return QString::fromStdString(DescribeFileError(err));
 }
+
+}  // namespace
 
 MeasureJournal::MeasureJournal(QString folder)
     : m_folder(std::move(folder)),
@@ -174,7 +167,7 @@ std::optional<QString> MeasureJournal::failure() const
         err = m_failedErrno;
         file = m_file.isEmpty() ? m_intended : m_file;
     }
-    const QString reason = FileErrorReason(err);
+    const QString reason = failureReason(err);
     QString what;
     switch (stage) {
     case Stage::Folder:

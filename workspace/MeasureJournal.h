@@ -102,7 +102,4 @@ private:
 // The archive folder: $XDG_DATA_HOME/fallmass/series (in the generic data folder of the user).
 QString DefaultArchiveFolder();
 
-// The plain Russian words for a system error number of a file operation ("на диске нет места", ...).
-QString FileErrorReason(int err);
-
 }  // namespace fm

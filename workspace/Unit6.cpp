@@ -2,6 +2,7 @@
 
 #include "chart/Prompts.h"
 #include "chart/SimplCht.h"
+#include "chart/StandardButtons.h"
 #include "numeric/Checked.h"
 
 #include <QPushButton>
@@ -66,7 +67,7 @@ TCaseDlg::TCaseDlg(QWidget* parent)
     BtnOK = new QPushButton(QStringLiteral("OK"), this);
     BtnOK->setGeometry(OkLeft, ButtonTop, ButtonWidth, ButtonHeight);
     BtnOK->setDefault(true);
-    BitBtn1 = new QPushButton(QStringLiteral("Cancel"), this);
+    BitBtn1 = new QPushButton(fm::StandardButtonText(QDialogButtonBox::Cancel), this);
     BitBtn1->setGeometry(CancelLeft, ButtonTop, ButtonWidth, ButtonHeight);
     connect(BtnOK, &QPushButton::clicked, this, [this] { fm::Guarded([this] { accept(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { fm::Guarded([this] { reject(); }); });

@@ -5,13 +5,13 @@
 // decimal comma under some locales.)
 #include "workspace/Workbook.h"
 
+#include "files/SafeWrite.h"
+
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
@@ -128,7 +128,7 @@ void put32(std::string& out, uint32_t v)
 
 class ZipWriter {
 public:
-    ZipWriter(std::FILE* file, std::string path) : m_file(file), m_path(std::move(path))
+    ZipWriter()
     {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
@@ -168,6 +168,9 @@ public:
         write(packed);
         m_entries.push_back(std::move(e));
     }
+
+    // The whole container, once finish() has added the central directory.
+    const std::string& bytes() const { return m_bytes; }
 
     void finish()
     {
@@ -230,13 +233,11 @@ private:
 
     void write(std::string_view bytes)
     {
-        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
-            throw std::runtime_error("Ошибка записи файла таблицы \"" + m_path + "\".");
+        m_bytes += bytes;
         m_offset += bytes.size();
     }
 
-    std::FILE* m_file;
-    std::string m_path;
+    std::string m_bytes;
     uint64_t m_offset = 0;
     uint32_t m_dosTime = 0;
     uint32_t m_dosDate = 0;
@@ -289,29 +290,16 @@ void WriteSeriesWorkbook(const std::string& path, int32_t n, const std::function
         throw std::runtime_error("Число измерений не может быть отрицательным.");
     const std::string sheet = sheetPart(n, readRow, afterRow);
 
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        const int cause = errno;
-        throw std::runtime_error("Не удается создать файл таблицы \"" + path + "\": " + std::strerror(cause));
-    }
-    try {
-        ZipWriter zip(file, path);
-        zip.add("[Content_Types].xml", withHead(ContentTypes));
-        zip.add("_rels/.rels", withHead(RootRels));
-        zip.add("xl/workbook.xml", withHead(WorkbookPart));
-        zip.add("xl/_rels/workbook.xml.rels", withHead(WorkbookRels));
-        zip.add("xl/styles.xml", withHead(Styles));
-        zip.add("xl/worksheets/sheet1.xml", sheet);
-        zip.finish();
-    } catch (...) {
-        std::fclose(file);
-        std::remove(path.c_str());
-        throw;
-    }
-    if (std::fclose(file) != 0) {
-        std::remove(path.c_str());
-        throw std::runtime_error("Ошибка записи файла таблицы \"" + path + "\".");
-    }
+    // The container is built in memory (a full series packs to a few hundred kilobytes) and written whole.
+    ZipWriter zip;
+    zip.add("[Content_Types].xml", withHead(ContentTypes));
+    zip.add("_rels/.rels", withHead(RootRels));
+    zip.add("xl/workbook.xml", withHead(WorkbookPart));
+    zip.add("xl/_rels/workbook.xml.rels", withHead(WorkbookRels));
+    zip.add("xl/styles.xml", withHead(Styles));
+    zip.add("xl/worksheets/sheet1.xml", sheet);
+    zip.finish();
+    WriteFileWhole(path, zip.bytes());
 }
 
 void WriteSeriesWorkbook(const std::string& path, int32_t n, const double* time, const double* mass)

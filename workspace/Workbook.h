@@ -14,12 +14,12 @@ struct WorkbookRow {
     double mass = 0.0;
 };
 
-// Writes the workbook to `path`, replacing whatever file is there (callers hand in a new file of their
-// own). Row i + 1 (i = 1..n) holds readRow(i); readRow is called once per row, in order, right when that
+// Writes the workbook to `path`, replacing whatever file is there. Row i + 1 (i = 1..n) holds readRow(i); readRow is called once per row, in order, right when that
 // row is written, and afterRow() (when given) after each row, so a caller can let pending events run
 // while it writes. The cells keep the doubles exactly (shortest text that reads back as the same double).
-// Throws std::runtime_error when n is negative, a value is not finite (a cell cannot hold it) or the file
-// cannot be written; a partly written file is removed.
+// Throws std::runtime_error when n is negative or a value is not finite (a cell cannot hold it), and
+// FileWriteError (files/SafeWrite.h) when the file cannot be written; the file is written whole or not at
+// all, so a failure leaves an old file of that name as it was.
 void WriteSeriesWorkbook(const std::string& path, int32_t n, const std::function<WorkbookRow(int32_t i)>& readRow,
                          const std::function<void()>& afterRow = {});
 

@@ -114,20 +114,19 @@ void BM_ResidentMemoryOver10000Ticks(benchmark::State& state)
 }
 BENCHMARK(BM_ResidentMemoryOver10000Ticks)->Unit(benchmark::kSecond)->Iterations(1);
 
-// From the start of the process to the first paint of the main window's chart (the program prints
-// "first paint" and quits when FALLMASS_EXIT_AFTER_FIRST_PAINT is set).
+// From the start of the process to the first paint of the main window's chart, through the test build of the
+// program that prints "first paint" and quits (bound to its driver exactly as Fallmass).
 void BM_StartUpToFirstPaint(benchmark::State& state)
 {
     QTemporaryDir dataHome;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FALLMASS_EXIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
     for (auto _ : state) {
         QProcess process;
         process.setProcessEnvironment(env);
         QElapsedTimer clock;
         clock.start();
-        process.start(QStringLiteral(FALLMASS_PROGRAM), {});
+        process.start(QStringLiteral(FALLMASS_FIRST_PAINT_PROGRAM), {});
         bool painted = false;
         while (!painted && process.waitForReadyRead(5000))
             painted = process.readAllStandardOutput().contains("first paint");

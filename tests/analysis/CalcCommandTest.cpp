@@ -1,5 +1,6 @@
 // "Расчет" end to end through TForm1 with a scripted user: which dialogs and messages appear, what the
 // results windows hold, and the report and picture files.
+#include "analysis/Sedimentation.h"
 #include "analysis/UNIT4.h"
 #include "analysis/Unit2.h"
 #include "analysis/Unit3.h"
@@ -23,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace fm {
@@ -95,16 +98,39 @@ TEST_F(CalcCommand, TestExampleFillsTheWindowsAsWorkedOut)
     for (int k = 0; k < 32; ++k)
         EXPECT_EQ(report.Lines()[k].toStdString(), reference::ReportN10[k]) << k + 1;
 
-    EXPECT_EQ(results.SimpleChart3->Data().N, 10);
-    EXPECT_EQ(results.SimpleChart1->Data().N, 10);
-    EXPECT_EQ(results.SimpleChart2->Data().Y[0], results.SimpleChart2->Data().Y[0]);
+    // The curve holds (tau, m), the integral histogram (r, Q), the differential one (r, P).
+    const SedimentationPoints p = ComputeSedimentation(form.Data);
+    const struct {
+        const TSimpleChart* chart;
+        const std::array<double, MaxCalcPoints>* x;
+        const std::array<double, MaxCalcPoints>* y;
+    } series[] = {{results.SimpleChart3, &p.Tau, &p.Mass},
+                  {results.SimpleChart1, &p.Radius, &p.Sum},
+                  {results.SimpleChart2, &p.Radius, &p.Increment}};
+    for (const auto& s : series) {
+        ASSERT_EQ(s.chart->Data().N, 10) << s.chart->SCYTitle().toStdString();
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(s.chart->Data().X[i], (*s.x)[size_t(i)]) << s.chart->SCYTitle().toStdString() << " " << i;
+            EXPECT_EQ(s.chart->Data().Y[i], (*s.y)[size_t(i)]) << s.chart->SCYTitle().toStdString() << " " << i;
+        }
+    }
     EXPECT_EQ(graph.Picture().size(), QSize(600, 350));
     EXPECT_EQ(form.Data.CalcPoints, 10);
 
-    // The first tangent (the steepest) starts at the bottom-left corner of the plot area: at tau_1 it
-    // touches the curve at its lowest point.
-    const QImage& curve = results.SimpleChart3->Picture();
-    EXPECT_EQ(curve.pixel(50, curve.height() - 50) | 0xFF000000u, qRgb(0, 128, 0));
+    // Every tangent's left end is where the formula puts it at the size the chart was laid out at (its
+    // page's), and the picture has that size.
+    TSimpleChart& chart = *results.SimpleChart3;
+    const QImage& curve = chart.Picture();
+    ASSERT_EQ(curve.size(), chart.size());
+    const int h = curve.height();
+    const double lo = *std::min_element(p.Mass.begin(), p.Mass.begin() + 10);
+    const double hi = *std::max_element(p.Mass.begin(), p.Mass.begin() + 10);
+    for (int i = 0; i < 10; ++i) {
+        const double y = (h - 50) - (p.Intercept[size_t(i)] + p.Slope[size_t(i)] * p.Tau[0] - lo) * (h - 70) / (hi - lo);
+        const int row = int(std::nearbyint(y));
+        if (row >= 0 && row < h)
+            EXPECT_EQ(curve.pixel(50, row) | 0xFF000000u, qRgb(0, 128, 0)) << "tangent " << i + 1 << " row " << row;
+    }
 }
 
 TEST_F(CalcCommand, FewerPointsShowFewerRowsAndTheTabLeftStays)

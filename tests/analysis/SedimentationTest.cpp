@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 namespace fm {
 namespace {
@@ -142,6 +143,44 @@ TEST(ComputeSedimentation, ArithmeticFaultsRaise)
     auto equalTimes = MakeRecord(20, [](int k) { return k * 0.1; });
     equalTimes->data.Time[5] = equalTimes->data.Time[4];
     EXPECT_THROW(ComputeSedimentation(equalTimes->data), ArithmeticError);
+}
+
+// Times that go back (two recordings joined, a clock reset) gave plausible-looking but wrong radii. The
+// first sample out of order is named; equal neighbours still fail in the spline as before.
+TEST(ComputeSedimentation, DecreasingTimesAreRefusedNamingTheFirstSampleOutOfOrder)
+{
+    struct Case {
+        const char* name;
+        void (*spoil)(TMeasureData&);
+        const char* says;
+    };
+    const Case cases[] = {
+        {"one step back", [](TMeasureData& d) { d.Time[6] = d.Time[5] - 0.01; },
+         "время отсчета 7 меньше времени отсчета 6"},
+        {"the last sample", [](TMeasureData& d) { d.Time[19] = 0.0; },
+         "время отсчета 20 меньше времени отсчета 19"},
+        {"two places", [](TMeasureData& d) { d.Time[3] = d.Time[10] = 0.0; },
+         "время отсчета 4 меньше времени отсчета 3"},
+        {"reversed",
+         [](TMeasureData& d) {
+             for (int k = 0; k < 20; ++k)
+                 d.Time[k] = 20.0 - k;
+         },
+         "время отсчета 2 меньше времени отсчета 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = MakeRecord(20, [](int k) { return k * 0.1; });
+        c.spoil(record->data);
+        try {
+            ComputeSedimentation(record->data);
+            ADD_FAILURE() << "the calculation ran";
+        } catch (const ArithmeticError& e) {
+            ADD_FAILURE() << "an arithmetic fault, not the refusal: " << e.what();
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(ComputeSedimentation, FewerThanThreeSamplesAreRefused)

@@ -186,7 +186,7 @@ TEST(Canvas, SavesAWindowsBitmapWhateverTheExtension)
         fm::SavePictureAsBmp(image, dir.filePath(QStringLiteral("missing/dir/x.bmp")));
         ADD_FAILURE() << "saved into a missing folder";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("Не удается создать файл"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("папка не существует"), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("missing/dir/x.bmp"), std::string::npos) << e.what();
     }
 }

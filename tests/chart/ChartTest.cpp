@@ -292,7 +292,10 @@ TEST_F(ChartTest, DifferenceCurvesHaveTheirOwnScale)
     const std::vector<int> right = rowsIn(399, Green);
     ASSERT_FALSE(right.empty());
     EXPECT_LE(right.front(), 23);
-    EXPECT_EQ(countColour(Blue) > 0, true);
+    // Both curves run across the whole plot: a pixel in each of the 349 columns inside the frame, but where
+    // the derivative, drawn later, crosses the curve.
+    EXPECT_GE(countColour(Red), 340);
+    EXPECT_GE(countColour(Green), 349);
 }
 
 TEST_F(ChartTest, ZeroSecondDerivativeRunsAlongTheMiddleRow)
@@ -511,6 +514,17 @@ TEST(ChartMenu, HasTwentyOneItemsAllVisibleAndOnlyAutoScaleChecked)
     EXPECT_EQ(chart.MstWindow->windowTitle(), QStringLiteral("Mst."));
     EXPECT_EQ(chart.XYWindow->windowTitle(), QStringLiteral("Координаты"));
     EXPECT_FALSE(chart.XYWindow->isVisible());
+}
+
+// A separator that kept its caption "-" showed a stray "-" in the menu under styles that draw a
+// separator's text as a section heading.
+TEST(ChartMenu, SeparatorsCarryNoText)
+{
+    TSimpleChart chart;
+    for (QAction* separator : {chart.Line1Item, chart.Line2Item, chart.Line3Item, chart.Line4Item}) {
+        EXPECT_TRUE(separator->isSeparator());
+        EXPECT_TRUE(separator->text().isEmpty()) << separator->text().toStdString();
+    }
 }
 
 TEST(ChartMenu, VisibilityOfTheFiveConfigurations)

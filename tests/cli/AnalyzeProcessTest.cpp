@@ -93,6 +93,14 @@ std::unique_ptr<MeasureRecord> settlingRecord()
     return r;
 }
 
+// The settling record with its 101st sample taken before the 100th.
+std::unique_ptr<MeasureRecord> timesGoingBack()
+{
+    auto r = settlingRecord();
+    r->data.Time[100] = r->data.Time[99] - 1.0;
+    return r;
+}
+
 // The parameters dialog's answers; unset fields keep what the dialog was filled with.
 struct Answer {
     std::optional<QString> points;
@@ -411,6 +419,7 @@ TEST_F(AnalyzeProcess, FailingCalculationsGiveTheWindowsMessagesAndStatusOne)
         {"equal masses", makeRecord(50, [](int) { return 0.3; }), {}, {}, false},
         {"falling masses", makeRecord(200, [](int k) { return 1 - k / 400.0; }), {}, {}, true},
         {"unreadable viscosity", settlingRecord(), {"--viscosity", "1,5"}, {{}, {"1,5"}}, false},
+        {"times going back", timesGoingBack(), {}, {}, false},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);

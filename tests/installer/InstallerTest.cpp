@@ -1,8 +1,11 @@
-// Pondset: the window, the installation of each make into a driver folder and the failure message, run on
-// temporary program folders with the messages captured.
+// Pondset: the window, the check and installation of each make's build into a driver folder and the failure
+// messages, run on temporary program folders with the messages captured. The builds are real shared
+// libraries made for the tests; write failures are real (an unprivileged user, a file-size limit, a full
+// tmpfs as root), each staged in a child process.
 #include "installer/DriverFiles.h"
-#include "installer/HeadlessTestMode.h"
+#include "installer/Messages.h"
 #include "installer/Unit1.h"
+#include "support/FailingDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +13,17 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdio>
-#include <cstdlib>
+#include <functional>
+#include <iostream>
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -39,19 +46,30 @@ void WriteAll(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-// A stand-in library large enough to need several copy chunks, different for each make.
-QByteArray FakeLibrary(char make, int size)
+QByteArray Build(const char* path)
 {
-    QByteArray bytes("\x7f" "ELF", 4);
-    for (int i = 0; bytes.size() < size; ++i)
-        bytes.append(static_cast<char>((i * 31 + make) & 0xff));
+    const QByteArray bytes = ReadAll(QString::fromUtf8(path));
+    EXPECT_FALSE(bytes.isEmpty()) << path;
     return bytes;
 }
 
-QString FailureText(const QString& source, const QString& target)
+QString FailureText(const QString& source, const QString& target, const QString& reason)
 {
-    return QStringLiteral("Не удалось скопировать файл \n") + source + "->" + target +
-           QStringLiteral("!\nВозможно Вы не обладаете правами администратора.\nПопробуйте скопировать файл вручную.");
+    return QStringLiteral("Не удалось скопировать файл \n") + source + "->" + target + "!\n" + reason;
+}
+
+// Missing rights keep the classic advice.
+QString RightsText(const QString& source, const QString& target)
+{
+    return FailureText(source, target,
+                       QStringLiteral("Возможно Вы не обладаете правами администратора.\n"
+                                      "Попробуйте скопировать файл вручную."));
+}
+
+// Every other reason is named, and the operator learns that the driver in place stays.
+QString ReasonText(const QString& source, const QString& target, const QString& reason)
+{
+    return FailureText(source, target, reason + QStringLiteral("\nУстановленный драйвер не изменен."));
 }
 
 // A program folder with both makes' builds and an empty target folder, and a form that records its messages.
@@ -77,7 +95,7 @@ protected:
     QString target() const { return m_folders.target + "libpondlink.so"; }
 
     // One run of the program: the window opens, the operator picks a row (-1: none) and presses Install.
-    QStringList runInstall(int row)
+    QStringList runInstall(int row, bool* installed = nullptr)
     {
         TForm1 form(m_folders);
         QStringList texts;
@@ -92,6 +110,8 @@ protected:
             form.ListBox->setCurrentRow(row);
         QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
         EXPECT_FALSE(form.isVisible()) << "the window closes after every attempt";
+        if (installed)
+            *installed = form.installed();
         return texts;
     }
 
@@ -102,8 +122,8 @@ protected:
 
     QTemporaryDir m_root;
     DriverFolders m_folders;
-    const QByteArray m_ohaus = FakeLibrary('O', 200'000);
-    const QByteArray m_vibra = FakeLibrary('V', 150'001);
+    const QByteArray m_ohaus = Build(TEST_DRIVER_OHAUS);
+    const QByteArray m_vibra = Build(TEST_DRIVER_VIBRA);
 };
 
 TEST(PondsetWindow, HasTheLayoutAndStartsWithOhausSelected)
@@ -151,51 +171,163 @@ TEST_F(PondsetInstall, ASecondRunWithTheOtherMakeReplacesTheFirst)
     EXPECT_EQ(ReadAll(target()), m_vibra);
 }
 
-TEST_F(PondsetInstall, TheCopyGetsTheSourcePermissions)
+// The copy takes the build's permission bits, whatever the umask of the shell Pondset was started from: an
+// administrator's umask of 077 would otherwise leave a driver that no operator's Fallmass can load.
+TEST_F(PondsetInstall, TheCopyGetsTheSourcePermissionsWhateverTheUmask)
 {
     const auto executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                             QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(ohausSource(), executable));
+    const mode_t oldUmask = ::umask(077);
     runInstall(0);
+    ::umask(oldUmask);
     constexpr int kOwnerGroupOther = 0x7077;  // the 0x0700 bits describe the current user, not the file
     EXPECT_EQ(QFile::permissions(target()) & kOwnerGroupOther, executable & kOwnerGroupOther);
 }
 
-TEST_F(PondsetInstall, MissingSourceNamesBothFullPathsThenOkAndKeepsTheOldDriver)
+TEST_F(PondsetInstall, MissingBuildIsNamedThenOkAndTheOldDriverStays)
 {
     runInstall(0);
     ASSERT_TRUE(QFile::remove(vibraSource()));
-    EXPECT_EQ(runInstall(1), (QStringList{FailureText(vibraSource(), target()), "OK!"}));
+    bool installed = true;
+    EXPECT_EQ(runInstall(1, &installed),
+              (QStringList{ReasonText(vibraSource(), target(), QStringLiteral("Файл сборки драйвера не найден.")),
+                           "OK!"}));
+    EXPECT_FALSE(installed);
     EXPECT_EQ(ReadAll(target()), m_ohaus);
     EXPECT_EQ(driverFolderEntries(), QStringList{"libpondlink.so"});
 }
 
 TEST_F(PondsetInstall, NoItemSelectedOnlySaysOk)
 {
-    EXPECT_EQ(runInstall(-1), QStringList{"OK!"});
+    bool installed = true;
+    EXPECT_EQ(runInstall(-1, &installed), QStringList{"OK!"});
+    EXPECT_FALSE(installed);
     EXPECT_FALSE(QFile::exists(target()));
 }
 
 TEST_F(PondsetInstall, MissingTargetFolderFailsWithTheMessageAndCreatesNothing)
 {
     ASSERT_TRUE(QDir(m_folders.target).removeRecursively());
-    EXPECT_EQ(runInstall(0), (QStringList{FailureText(ohausSource(), target()), "OK!"}));
+    EXPECT_EQ(runInstall(0), (QStringList{ReasonText(ohausSource(), target(), "Папка не существует."), "OK!"}));
     EXPECT_FALSE(QFileInfo::exists(m_folders.target));
 }
 
-// Without write rights on the driver folder (a system-wide install run by a user) the copy fails with the
-// message and leaves neither a partial library nor a temporary file.
-TEST_F(PondsetInstall, ReadOnlyTargetFolderFailsAndLeavesTheOldDriverWhole)
+// A 0-byte or broken build used to be installed with "OK!", and Fallmass then could not start at all. A build
+// is put in place only when it loads and exports the four functions Fallmass binds.
+TEST_F(PondsetInstall, BuildsThatCannotServeFallmassAreRefusedAndTheOldDriverStays)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
+    struct Case {
+        const char* name;
+        std::function<void(const QString& build)> make;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"empty", [](const QString& b) { WriteAll(b, {}); }, "файл пуст"},
+        {"without GetWRes",
+         [](const QString& b) { WriteAll(b, ReadAll(QString::fromUtf8(TEST_DRIVER_WITHOUT_GETWRES))); },
+         "в библиотеке нет функции GetWRes"},
+        {"text", [](const QString& b) { WriteAll(b, "not a library\n"); }, "библиотека не загружается ("},
+        {"cut short",
+         [](const QString& b) { WriteAll(b, ReadAll(QString::fromUtf8(TEST_DRIVER_VIBRA)).left(4096)); },
+         "файл обрезан"},
+        {"FIFO", [](const QString& b) { ASSERT_EQ(::mkfifo(QFile::encodeName(b).constData(), 0644), 0); },
+         "это не обычный файл"},
+        {"folder", [](const QString& b) { ASSERT_TRUE(QDir().mkpath(b)); }, "это не обычный файл"},
+    };
     runInstall(1);
-    ASSERT_TRUE(QFile::setPermissions(m_folders.target, QFile::ReadOwner | QFile::ExeOwner));
-    const QStringList texts = runInstall(0);
-    QFile::setPermissions(m_folders.target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(texts, (QStringList{FailureText(ohausSource(), target()), "OK!"}));
-    EXPECT_EQ(ReadAll(target()), m_vibra);
-    EXPECT_EQ(driverFolderEntries(), QStringList{"libpondlink.so"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::remove(ohausSource()));
+        c.make(ohausSource());
+        bool installed = true;
+        const QStringList texts = runInstall(0, &installed);
+        ASSERT_EQ(texts.size(), 2);
+        EXPECT_TRUE(texts[0].startsWith(FailureText(ohausSource(), target(), "Файл сборки драйвера поврежден: ")))
+            << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].contains(c.reason)) << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].endsWith(".\nУстановленный драйвер не изменен.")) << texts[0].toStdString();
+        EXPECT_EQ(texts[1], "OK!");
+        EXPECT_FALSE(installed);
+        EXPECT_EQ(ReadAll(target()), m_vibra);
+        EXPECT_EQ(driverFolderEntries(), QStringList{"libpondlink.so"});
+        QDir(ohausSource()).removeRecursively();
+        QFile::remove(ohausSource());
+        WriteAll(ohausSource(), m_ohaus);
+    }
+}
+
+// Failures while reading the build or writing the driver folder, staged for real in a child process: as an
+// unprivileged user (root, which the tests may run as, ignores permission bits), under a file-size limit,
+// and on a full tmpfs (root only). Each names its reason and leaves the old driver's bytes and no other file.
+TEST_F(PondsetInstall, WriteFailuresNameTheirReasonAndLeaveTheOldDriverWhole)
+{
+    enum class Trouble { UnreadableBuild, ReadOnlyFolder, FileSizeLimit, FullDisk };
+    struct Case {
+        const char* name;
+        Trouble trouble;
+        bool rights;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"unreadable build", Trouble::UnreadableBuild, true, {}},
+        {"read-only driver folder", Trouble::ReadOnlyFolder, true, {}},
+        {"file-size limit", Trouble::FileSizeLimit, false,
+         QStringLiteral("Файл слишком большой (превышен допустимый размер файла).")},
+        {"full disk", Trouble::FullDisk, false, QStringLiteral("На диске нет свободного места.")},
+    };
+    const auto readable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(m_root.path(), readable | QFile::WriteOwner));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeTree(QString::fromUtf8(c.name).replace(' ', '-'));
+        std::optional<fm::test::SmallTmpfs> disk;
+        if (c.trouble == Trouble::FullDisk) {
+            disk.emplace(256 * 1024);
+            if (!disk->available()) {
+                std::cout << "full disk: not staged (mounting a tmpfs needs root)\n";
+                continue;
+            }
+            m_folders.target = QFile::decodeName(QByteArray::fromStdString(disk->path())) + "/system/";
+            ASSERT_TRUE(QDir().mkpath(m_folders.target));
+        }
+        WriteAll(target(), m_vibra);
+        fm::test::ChildLimits limits;
+        switch (c.trouble) {
+        case Trouble::UnreadableBuild:
+            ASSERT_TRUE(QFile::setPermissions(ohausSource(), {}));
+            break;
+        case Trouble::ReadOnlyFolder:
+            ASSERT_TRUE(QFile::setPermissions(m_folders.target, readable));
+            break;
+        case Trouble::FileSizeLimit:
+            limits.fileSizeLimit = rlim_t(m_ohaus.size() / 2);
+            break;
+        case Trouble::FullDisk:
+            disk->fill();
+            break;
+        }
+        if (c.rights && ::geteuid() == 0)
+            limits.user = fm::test::NobodyId;
+
+        const QStringList entriesBefore = driverFolderEntries();
+        const QString source = ohausSource(), destination = target();
+        const fm::test::ChildResult result = fm::test::RunInChild(
+            [&] {
+                const pondset::InstallResult r = pondset::InstallDriver(source, destination);
+                if (!r.succeeded())
+                    throw std::runtime_error(pondset::InstallFailureMessage(source, destination, r).toStdString());
+            },
+            limits);
+        QFile::setPermissions(m_folders.target, readable | QFile::WriteOwner);
+        QFile::setPermissions(ohausSource(), QFile::ReadOwner | QFile::WriteOwner);
+
+        ASSERT_TRUE(result.threw) << "the install reported success: " << result.message;
+        EXPECT_EQ(QString::fromStdString(result.message),
+                  c.rights ? RightsText(source, destination) : ReasonText(source, destination, c.reason));
+        EXPECT_EQ(ReadAll(destination), m_vibra);
+        EXPECT_EQ(driverFolderEntries(), entriesBefore);
+    }
 }
 
 // A running Fallmass has the old library mapped; overwriting the file in place would change the code under
@@ -242,39 +374,44 @@ TEST_F(PondsetInstall, ProgramFoldersOfAnyLengthAndName)
         EXPECT_EQ(runInstall(1), QStringList{"OK!"});
         EXPECT_EQ(ReadAll(target()), m_vibra);
         ASSERT_TRUE(QFile::remove(vibraSource()));
-        EXPECT_EQ(runInstall(1), (QStringList{FailureText(vibraSource(), target()), "OK!"}));
+        EXPECT_EQ(runInstall(1),
+                  (QStringList{ReasonText(vibraSource(), target(), QStringLiteral("Файл сборки драйвера не найден.")),
+                               "OK!"}));
     }
 }
 
-// The switch the installed-tree test uses: it picks the named make, prints the messages and presses Install.
-TEST_F(PondsetInstall, HeadlessTestModePicksTheMakeAndPrintsTheMessages)
+// Pondset's exit status, through the program the installed-tree test runs (it ends as Pondset does): 0 only
+// after a successful install, so a failed one can be told from a script; "OK!" is shown either way.
+TEST_F(PondsetInstall, ExitStatusIsZeroOnlyAfterASuccessfulInstall)
 {
+    const QString activeDriver = m_folders.program + "libpondlink.so";
+    const QByteArray ok = "Balance Drivers Config: OK!\n--\n";
     struct Case {
         const char* make;
-        QByteArray expectedTarget;
+        bool removeBuild;
+        int status;
     };
-    const Case cases[] = {{"Vibra", m_vibra}, {"none", {}}};
+    const Case cases[] = {{"Vibra", false, 0}, {"none", false, 1}, {"Ohaus", true, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.make);
-        QFile::remove(target());
-        TForm1 form(m_folders);
-        std::FILE* output = std::tmpfile();
-        ASSERT_NE(output, nullptr);
-        qputenv(pondset::kTestInstallVariable, c.make);
-        EXPECT_TRUE(pondset::ArmHeadlessTestMode(form, output));
-        qunsetenv(pondset::kTestInstallVariable);
-        form.show();
-        EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.isVisible(); }));
-
-        std::rewind(output);
-        QByteArray printed(4096, '\0');
-        printed.resize(static_cast<qsizetype>(std::fread(printed.data(), 1, printed.size(), output)));
-        std::fclose(output);
-        EXPECT_EQ(printed, "Balance Drivers Config: OK!\n--\n");
-        EXPECT_EQ(ReadAll(target()), c.expectedTarget);
+        if (c.removeBuild) {
+            ASSERT_TRUE(QFile::remove(ohausSource()));
+        }
+        QProcess pondset;
+        pondset.start(QStringLiteral(PONDSET_DRIVER_TEST), {m_folders.program, QString::fromUtf8(c.make)});
+        ASSERT_TRUE(pondset.waitForFinished(60000));
+        EXPECT_EQ(pondset.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(pondset.exitCode(), c.status);
+        const QByteArray printed = pondset.readAllStandardOutput();
+        if (c.removeBuild) {
+            EXPECT_TRUE(printed.startsWith("Balance Drivers Config: Не удалось скопировать файл") &&
+                        printed.endsWith("--\n" + ok))
+                << printed.toStdString();
+        } else {
+            EXPECT_EQ(printed, ok);
+        }
+        EXPECT_EQ(ReadAll(activeDriver), m_vibra) << "installed by the first run, kept by the others";
     }
-    TForm1 untouched(m_folders);
-    EXPECT_FALSE(pondset::ArmHeadlessTestMode(untouched));
 }
 
 }  // namespace

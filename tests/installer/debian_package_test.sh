@@ -20,7 +20,7 @@ echo "package: $(basename "$deb")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
+for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6 qt6-translations-l10n; do
     check "depends on $lib" grep -q "\b$lib\b" <<<"$depends"
 done
 contents=$(dpkg-deb -c "$deb")

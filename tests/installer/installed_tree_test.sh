@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR (prefix /usr, as the Debian package does) and checks the
-# installed tree: the layout, Pondset run through its bin/ symlink installing each make beside the installed
-# Fallmass, and that Fallmass binding the library Pondset put there.
-# Usage: installed_tree_test.sh <build dir> <has pondset> <has fallmass> <has simulated> <has ohaus> <has vibra>
+# installed tree: the layout, Pondset's window installing each make beside the installed Fallmass, and that
+# Fallmass binding the library Pondset put there. The installed Pondset waits for an operator and has no
+# switch to press "Install" by itself; the test program pondset_driver_test runs the same window on the
+# installed program folder and presses it.
+# Usage: installed_tree_test.sh <build dir> <pondset_driver_test> <has pondset> <has fallmass> <has simulated>
+#        <has ohaus> <has vibra>
 # (each "has" is 1 or 0: whether that target exists in the build). Parts that are not built are reported
 # and left out; what is built must work.
 set -euo pipefail
 
-build=$1 has_pondset=$2 has_fallmass=$3 has_simulated=$4 has_ohaus=$5 has_vibra=$6
+build=$1 driver_test=$2 has_pondset=$3 has_fallmass=$4 has_simulated=$5 has_ohaus=$6 has_vibra=$7
 
 work=$(realpath "$(mktemp -d)")
 trap 'rm -rf "$work"' EXIT
@@ -27,14 +30,18 @@ install_tree() {
         { cat "$work/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
 }
 
-# Runs the installed Pondset headless with one make chosen; prints what it said.
+# Runs Pondset's window on the installed program folder with one make chosen and "Install" pressed; prints
+# what it said, then a line "status N" with its exit status.
 run_pondset() {
-    PONDSET_TEST_INSTALL=$1 QT_QPA_PLATFORM=offscreen timeout -k 5 60 "$root/usr/bin/pondset"
+    local status=0
+    QT_QPA_PLATFORM=offscreen timeout -k 5 60 "$driver_test" "$dir" "$1" || status=$?
+    echo "status $status"
 }
 
-# What Pondset prints when copying $1 to $2 fails: the failure message, then "OK!".
-failure_then_ok() {
-    printf 'Balance Drivers Config: Не удалось скопировать файл \n%s->%s!\nВозможно Вы не обладаете правами администратора.\nПопробуйте скопировать файл вручную.\n--\nBalance Drivers Config: OK!\n--\n' "$1" "$2"
+# What Pondset prints when the build $1 is missing: the failure message naming it and the target $2, then
+# "OK!"; the exit status says the install failed.
+missing_build_then_ok() {
+    printf 'Balance Drivers Config: Не удалось скопировать файл \n%s->%s!\nФайл сборки драйвера не найден.\nУстановленный драйвер не изменен.\n--\nBalance Drivers Config: OK!\n--\nstatus 1\n' "$1" "$2"
 }
 
 # Starts the installed Fallmass headless through its bin/ symlink and checks which libpondlink.so the loader
@@ -79,20 +86,36 @@ if [ "$has_simulated" = 1 ]; then
     [ "$has_fallmass" = 1 ] && check_fallmass_binds "$dir/WSimulated/libpondlink.so"
 fi
 
+# The shipped Pondset has no test switch: with the old variable set it still waits for the operator (ended
+# by the timeout) and changes nothing.
+check_pondset_waits_for_the_operator() {
+    local before=$work/before-switch.so status=0 said
+    rm -f "$before"; [ -e "$target" ] && cp "$target" "$before"
+    said=$(PONDSET_TEST_INSTALL=Vibra QT_QPA_PLATFORM=offscreen timeout -k 5 5 "$root/usr/bin/pondset" 2>/dev/null) ||
+        status=$?
+    check "installed pondset shows its window and waits (not ended by itself)" test "$status" = 124
+    check "installed pondset printed nothing" test -z "$said"
+    if [ -f "$before" ]; then
+        check "installed pondset left the active driver alone" cmp -s "$before" "$target"
+    fi
+    check "installed pondset knows no test switch" bash -c "! grep -q PONDSET_TEST_INSTALL '$dir/pondset'"
+}
+
 # Pondset installs each built make; a missing build ends in the failure message naming both full paths.
 if [ "$has_pondset" = 1 ]; then
+    check_pondset_waits_for_the_operator
     for make in Ohaus Vibra; do
         source=$dir/W$make/libpondlink.so
         before=$work/before.so
         rm -f "$before"; [ -e "$target" ] && cp "$target" "$before"
         said=$(run_pondset "$make"; echo x)
         if [ -f "$source" ]; then
-            check "pondset $make says only OK!" test "$said" = $'Balance Drivers Config: OK!\n--\nx'
+            check "pondset $make says only OK! and exits 0" test "$said" = $'Balance Drivers Config: OK!\n--\nstatus 0\nx'
             check "pondset $make copied byte-identical" cmp -s "$source" "$target"
             [ "$has_fallmass" = 1 ] && check_fallmass_binds "$source"
         else
-            check "pondset $make without its build: failure message, then OK!" \
-                test "$said" = "$(failure_then_ok "$source" "$target"; echo x)"
+            check "pondset $make without its build: failure message, then OK!, status 1" \
+                test "$said" = "$(missing_build_then_ok "$source" "$target"; echo x)"
             if [ -f "$before" ]; then
                 check "pondset $make without its build keeps the old driver" cmp -s "$before" "$target"
             fi
@@ -113,8 +136,8 @@ if [ "$has_pondset" = 1 ]; then
         cp "$target" "$work/chosen.so"
         rm "$dir/WVibra/libpondlink.so"
         said=$(run_pondset Vibra; echo x)
-        check "missing Vibra build: failure message naming both full paths, then OK!" \
-            test "$said" = "$(failure_then_ok "$dir/WVibra/libpondlink.so" "$target"; echo x)"
+        check "missing Vibra build: failure message naming both full paths, then OK!, status 1" \
+            test "$said" = "$(missing_build_then_ok "$dir/WVibra/libpondlink.so" "$target"; echo x)"
         check "missing Vibra build keeps the active driver" cmp -s "$work/chosen.so" "$target"
     fi
 else

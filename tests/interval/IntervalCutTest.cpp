@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -149,6 +150,37 @@ TEST_F(IntervalCut, ArithmeticFaultLeavesTheRecordUnchanged)
     auto before = std::make_unique<MeasureRecord>(*m_record);
     EXPECT_THROW(fm::CutInterval(d(), 0.0, 1.0), fm::OverflowError);
     EXPECT_EQ(0, std::memcmp(&d(), &before->data, sizeof(TMeasureData)));
+}
+
+// A NaN time fails every comparison with the bounds, so the cut used to drop that sample without a word,
+// even when the whole range was kept. Such a series is refused, naming the sample, and stays as it was.
+TEST_F(IntervalCut, TimeThatIsNotAFiniteNumberIsRefusedNamingTheSample)
+{
+    struct Case {
+        int sample;
+        double time;
+        const char* says;
+    };
+    const Case cases[] = {
+        {1, std::nan(""), "время отсчета 1 не является числом"},
+        {300, std::nan(""), "время отсчета 300 не является числом"},
+        {600, HUGE_VAL, "время отсчета 600 бесконечно"},
+        {42, -HUGE_VAL, "время отсчета 42 бесконечно"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sample);
+        FillTestExample(d());
+        d().Time[c.sample - 1] = c.time;
+        auto before = std::make_unique<MeasureRecord>(*m_record);
+        try {
+            fm::CutInterval(d(), 0.0, 1.0);
+            ADD_FAILURE() << "the cut went through";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("Данные не изменены"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(0, std::memcmp(&d(), &before->data, sizeof(TMeasureData)));
+    }
 }
 
 TEST(SmoothingWeight, WholeNumbersAreRead)

@@ -1,5 +1,6 @@
 // The main window: start-up, its controls and commands, files through the dialogs, and closing.
 #include "WorkspaceFixture.h"
+#include "support/FailingDisk.h"
 
 #include "workspace/About.h"
 #include "workspace/MeasureFiles.h"
@@ -20,6 +21,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+
+#include <sys/stat.h>
 
 namespace fm::test {
 namespace {
@@ -184,6 +188,56 @@ TEST_F(MainWindow, FileErrorsReachTheErrorBoxAndLeaveRecordChartAndTitleAsTheyWe
     form().findChild<QToolButton*>("BtnSave")->click();
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(form().windowTitle(), "Fallmass - test.dat");
+    prompts.clear();
+}
+
+// The text export used to truncate the old file first: on a full disk the file was lost and the error box
+// said "Unknown error".
+TEST_F(MainWindow, SaveOnAFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    SmallTmpfs disk(64 * 1024);
+    if (!disk.available())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    WriteBytes(disk.path() + "/series.txt", "1\t0.5\r\n");
+    WriteBytes(disk.path() + "/series.dat", "old");
+    disk.fill();
+
+    for (const char* name : {"series.txt", "series.dat"}) {
+        SCOPED_TRACE(name);
+        const std::string old = ReadBytes(disk.path() + "/" + name);
+        prompts.saveFiles.push_back(QString::fromStdString(disk.path() + "/" + name));
+        form().findChild<QToolButton*>("BtnSave")->click();
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Error);
+        EXPECT_TRUE(prompts.messages[0].text.contains(QString::fromUtf8(name))) << prompts.messages[0].text.toStdString();
+        EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("на диске нет свободного места")))
+            << prompts.messages[0].text.toStdString();
+        EXPECT_EQ(ReadBytes(disk.path() + "/" + name), old);
+        EXPECT_EQ(form().windowTitle(), "Fallmass - test.dat");
+        prompts.clear();
+    }
+}
+
+// "Открыть" on a FIFO used to hang the whole program, waiting for a writer. It is refused at once through
+// the error box, naming the file, and the record, the chart and the title stay.
+TEST_F(MainWindow, OpenRefusesAFifoAtOnceAndChangesNothing)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("p.dat");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    auto before = std::make_unique<MeasureRecord>();
+    before->data = data();
+
+    prompts.openFiles.push_back(fifo);
+    form().findChild<QToolButton*>("BtnOpen")->click();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(prompts.messages[0].text.contains(fifo)) << prompts.messages[0].text.toStdString();
+    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("именованный канал")))
+        << prompts.messages[0].text.toStdString();
+    EXPECT_EQ(std::memcmp(&data(), &before->data, sizeof(TMeasureData)), 0);
+    EXPECT_EQ(form().SimpleChart1->Data().N, 600);
     EXPECT_EQ(form().windowTitle(), "Fallmass - test.dat");
     prompts.clear();
 }

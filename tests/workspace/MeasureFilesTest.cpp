@@ -260,7 +260,7 @@ TEST_F(MeasureFiles, FailedDatSaveLeavesTheOldFileIntact)
     next->data.Count = 1;
     {
         FileSizeLimit full(100000);  // the new file cannot grow to 160040 bytes
-        EXPECT_THROW(fm::SaveByExtension(path("keep.dat"), next->data, '.'), FileError);
+        EXPECT_THROW(fm::SaveByExtension(path("keep.dat"), next->data, '.'), fm::FileWriteError);
     }
     EXPECT_EQ(readAll(path("keep.dat")), oldBytes);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"keep.dat"}) << "no temporary file is left";
@@ -268,25 +268,30 @@ TEST_F(MeasureFiles, FailedDatSaveLeavesTheOldFileIntact)
     try {
         fm::SaveMeasureFile(path("gone/x.dat"), next->data);
         ADD_FAILURE() << "no error";
-    } catch (const FileError& e) {
+    } catch (const fm::FileWriteError& e) {
         EXPECT_NE(std::string(e.what()).find("x.dat"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("папка не существует"), std::string::npos) << e.what();
     }
 }
 
-TEST_F(MeasureFiles, FailedTextExportKeepsTheLinesWrittenBeforeTheFailure)
+// The text export used to be opened with truncation, so a full disk destroyed the old file and left a
+// part of the new one.
+TEST_F(MeasureFiles, FailedTextExportKeepsTheOldFile)
 {
     auto r = newRecord();
     FillTestExample(r->data);
-    fm::SaveTextExport(path("whole.txt"), r->data, '.');
-    const QByteArray whole = readAll(path("whole.txt"));
-    ASSERT_GT(whole.size(), 4000);
+    writeBytes(path("old.txt"), "1\t0.5\r\n");
     {
         FileSizeLimit full(4000);
-        EXPECT_THROW(fm::SaveTextExport(path("part.txt"), r->data, '.'), FileError);
+        try {
+            fm::SaveTextExport(path("old.txt"), r->data, '.');
+            ADD_FAILURE() << "no error";
+        } catch (const fm::FileWriteError& e) {
+            EXPECT_NE(std::string(e.what()).find("файл слишком большой"), std::string::npos) << e.what();
+        }
     }
-    const QByteArray part = readAll(path("part.txt"));
-    EXPECT_EQ(part.size(), 4000);
-    EXPECT_TRUE(whole.startsWith(part));
+    EXPECT_EQ(readAll(path("old.txt")), QByteArray("1\t0.5\r\n"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"old.txt"}) << "no temporary file is left";
 }
 
 TEST(RecordImage, IsLittleEndianWhateverTheMachine)

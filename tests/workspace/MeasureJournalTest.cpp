@@ -127,7 +127,7 @@ TEST_F(Journal, CatchesUpOnceWritingWorksAgain)
     const std::optional<QString> failure = journal.failure();
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(*failure, "Серия не сохраняется на диске, не удается создать папку " + QDir::toNativeSeparators(folder())
-                            + ": на месте папки находится файл. Опрос весов продолжается.");
+                            + ": папка не существует. Опрос весов продолжается.");
     ASSERT_TRUE(QFile::remove(folder()));
     appendSample(2);
     journal.sync(record());
@@ -191,7 +191,7 @@ TEST_F(Journal, FileSizeLimitIsReportedAsSuchAndNeverKillsTheProgram)
         return archiveThreeSamples(folder());
     });
     EXPECT_EQ(said, "Серия не сохраняется на диске, не удается записать файл " + (folder() + "/run.dat").toStdString()
-                        + ": превышен допустимый размер файла. Опрос весов продолжается.");
+                        + ": файл слишком большой (превышен допустимый размер файла). Опрос весов продолжается.");
 }
 
 TEST_F(Journal, MissingPermissionIsReportedAsSuch)
@@ -219,7 +219,7 @@ TEST_F(Journal, FullDiskIsReportedAsSuch)
     const std::string said = archiveThreeSamples(folder());
     ::umount(QFile::encodeName(folder()).constData());
     EXPECT_EQ(said, "Серия не сохраняется на диске, не удается записать файл " + (folder() + "/run.dat").toStdString()
-                        + ": на диске нет места. Опрос весов продолжается.");
+                        + ": на диске нет свободного места. Опрос весов продолжается.");
 }
 
 }  // namespace

@@ -370,7 +370,7 @@ TEST_F(PollingWithoutArchive, FailureStaysOnTheStatusBarAndPollingGoesOn)
     ASSERT_TRUE(spinUntil([&] { return data().Count >= 5 && !form().ArchiveFailure->isHidden(); }));
     const QString shown = form().ArchiveFailure->text();
     EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(archiveFolder()))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains("на месте папки находится файл")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("папка не существует")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("Опрос весов продолжается")) << shown.toStdString();
     EXPECT_TRUE(form().StatusBar1->currentMessage().startsWith("Опрос весов: измерений")) << "both keep their place";
     EXPECT_TRUE(form().Timer1->isActive());

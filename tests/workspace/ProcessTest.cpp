@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include <csignal>
 #include <dlfcn.h>
 
 namespace {
@@ -74,12 +75,13 @@ TEST(KilledWhilePolling, LeavesAMeasurementFileWithEverySampleButTheOneInFlight)
 
 class Loader : public testing::Test {
 protected:
-    // A copy of the program in a folder of its own, so that its $ORIGIN run path looks there.
-    QString copyProgram()
+    // A copy of a program in a folder of its own, so that its $ORIGIN run path looks there. By default the
+    // probe that quits after its first paint; the installed program never quits by itself.
+    QString copyProgram(const char* original = FALLMASS_FIRST_PAINT_PROGRAM)
     {
         const QString program = m_dir.filePath("bin/fallmass");
         EXPECT_TRUE(QDir().mkpath(m_dir.filePath("bin")));
-        EXPECT_TRUE(QFile::copy(FALLMASS_PROGRAM, program));
+        EXPECT_TRUE(QFile::copy(original, program));
         return program;
     }
     void putDriver(const QString& library, const QString& folder)
@@ -94,9 +96,7 @@ protected:
     Run run(const QString& program, const QString& workingFolder = {})
     {
         QProcess p;
-        QProcessEnvironment env = cleanEnvironment(m_dir.filePath("data"));
-        env.insert("FALLMASS_EXIT_AFTER_FIRST_PAINT", "1");
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(cleanEnvironment(m_dir.filePath("data")));
         p.setProcessChannelMode(QProcess::MergedChannels);
         if (!workingFolder.isEmpty())
             p.setWorkingDirectory(workingFolder);
@@ -118,7 +118,7 @@ TEST_F(Loader, StartsWithTheDriverBesideTheProgram)
 
 TEST_F(Loader, RefusesToStartWithoutTheLibraryEvenWhenTheCurrentFolderHasOne)
 {
-    const QString program = copyProgram();
+    const QString program = copyProgram(FALLMASS_PROGRAM);
     putDriver(FALLMASS_SIMULATED_DRIVER, m_dir.filePath("cwd"));
     const Run r = run(program, m_dir.filePath("cwd"));
     EXPECT_NE(r.exitCode, 0);
@@ -128,12 +128,49 @@ TEST_F(Loader, RefusesToStartWithoutTheLibraryEvenWhenTheCurrentFolderHasOne)
 
 TEST_F(Loader, RefusesToStartWhenAFunctionIsMissing)
 {
-    const QString program = copyProgram();
+    const QString program = copyProgram(FALLMASS_PROGRAM);
     putDriver(FALLMASS_STUB_DRIVER, m_dir.filePath("bin"));
     const Run r = run(program);
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.output.contains("GetWRes")) << r.output.toStdString();
     EXPECT_FALSE(r.output.contains("first paint"));
+}
+
+// Whether the process has its own handler for the signal (the SigCgt mask of /proc/<pid>/status).
+bool CatchesSignal(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
+// The session ends a desktop program with SIGTERM (logout, shutdown, `timeout`): the installed program
+// quits its event loop, destroys its windows and exits with status 0 instead of being killed by the signal.
+TEST_F(Loader, TerminationSignalEndsTheProgramCleanly)
+{
+    const QString program = copyProgram(FALLMASS_PROGRAM);
+    putDriver(FALLMASS_SIMULATED_DRIVER, m_dir.filePath("bin"));
+    for (const int signal : {SIGTERM, SIGINT}) {
+        QProcess p;
+        p.setProcessEnvironment(cleanEnvironment(m_dir.filePath("data")));
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program, {});
+        ASSERT_TRUE(p.waitForStarted());
+        QElapsedTimer clock;
+        clock.start();
+        while (!CatchesSignal(p.processId(), signal) && clock.elapsed() < 20000)
+            QThread::msleep(10);
+        ASSERT_TRUE(CatchesSignal(p.processId(), signal)) << p.readAll().toStdString();
+        ::kill(pid_t(p.processId()), signal);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "signal " << signal;
+        EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    }
 }
 
 // Only the simulated build carries the mark; the real makes and the recording build do not.

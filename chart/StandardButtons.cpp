@@ -1,0 +1,14 @@
+#include "chart/StandardButtons.h"
+
+#include <QPushButton>
+
+namespace fm {
+
+QString StandardButtonText(QDialogButtonBox::StandardButton button)
+{
+    const QDialogButtonBox box(button);
+    const QPushButton* made = box.button(button);
+    return made ? made->text() : QString();
+}
+
+}  // namespace fm

@@ -1,0 +1,175 @@
+#include "cli/OutputGuards.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace fm::cli {
+
+namespace {
+
+// What makes two names one file: device and inode of an existing regular file, or the normalised absolute
+// path of a file that does not exist yet.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string path;  // set for files that do not exist
+
+    bool operator==(const FileIdentity& other) const
+    {
+        return path == other.path && (!path.empty() || (device == other.device && inode == other.inode));
+    }
+};
+
+struct NamedFile {
+    std::string option;  // "--report", or "" for an input
+    std::string name;
+    FileIdentity identity;
+};
+
+// "/a/./b/../c" -> "/a/c": only the spelling, no link resolution (the folder may not exist).
+std::string normalisedAbsolute(const std::string& path)
+{
+    std::string absolute = path;
+    if (path.empty() || path[0] != '/') {
+        std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+        absolute = std::string(cwd ? cwd.get() : ".") + "/" + path;
+    }
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= absolute.size()) {
+        const std::size_t end = std::min(absolute.find('/', start), absolute.size());
+        const std::string part = absolute.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string out;
+    for (const std::string& part : parts)
+        out += "/" + part;
+    return out.empty() ? "/" : out;
+}
+
+// The folder's real path (links resolved) when it exists, so "link/x" and "real/x" are the same new file.
+std::string newFilePath(const std::string& name)
+{
+    const std::string absolute = normalisedAbsolute(name);
+    const std::size_t slash = absolute.rfind('/');
+    const std::string folder = slash == 0 ? "/" : absolute.substr(0, slash);
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(folder.c_str(), nullptr), &std::free);
+    if (!real)
+        return absolute;
+    const std::string realFolder = real.get();
+    return (realFolder == "/" ? "" : realFolder) + absolute.substr(slash);
+}
+
+// nullopt for names that may be shared: existing files that are not regular (devices, pipes).
+std::optional<FileIdentity> identityOf(const std::string& name)
+{
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return std::nullopt;
+        return FileIdentity{st.st_dev, st.st_ino, {}};
+    }
+    return FileIdentity{0, 0, newFilePath(name)};
+}
+
+std::vector<std::pair<const char*, const std::string*>> perInputOutputs(const OutputFiles& o)
+{
+    return {{"--report", &o.report}, {"--picture", &o.picture}, {"--table", &o.table}, {"--xlsx", &o.xlsx},
+            {"--txt", &o.txt},       {"--dat", &o.dat},         {"--chart", &o.chart}};
+}
+
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+// Only --dat writes measurement files; any other output named *.dat is a slip such as `--summary *.dat`,
+// where the shell hands the first measurement to the option and the summary would replace it.
+bool hasMeasurementExtension(const std::string& name)
+{
+    const std::size_t slash = name.rfind('/');
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return false;
+    std::string ext = name.substr(dot);
+    for (char& c : ext)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return ext == ".DAT";
+}
+
+}  // namespace
+
+std::string InputBaseName(const std::string& file)
+{
+    const std::size_t slash = file.rfind('/');
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+void CheckOutputNames(const AnalyzeOptions& options)
+{
+    const auto outputs = perInputOutputs(options.outputs);
+    bool anyPerInputOutput = false;
+    for (const auto& [option, pattern] : outputs)
+        anyPerInputOutput = anyPerInputOutput || !pattern->empty();
+
+    const std::vector<std::string> inputs =
+        options.testExample ? std::vector<std::string>{"test.dat"} : options.files;
+    if (anyPerInputOutput) {
+        for (std::size_t i = 0; i < inputs.size(); ++i)
+            for (std::size_t j = i + 1; j < inputs.size(); ++j)
+                if (InputBaseName(inputs[i]) == InputBaseName(inputs[j]))
+                    throw UsageError("у входных файлов \"" + inputs[i] + "\" и \"" + inputs[j] +
+                                     "\" одно и то же имя \"" + InputBaseName(inputs[i]) +
+                                     "\": их выходные файлы с %f совпали бы");
+    }
+
+    std::vector<NamedFile> taken;
+    if (!options.testExample) {
+        for (const std::string& input : inputs) {
+            // An input that cannot be examined is refused later, when it is read.
+            struct stat st {};
+            if (::stat(input.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                taken.push_back({"", input, FileIdentity{st.st_dev, st.st_ino, {}}});
+        }
+    }
+    auto claim = [&](const char* option, const std::string& name) {
+        if (std::string_view(option) != "--dat" && hasMeasurementExtension(name))
+            throw UsageError(std::string(option) + " " + quoted(name) +
+                             ": расширение .dat оставлено файлам измерений, выберите для этого вывода другое имя");
+        const std::optional<FileIdentity> identity = identityOf(name);
+        if (!identity)
+            return;
+        const NamedFile output{option, name, *identity};
+        for (const NamedFile& other : taken) {
+            if (!(other.identity == output.identity))
+                continue;
+            if (other.option.empty())
+                throw UsageError(output.option + " " + quoted(output.name) + ": это входной файл " +
+                                 quoted(other.name) + ", он был бы перезаписан");
+            throw UsageError(other.option + " " + quoted(other.name) + " и " + output.option + " " +
+                             quoted(output.name) + ": это один и тот же файл");
+        }
+        taken.push_back(output);
+    };
+    for (const std::string& input : inputs)
+        for (const auto& [option, pattern] : outputs)
+            if (!pattern->empty())
+                claim(option, ExpandOutputName(*pattern, InputBaseName(input)));
+    if (!options.summary.empty())
+        claim("--summary", options.summary);
+}
+
+}  // namespace fm::cli

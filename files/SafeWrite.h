@@ -1,0 +1,42 @@
+// One way to write a file: the new contents land whole or not at all, and a failure names the file and the
+// reason in plain words. Every writer of the system (measurement files, exports, report, pictures, workbook,
+// the command-line tool's outputs) goes through WriteFileWhole.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace fm {
+
+// A file that could not be written. what() reads "Не удалось записать файл "PATH": REASON.", the reason
+// from DescribeFileError(error()).
+class FileWriteError : public std::runtime_error {
+public:
+    FileWriteError(std::string path, int error);
+
+    const std::string& path() const { return m_path; }
+    int error() const { return m_error; }
+
+private:
+    std::string m_path;
+    int m_error;
+};
+
+// The reason behind an errno value in plain Russian: no space left (ENOSPC, EDQUOT), no permission (EACCES,
+// EPERM), read-only file system (EROFS), folder missing (ENOENT, ENOTDIR), file too large (EFBIG, which is
+// also what a file-size limit gives once SIGXFSZ is ignored); other values the system's own text, and a
+// plain "ошибка N" where the system has none. Never "Unknown error".
+std::string DescribeFileError(int error);
+
+// Replaces `target` with `bytes`. The bytes go to a new hidden file beside the target, every write and the
+// final sync are checked, the new file takes the old one's permission bits (a new file gets 0666 less the
+// umask) and is renamed over the target, then the folder is synced. On any failure the old file is left as
+// it was, no temporary file remains, and FileWriteError is thrown.
+// A symbolic link is followed: the file it points to is replaced, the link stays. An existing target that is
+// not a regular file (/dev/null, a terminal) is written directly; a folder is refused (EISDIR).
+// Only when the folder cannot take a new file but the existing file is writable is the file rewritten in
+// place; space for the new length is reserved first, so a full disk or a size limit still leaves it intact.
+void WriteFileWhole(const std::string& target, std::string_view bytes);
+
+}  // namespace fm

@@ -1,0 +1,204 @@
+// fallmass-analyze run as a process against its own outputs: command lines that would write over an input
+// or write one file twice are refused before anything is read or written; standard output that cannot be
+// written and outputs under a file-size limit give status 3 with the old files kept; a chart that cannot
+// be drawn is a calculation error.
+#include "support/FailingDisk.h"
+#include "workspace/MeasureFiles.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fm {
+namespace {
+
+using test::ReadBytes;
+
+enum class StandardOutput { File, DevNull, DevFull, ClosedPipe };
+
+struct ProgramRun {
+    int status = -1;  // exit status, or minus the signal that ended the program
+    std::string err;
+};
+
+// Runs the program with `args` in `folder` through /bin/sh, so a file-size limit is set as a user's shell
+// would set it (`ulimit -f`), with standard output as asked.
+ProgramRun analyzeIn(const std::string& folder, const std::vector<std::string>& args, StandardOutput out,
+              std::optional<int> fileSizeBlocks = std::nullopt)
+{
+    std::string script = "cd \"$1\" || exit 99; shift; ";
+    if (fileSizeBlocks)
+        script += "ulimit -f " + std::to_string(*fileSizeBlocks) + " || exit 98; ";
+    script += "exec \"$0\" \"$@\" 2>stderr.txt";
+    std::vector<std::string> argv = {"/bin/sh", "-c", script, FALLMASS_ANALYZE, folder};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (std::string& a : argv)
+        raw.push_back(a.data());
+    raw.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int pipeEnds[2] = {-1, -1};
+    if (out == StandardOutput::File) {
+        posix_spawn_file_actions_addopen(&actions, 1, (folder + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+    } else if (out == StandardOutput::DevNull || out == StandardOutput::DevFull) {
+        posix_spawn_file_actions_addopen(&actions, 1, out == StandardOutput::DevNull ? "/dev/null" : "/dev/full",
+                                         O_WRONLY, 0);
+    } else {
+        // The reading end is closed before the program starts: every write meets a reader that went away.
+        if (::pipe(pipeEnds) != 0)
+            return {};
+        ::close(pipeEnds[0]);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    }
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, "/bin/sh", &actions, nullptr, raw.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (pipeEnds[1] >= 0)
+        ::close(pipeEnds[1]);
+    ProgramRun r;
+    if (spawned != 0)
+        return r;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    r.err = ReadBytes(folder + "/stderr.txt");
+    return r;
+}
+
+void saveRecord(const std::string& path, double massScale)
+{
+    auto r = std::make_unique<MeasureRecord>();
+    FillTestExample(r->data);
+    for (int i = 0; i < r->data.Count; ++i)
+        r->data.Mass[i] *= massScale;
+    SaveMeasureFile(QFile::decodeName(QByteArray::fromStdString(path)), r->data);
+}
+
+TEST(AnalyzeGuards, RefusesOutputsThatAreItsInputsOrEachOtherBeforeTouchingAnything)
+{
+    test::ScratchFolder dir;
+    ::mkdir((dir / "x").c_str(), 0755);
+    saveRecord(dir / "a.dat", 1.0);
+    saveRecord(dir / "b.dat", 2.0);
+    saveRecord(dir / "x/a.dat", 3.0);
+    ASSERT_EQ(::symlink("a.dat", (dir / "alias").c_str()), 0);
+    test::WriteBytes(dir / "old.csv", "old summary");
+    const std::vector<std::string> kept = {"a.dat", "b.dat", "x/a.dat", "old.csv"};
+    std::vector<std::string> before;
+    for (const std::string& f : kept)
+        before.push_back(ReadBytes(dir / f));
+
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
+        {{"--summary", "a.dat", "b.dat"}, "--summary \"a.dat\""},  // what `--summary *.dat` expands to
+        {{"--report", "a.dat", "b.dat"}, "--report \"a.dat\""},
+        {{"--dat", "%f.dat", "a.dat"}, "--dat \"a.dat\": это входной файл \"a.dat\""},
+        {{"--dat", "./x/../%f.dat", "a.dat"}, "это входной файл"},
+        {{"--txt", "alias", "a.dat"}, "--txt \"alias\": это входной файл \"a.dat\""},
+        {{"--report", "%f.txt", "a.dat", "x/a.dat"}, "\"a.dat\" и \"x/a.dat\" одно и то же имя \"a\""},
+        {{"--report", "r.txt", "--table", "./r.txt", "a.dat"}, "--report \"r.txt\" и --table \"./r.txt\""},
+        {{"--table", "%f.csv", "--summary", "b.csv", "a.dat", "b.dat"}, "--table \"b.csv\" и --summary \"b.csv\""},
+        {{"--summary", "old.csv", "--table", "old.csv", "--test-example"}, "один и тот же файл"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args)
+            line += a + " ";
+        SCOPED_TRACE(line);
+        const ProgramRun run = analyzeIn(dir.path(), c.args, StandardOutput::File);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        EXPECT_EQ(ReadBytes(dir / "stdout.txt"), "");
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(ReadBytes(dir / kept[i]), before[i]) << kept[i];
+        EXPECT_EQ(test::ListFolder(dir.path()),
+                  (std::vector<std::string>{"a.dat", "alias", "b.dat", "old.csv", "stderr.txt", "stdout.txt", "x"}));
+    }
+
+    // Devices may take several outputs.
+    const ProgramRun toNull = analyzeIn(dir.path(), {"--report", "/dev/null", "--table", "/dev/null", "a.dat"},
+                                 StandardOutput::File);
+    EXPECT_EQ(toNull.status, 0) << toNull.err;
+}
+
+TEST(AnalyzeGuards, StandardOutputThatCannotBeWrittenIsAFileError)
+{
+    test::ScratchFolder dir;
+    const struct {
+        StandardOutput out;
+        std::vector<std::string> args;
+        const char* reason;
+    } cases[] = {
+        {StandardOutput::DevFull, {"--test-example"}, "на диске нет свободного места"},
+        {StandardOutput::DevFull, {"--test-example", "--json"}, "на диске нет свободного места"},
+        {StandardOutput::DevFull, {"--help"}, "на диске нет свободного места"},
+        {StandardOutput::ClosedPipe, {"--test-example"}, "получатель закрыл канал"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back() + (c.out == StandardOutput::DevFull ? " > /dev/full" : " | closed pipe"));
+        const ProgramRun run = analyzeIn(dir.path(), c.args, c.out);
+        EXPECT_EQ(run.status, 3);
+        EXPECT_NE(run.err.find("не удалось записать стандартный вывод"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    }
+}
+
+TEST(AnalyzeGuards, OutputsUnderAFileSizeLimitKeepTheOldFiles)
+{
+    test::ScratchFolder dir;
+    const std::vector<std::pair<std::string, std::string>> outputs = {
+        {"--report", "r.txt"}, {"--picture", "p.bmp"}, {"--table", "t.csv"}, {"--chart", "c.png"},
+        {"--xlsx", "s.xlsx"},  {"--txt", "s.txt"},     {"--dat", "s.dat"},
+    };
+    for (const auto& [option, name] : outputs) {
+        SCOPED_TRACE(option);
+        test::WriteBytes(dir / name, "old " + name);
+        // `ulimit -f 1`: 1024 bytes, less than any of these outputs.
+        const ProgramRun run = analyzeIn(dir.path(), {"--test-example", option, name}, StandardOutput::DevNull, 1);
+        EXPECT_EQ(run.status, 3);
+        EXPECT_NE(run.err.find("Не удалось записать файл \"" + name + "\": файл слишком большой"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(ReadBytes(dir / name), "old " + name);
+    }
+    EXPECT_EQ(test::ListFolder(dir.path()).size(), outputs.size() + 1) << "a temporary file was left behind";
+}
+
+// Drawing used to run inside the chart's file write, so a curve whose range overflows counted as a file
+// that could not be written.
+TEST(AnalyzeGuards, ChartThatCannotBeDrawnIsACalculationError)
+{
+    test::ScratchFolder dir;
+    auto r = std::make_unique<MeasureRecord>();
+    SetDefaultParameters(r->data);
+    r->data.Count = 4;
+    const double huge = std::numeric_limits<double>::max();
+    for (int i = 0; i < 4; ++i) {
+        r->data.Time[i] = i + 1;
+        r->data.Mass[i] = i % 2 == 0 ? huge : -huge;
+    }
+    SaveMeasureFile(QFile::decodeName(QByteArray::fromStdString(dir / "huge.dat")), r->data);
+    const ProgramRun run = analyzeIn(dir.path(), {"huge.dat", "--chart", "c.png"}, StandardOutput::File);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dir / "c.png")));
+}
+
+}  // namespace
+}  // namespace fm

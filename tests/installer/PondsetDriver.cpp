@@ -1,0 +1,38 @@
+// pondset_driver_test: Pondset's window run by a script instead of an operator, for the installed-tree
+// test. It opens the window on the given program folder, selects the given make ("none": nothing), presses
+// "Install", prints every message as "<caption>: <text>" and a line "--", and ends with Pondset's exit
+// status (0 only after a successful install). Not installed: the shipped Pondset has no such switch.
+#include "installer/Messages.h"
+#include "installer/Unit1.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: pondset_driver_test <program folder> <Ohaus|Vibra|none>\n");
+        return 2;
+    }
+    const QString programFolder = QFile::decodeName(argv[1]);
+    const QString make = QString::fromLocal8Bit(argv[2]);
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(pondset::ApplicationTitle());
+
+    pondset::TForm1 form(pondset::FoldersOf(programFolder));
+    form.setMessageSink([](const QString& caption, const QString& text) {
+        std::printf("%s: %s\n--\n", caption.toUtf8().constData(), text.toUtf8().constData());
+        std::fflush(stdout);
+    });
+    form.ListBox->clearSelection();
+    const auto found = form.ListBox->findItems(make, Qt::MatchExactly);
+    if (!found.isEmpty())
+        form.ListBox->setCurrentItem(found.first());
+    QTimer::singleShot(0, form.BitBtn1, [button = form.BitBtn1] { button->click(); });
+    return pondset::RunInstaller(form);
+}
