@@ -89,7 +89,9 @@ QString PollingSession::statusText(char sep) const
     const TMeasureData& series = m_series->data;
     const std::optional<QString> file = m_archive.file();
     if (m_running) {
-        QString text = QStringLiteral("Опрос весов: измерений %1, время %2").arg(series.Count).arg(minutesAndSeconds(m_elapsedSeconds));
+        QString text = QStringLiteral("Опрос весов: измерений %1, время %2")
+                           .arg(series.Count)
+                           .arg(minutesAndSeconds(m_elapsedSeconds));
         if (series.Count > 0)
             text += QStringLiteral(", показание %1 г")
                         .arg(QString::fromStdString(FormatGeneral(MassSeries(series)[series.Count - 1], sep)));

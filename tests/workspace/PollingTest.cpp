@@ -479,7 +479,8 @@ TEST_F(PollingWithRealBoxes, CurveMessageStaysOpenWhileSamplesKeepArriving)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "Невозможно отобразить данные");
     const int32_t whenShown = form.Data.Count;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Data.Count >= whenShown + 10; }, 5000));  // ten intervals with the box open
+    // Ten intervals with the box open.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Data.Count >= whenShown + 10; }, 5000));
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(openBoxes().size(), 1) << "one box, not one per tick";
 
