@@ -107,13 +107,26 @@ protected:
     QTemporaryDir m_dir;
 };
 
+// Started with the driver beside it; the simulated balance, and it alone, is marked in the title.
 TEST_F(Loader, StartsWithTheDriverBesideTheProgram)
 {
+    const struct {
+        const char* library;
+        const char* title;
+    } drivers[] = {
+        {FALLMASS_SIMULATED_DRIVER, "title: Fallmass - test.dat — имитация весов\n"},
+        {FALLMASS_RECORDING_DRIVER, "title: Fallmass - test.dat\n"},
+    };
     const QString program = copyProgram();
-    putDriver(FALLMASS_SIMULATED_DRIVER, m_dir.filePath("bin"));
-    const Run r = run(program);
-    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
-    EXPECT_TRUE(r.output.contains("first paint")) << r.output.toStdString();
+    for (const auto& driver : drivers) {
+        SCOPED_TRACE(driver.library);
+        QFile::remove(m_dir.filePath("bin/libpondlink.so"));
+        putDriver(driver.library, m_dir.filePath("bin"));
+        const Run r = run(program);
+        EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+        EXPECT_TRUE(r.output.contains("first paint")) << r.output.toStdString();
+        EXPECT_TRUE(r.output.contains(QString::fromUtf8(driver.title))) << r.output.toStdString();
+    }
 }
 
 TEST_F(Loader, RefusesToStartWithoutTheLibraryEvenWhenTheCurrentFolderHasOne)
