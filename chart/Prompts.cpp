@@ -110,7 +110,7 @@ public:
     int execModal(QDialog& dialog) override { return dialog.exec(); }
     bool notice(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon) override
     {
-        if (m_notice)
+        if (m_notice && m_notice->isVisible())  // closed boxes are deleted only later
             return false;
         // Modal like any message box, but shown rather than executed: no nested loop holds up the caller.
         auto* box = new QMessageBox(toQtIcon(icon), caption, text, QMessageBox::Ok, owner);

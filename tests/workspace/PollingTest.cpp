@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <limits>
 #include <vector>
 
 namespace fm::test {
@@ -500,22 +501,26 @@ TEST_F(PollingWithRealBoxes, CurveMessageStaysOpenWhileSamplesKeepArriving)
     EXPECT_TRUE(form.Timer1->isActive());
 }
 
-TEST_F(PollingWithRealBoxes, ErrorBoxOfATickDoesNotHoldUpTheNextRuns)
+// A first reading that is no number leaves the chart without a scale: every tick from then on ends in the
+// default error box.
+TEST_F(PollingWithRealBoxes, ErrorBoxStaysOpenWhileSamplesKeepArriving)
 {
-    UnattendedRuns runs;
-    int ran = 0;
-    for (int i = 0; i < 3; ++i)
-        runs.run([&] {
-            ++ran;
-            throw std::runtime_error("Сбой отображения");
-        });
-    EXPECT_EQ(ran, 3) << "each run returned at once";
-    const QList<QMessageBox*> boxes = openBoxes();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0]->text(), "Сбой отображения");
-    EXPECT_EQ(boxes[0]->icon(), QMessageBox::Critical);
-    EXPECT_EQ(boxes[0]->windowTitle(), "Fallmass");
-    EXPECT_EQ(QApplication::activeModalWidget(), boxes[0]);
+    TForm1& form = m_app->mainWindow();
+    RecordingQueueReading(std::numeric_limits<double>::quiet_NaN());
+    RecordingSetDefaultReading(0.75);
+    form.GoACPClick();
+    form.Timer1->setInterval(20);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }, 5000));
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->windowTitle(), "Fallmass");
+    const int32_t shownAt = form.Data.Count;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Data.Count >= shownAt + 10; }, 5000));
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(openBoxes().size(), 1) << "one box, not one per tick";
+    EXPECT_TRUE(form.Timer1->isActive());
 }
 
 }  // namespace
