@@ -7,7 +7,10 @@
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSpacerItem>
+
+#include <utility>
 
 namespace fm {
 
@@ -105,9 +108,24 @@ public:
         return runFileDialog(owner, request, QFileDialog::AcceptSave, m_nativeFileDialogs);
     }
     int execModal(QDialog& dialog) override { return dialog.exec(); }
+    bool notice(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon) override
+    {
+        if (m_notice && m_notice->isVisible())  // closed boxes are deleted only later
+            return false;
+        // Modal like any message box, but shown rather than executed: no nested loop holds up the caller.
+        auto* box = new QMessageBox(toQtIcon(icon), caption, text, QMessageBox::Ok, owner);
+        FitCaption(*box);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setAttribute(Qt::WA_QuitOnClose, false);  // an open box never keeps the program running
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
+        m_notice = box;
+        return true;
+    }
 
 private:
     bool m_nativeFileDialogs;
+    QPointer<QMessageBox> m_notice;
 };
 
 QtPrompts& qtPrompts()
@@ -117,6 +135,15 @@ QtPrompts& qtPrompts()
 }
 
 UserPrompts* g_installed = nullptr;
+UnattendedRuns* g_unattended = nullptr;  // the run in progress, if any
+
+void deliver(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon)
+{
+    if (g_unattended)
+        g_unattended->raise(owner, caption, text, icon);
+    else
+        Prompts().message(owner, caption, text, icon);
+}
 
 }  // namespace
 
@@ -141,12 +168,12 @@ QString ApplicationTitle()
 
 void ShowMessage(const QString& text, QWidget* owner)
 {
-    Prompts().message(owner, ApplicationTitle(), text, MessageIcon::None);
+    deliver(owner, ApplicationTitle(), text, MessageIcon::None);
 }
 
 void ReportError(const std::exception& error)
 {
-    Prompts().message(nullptr, ApplicationTitle(), QString::fromUtf8(error.what()), MessageIcon::Error);
+    deliver(nullptr, ApplicationTitle(), QString::fromUtf8(error.what()), MessageIcon::Error);
 }
 
 void Guarded(const std::function<void()>& handler)
@@ -158,6 +185,25 @@ void Guarded(const std::function<void()>& handler)
     } catch (...) {
         ReportError(std::runtime_error("Неизвестная ошибка."));
     }
+}
+
+void UnattendedRuns::run(const std::function<void()>& handler)
+{
+    struct Scope {
+        UnattendedRuns* outer;
+        ~Scope() { g_unattended = outer; }
+    } scope{std::exchange(g_unattended, this)};
+    m_raised = false;
+    Guarded(handler);
+    if (!m_raised)
+        m_shown.clear();
+}
+
+void UnattendedRuns::raise(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon)
+{
+    m_raised = true;
+    if (!m_shown.contains(text) && Prompts().notice(owner, caption, text, icon))
+        m_shown.append(text);
 }
 
 }  // namespace fm

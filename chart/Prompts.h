@@ -39,6 +39,13 @@ public:
     virtual std::optional<QString> saveFileName(QWidget* owner, const FileDialogSpec& request) = 0;
     // Shows a window modally and returns its result (QDialog::Accepted / Rejected).
     virtual int execModal(QDialog& dialog) = 0;
+    // A message box that does not wait for its OK: shown and left open while the caller goes on. At most one
+    // such box is open at a time; returns false, showing nothing, while an earlier one is still open.
+    virtual bool notice(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon)
+    {
+        message(owner, caption, text, icon);
+        return true;
+    }
 };
 
 // The installed prompts (the Qt ones unless a test installed others). SetPrompts(nullptr) restores Qt's.
@@ -57,5 +64,20 @@ void ReportError(const std::exception& error);
 
 // Runs a handler so that no exception crosses Qt's event loop: anything thrown is shown by ReportError.
 void Guarded(const std::function<void()>& handler);
+
+// Runs handlers that must never wait for the user, such as the poll ticks: like Guarded, but the messages
+// and the error box raised inside (ShowMessage, ReportError) are shown with notice(), so the handler runs to
+// its end while the box stays open. A text already shown is not shown again until a run ends without any
+// message: a failure that repeats on every tick gives one box, not one per tick.
+class UnattendedRuns {
+public:
+    void run(const std::function<void()>& handler);
+    // Called by ShowMessage and ReportError while a run is in progress.
+    void raise(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon);
+
+private:
+    QStringList m_shown;   // texts shown during the present streak of runs with messages
+    bool m_raised = false; // the present run raised a message
+};
 
 }  // namespace fm

@@ -12,8 +12,13 @@ struct BalanceDriver {
     void (*done)() = nullptr;                     // DonePondlink
     void(PONDLINK_CALL* readWeight)(double*) = nullptr;  // GetWRes
     double (*statusWindow)() = nullptr;           // GetStatusWindow
+    bool simulated = false;  // the simulated balance: its readings are not real, and the window says so
 
     bool bound() const { return init && done && readWeight && statusWindow; }
 };
+
+// Whether the loaded library that holds `driverFunction` is the simulated balance build, known by the
+// mark it alone exports (drivers/simulated/SimulationMarker.h). False for an address in no library.
+bool IsSimulatedBuild(const void* driverFunction);
 
 }  // namespace fm

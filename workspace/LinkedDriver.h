@@ -8,7 +8,9 @@ namespace fm {
 
 inline BalanceDriver LinkedBalanceDriver()
 {
-    return BalanceDriver{&InitPondlink, &DonePondlink, &GetWRes, &GetStatusWindow};
+    BalanceDriver driver{&InitPondlink, &DonePondlink, &GetWRes, &GetStatusWindow};
+    driver.simulated = IsSimulatedBuild(reinterpret_cast<const void*>(&GetWRes));
+    return driver;
 }
 
 }  // namespace fm

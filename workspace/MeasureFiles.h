@@ -1,6 +1,6 @@
 // The measurement record on disk: the 160040-byte little-endian ".dat" image (read and written) and the
 // tab-separated ".txt" export (written only). Used by the main window's Open and Save commands and by the
-// on-disk copy kept while polling. No widgets here: every function takes paths and the decimal separator.
+// archive of polled series. No widgets here: every function takes paths and the decimal separator.
 #pragma once
 
 #include "files/SafeWrite.h"

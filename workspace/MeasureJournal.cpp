@@ -1,8 +1,9 @@
 #include "workspace/MeasureJournal.h"
 
+#include "files/SafeWrite.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -17,6 +18,7 @@ namespace {
 
 constexpr std::size_t blockSize = 4096;
 constexpr std::size_t countSize = sizeof(int32_t);
+constexpr int maxNameTries = 1000;  // "-2" .. "-1000" after a taken name
 
 bool writeAll(int fd, const std::byte* data, std::size_t size, off_t offset)
 {
@@ -69,14 +71,27 @@ void syncFolder(const QByteArray& folder)
     }
 }
 
+QByteArray candidateName(const QByteArray& folder, const QByteArray& baseName, int attempt)
+{
+    QByteArray name = folder + '/' + baseName;
+    if (attempt > 1)
+        name += '-' + QByteArray::number(attempt);
+    return name + ".dat";
+}
+
+// The reason in the words every writer of the system uses; EEXIST only ever means that no free name was left.
+QString failureReason(int err)
+{
+    if (err == EEXIST)
+        return QStringLiteral("все подходящие имена файлов заняты");
+    return QString::fromStdString(DescribeFileError(err));
+}
+
 }  // namespace
 
-MeasureJournal::MeasureJournal(QString path)
-    : m_path(std::move(path)),
-      m_encodedPath(QFile::encodeName(m_path)),
-      m_encodedFolder(QFile::encodeName(QFileInfo(m_path).absolutePath())),
-      m_pending(std::make_unique<MeasureRecord>()),
-      m_taken(std::make_unique<MeasureRecord>()),
+MeasureJournal::MeasureJournal(QString folder)
+    : m_folder(std::move(folder)),
+      m_encodedFolder(QFile::encodeName(QDir::cleanPath(m_folder))),
       m_onDisk(std::make_unique<RecordImage>()),
       m_next(std::make_unique<RecordImage>()),
       m_writer([this] { run(); })
@@ -93,20 +108,33 @@ MeasureJournal::~MeasureJournal()
     m_writer.join();
 }
 
-void MeasureJournal::begin(const TMeasureData& record) { post(record, true); }
+void MeasureJournal::begin(const TMeasureData& series, const QString& baseName) { post(series, &baseName); }
 
-void MeasureJournal::sync(const TMeasureData& record) { post(record, false); }
+void MeasureJournal::sync(const TMeasureData& series) { post(series, nullptr); }
 
-void MeasureJournal::post(const TMeasureData& record, bool restart)
+void MeasureJournal::post(const TMeasureData& series, const QString* baseName)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_pending->data = record;
-        m_hasPending = true;
-        if (restart) {
-            m_restart = true;
-            m_failedStage = Stage::None;
-            m_reported = false;
+        if (!baseName && !m_begun)
+            return;
+        if (!baseName && !m_jobs.empty()) {
+            m_jobs.back().series->data = series;  // the newer snapshot of the same series
+        } else {
+            Job job;
+            if (baseName) {
+                job.begin = true;
+                job.baseName = QFile::encodeName(*baseName);
+                m_begun = true;
+            }
+            if (m_spare.empty()) {
+                job.series = std::make_unique<MeasureRecord>();
+            } else {
+                job.series = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
+            job.series->data = series;
+            m_jobs.push_back(std::move(job));
         }
     }
     m_wake.notify_one();
@@ -115,37 +143,81 @@ void MeasureJournal::post(const TMeasureData& record, bool restart)
 void MeasureJournal::flush()
 {
     std::unique_lock lock(m_mutex);
-    m_done.wait(lock, [this] { return !m_hasPending && !m_busy; });
+    m_done.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+}
+
+std::optional<QString> MeasureJournal::file() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_file.isEmpty())
+        return std::nullopt;
+    return QFile::decodeName(m_file);
+}
+
+std::optional<QString> MeasureJournal::failure() const
+{
+    Stage stage;
+    int err;
+    QByteArray file;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_failedStage == Stage::None)
+            return std::nullopt;
+        stage = m_failedStage;
+        err = m_failedErrno;
+        file = m_file.isEmpty() ? m_intended : m_file;
+    }
+    const QString reason = failureReason(err);
+    QString what;
+    switch (stage) {
+    case Stage::Folder:
+        what = QStringLiteral("не удается создать папку %1: %2")
+                   .arg(QDir::toNativeSeparators(QFile::decodeName(m_encodedFolder)), reason);
+        break;
+    case Stage::Create:
+        what = QStringLiteral("не удается создать файл %1: %2")
+                   .arg(QDir::toNativeSeparators(QFile::decodeName(file)), reason);
+        break;
+    case Stage::Write:
+    case Stage::Sync:
+    case Stage::None:
+        what = QStringLiteral("не удается записать файл %1: %2")
+                   .arg(QDir::toNativeSeparators(QFile::decodeName(file)), reason);
+        break;
+    }
+    return QStringLiteral("Серия не сохраняется на диске, %1. Опрос весов продолжается.").arg(what);
 }
 
 void MeasureJournal::run()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_hasPending || m_quit; });
-        if (!m_hasPending)
+        m_wake.wait(lock, [this] { return !m_jobs.empty() || m_quit; });
+        if (m_jobs.empty())
             break;  // quitting with nothing left to write
-        std::swap(m_pending, m_taken);
-        m_hasPending = false;
-        const bool restart = std::exchange(m_restart, false);
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
         m_busy = true;
         lock.unlock();
 
-        if (restart && m_fd >= 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-        if ((m_fd >= 0 || openFile())) {
-            EncodeRecord(m_taken->data, m_next->data());
+        if (job.begin)
+            startSeries(job.baseName);
+        if (m_fd >= 0 || createFile()) {
+            EncodeRecord(job.series->data, m_next->data());
             if (writeChanged()) {
                 std::swap(m_onDisk, m_next);
                 m_rewriteAll = false;
+                std::lock_guard written(m_mutex);
+                m_failedStage = Stage::None;
             } else {
                 m_rewriteAll = true;  // the file's state is unknown now: rewrite everything next time
             }
         }
+        if (m_onWritten)
+            m_onWritten();
 
         lock.lock();
+        m_spare.push_back(std::move(job.series));
         m_busy = false;
         m_done.notify_all();
     }
@@ -154,29 +226,41 @@ void MeasureJournal::run()
     m_fd = -1;
 }
 
-bool MeasureJournal::openFile()
+void MeasureJournal::startSeries(const QByteArray& baseName)
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_baseName = baseName;
+    m_rewriteAll = true;
+    std::lock_guard lock(m_mutex);
+    m_intended = candidateName(m_encodedFolder, baseName, 1);
+    m_file.clear();
+    m_failedStage = Stage::None;
+}
+
+bool MeasureJournal::createFile()
 {
     if (!makeFolders(m_encodedFolder)) {
-        fail(Stage::Folder, errno);
+        setFailure(Stage::Folder, errno);
         return false;
     }
-    struct stat st{};
-    const bool existed = ::stat(m_encodedPath.constData(), &st) == 0;
-    m_fd = ::open(m_encodedPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (m_fd < 0) {
-        fail(Stage::Open, errno);
-        return false;
+    // Exclusively: an earlier series, or any other file of that name, is never opened, let alone replaced;
+    // a symbolic link of that name counts as taken too.
+    for (int attempt = 1; attempt <= maxNameTries; ++attempt) {
+        const QByteArray name = candidateName(m_encodedFolder, m_baseName, attempt);
+        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (m_fd >= 0) {
+            syncFolder(m_encodedFolder);
+            std::lock_guard lock(m_mutex);
+            m_file = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
     }
-    if (::ftruncate(m_fd, off_t(MeasureFileSize)) != 0) {
-        fail(Stage::Size, errno);
-        ::close(m_fd);
-        m_fd = -1;
-        return false;
-    }
-    if (!existed)
-        syncFolder(m_encodedFolder);
-    m_rewriteAll = true;
-    return true;
+    setFailure(Stage::Create, errno);
+    return false;
 }
 
 bool MeasureJournal::writeChanged()
@@ -193,65 +277,38 @@ bool MeasureJournal::writeChanged()
         if (!m_rewriteAll && std::memcmp(next + from, onDisk + from, to - from) == 0)
             continue;
         if (!writeAll(m_fd, next + from, to - from, off_t(from))) {
-            fail(Stage::Write, errno);
+            setFailure(Stage::Write, errno);
             return false;
         }
         wroteBlocks = true;
     }
     if (wroteBlocks && !dataSync(m_fd)) {
-        fail(Stage::Sync, errno);
+        setFailure(Stage::Sync, errno);
         return false;
     }
     if (countChanged) {
         if (!writeAll(m_fd, next, countSize, 0)) {
-            fail(Stage::Write, errno);
+            setFailure(Stage::Write, errno);
             return false;
         }
         if (!dataSync(m_fd)) {
-            fail(Stage::Sync, errno);
+            setFailure(Stage::Sync, errno);
             return false;
         }
     }
     return true;
 }
 
-void MeasureJournal::fail(Stage stage, int err)
+void MeasureJournal::setFailure(Stage stage, int err)
 {
     std::lock_guard lock(m_mutex);
-    if (m_failedStage != Stage::None)
-        return;
     m_failedStage = stage;
     m_failedErrno = err;
 }
 
-std::optional<QString> MeasureJournal::takeFailure()
+QString DefaultArchiveFolder()
 {
-    Stage stage;
-    int err;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_failedStage == Stage::None || m_reported)
-            return std::nullopt;
-        m_reported = true;
-        stage = m_failedStage;
-        err = m_failedErrno;
-    }
-    QString what;
-    switch (stage) {
-    case Stage::Folder: what = QStringLiteral("не удается создать папку"); break;
-    case Stage::Open: what = QStringLiteral("не удается открыть файл"); break;
-    case Stage::Size: what = QStringLiteral("не удается задать размер файла"); break;
-    case Stage::Write: what = QStringLiteral("ошибка записи"); break;
-    case Stage::Sync:
-    case Stage::None: what = QStringLiteral("ошибка записи на диск"); break;
-    }
-    return QStringLiteral("Копия измерения на диске (%1) не сохраняется: %2 (%3). Опрос весов продолжается.")
-        .arg(QDir::toNativeSeparators(m_path), what, QString::fromLocal8Bit(std::strerror(err)));
-}
-
-QString DefaultJournalPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/fallmass/polling.dat");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/fallmass/series");
 }
 
 }  // namespace fm

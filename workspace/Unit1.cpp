@@ -33,6 +33,9 @@ constexpr int pictureSize = 16;
 constexpr int initialWidth = 1000;   // the size before maximizing
 constexpr int initialHeight = 700;
 
+const QString simulationTitle = QStringLiteral(" — имитация весов");
+const QString simulationNotice = QStringLiteral("Имитация весов: показания не настоящие");
+
 const QString closeQuestion = QStringLiteral("Прием информации с АЦП не закончен.") + QStringLiteral("\n\r")
                               + QStringLiteral("Вы действительно хотите выйти?");
 
@@ -80,10 +83,10 @@ const MenuLayout menuLayout[] = {
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent), Data(m_record.data),
-      m_session(std::make_unique<fm::PollingSession>(m_record.data, fm::DefaultJournalPath()))
+      m_session(std::make_unique<fm::PollingSession>(m_record.data, fm::DefaultArchiveFolder()))
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Fallmass"));
+    SetCaption(QStringLiteral("Fallmass"));
     setWindowIcon(QIcon(fm::ProgramPicture(32)));
     resize(initialWidth, initialHeight);
     setWindowState(Qt::WindowMaximized);
@@ -92,6 +95,9 @@ TForm1::TForm1(QWidget* parent)
 
     createControls();
     createCommands();
+    // The archive is written on its own thread; the status bar follows it on this one.
+    m_session->archive().setOnWritten(
+        [this] { QMetaObject::invokeMethod(this, [this] { ShowPollingStatus(); }, Qt::QueuedConnection); });
 
     // FormCreate: the program opens with the test example.
     fm::Guarded([this] { TestClick(); });
@@ -148,12 +154,24 @@ void TForm1::createControls()
 
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    auto statusLabel = [this](const char* name) {
+        auto* label = new QLabel(StatusBar1);
+        label->setObjectName(QLatin1String(name));
+        label->hide();
+        return label;
+    };
+    // The polling line is the status bar's message: changing it every tick relays out nothing.
+    ArchiveFailure = statusLabel("ArchiveFailure");
+    SimulationMark = statusLabel("SimulationMark");
+    SimulationMark->setText(simulationNotice);
+    StatusBar1->addPermanentWidget(ArchiveFailure);
+    StatusBar1->addPermanentWidget(SimulationMark);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(millisecondsPerSecond);
-    connect(Timer1, &QTimer::timeout, this, [this] { fm::Guarded([this] { Timer1Timer(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { m_ticks.run([this] { Timer1Timer(); }); });
     // The spin box reports new values, its editor also texts that are no number (which read as 1).
     auto spinChanged = [this] { fm::Guarded([this] { SpinEdit1Change(); }); };
     connect(SpinEdit1, &QSpinBox::textChanged, this, spinChanged);
@@ -199,7 +217,21 @@ void TForm1::createCommands()
 
 void TForm1::attachWindows(const FallmassWindows& windows) { m_windows = windows; }
 
-void TForm1::setBalanceDriver(const fm::BalanceDriver& driver) { m_session->setDriver(driver); }
+void TForm1::setBalanceDriver(const fm::BalanceDriver& driver)
+{
+    m_session->setDriver(driver);
+    SimulationMark->setVisible(driver.simulated);
+    SetCaption(m_caption);
+}
+
+void TForm1::ShowPollingStatus()
+{
+    const QString polling = m_session->statusText(fm::RegionalDecimalSeparator());
+    StatusBar1->showMessage(polling);
+    const std::optional<QString> failure = m_session->archive().failure();
+    ArchiveFailure->setText(failure.value_or(QString()));
+    ArchiveFailure->setVisible(failure.has_value());
+}
 
 void TForm1::ShowSeries()
 {
@@ -209,7 +241,13 @@ void TForm1::ShowSeries()
 
 void TForm1::SetTitleFromFile(const QString& fileName)
 {
-    setWindowTitle(QStringLiteral("Fallmass - ") + QFileInfo(fileName).fileName());
+    SetCaption(QStringLiteral("Fallmass - ") + QFileInfo(fileName).fileName());
+}
+
+void TForm1::SetCaption(const QString& caption)
+{
+    m_caption = caption;
+    setWindowTitle(m_session->driver().simulated ? caption + simulationTitle : caption);
 }
 
 int32_t TForm1::PollInterval() const
@@ -252,7 +290,7 @@ void TForm1::TestClick()
 {
     FillTestExample(Data);
     ShowSeries();
-    setWindowTitle(QStringLiteral("Fallmass - test.dat"));
+    SetCaption(QStringLiteral("Fallmass - test.dat"));
 }
 
 // ---- Polling (the session in PollingSession.h) ----
@@ -262,12 +300,14 @@ void TForm1::GoACPClick()
     m_session->start();
     SimpleChart1->ClearData();
     Timer1->start();
+    ShowPollingStatus();
 }
 
 void TForm1::StopACPClick()
 {
     Timer1->stop();
     m_session->stop();
+    ShowPollingStatus();
 }
 
 void TForm1::TareClick() { m_session->tare(); }
@@ -275,8 +315,7 @@ void TForm1::TareClick() { m_session->tare(); }
 void TForm1::Timer1Timer()
 {
     const bool full = m_session->tick(PollInterval());
-    if (const std::optional<QString> failure = m_session->takeJournalFailure())
-        StatusBar1->showMessage(*failure);
+    ShowPollingStatus();
     try {
         ShowSeries();
     } catch (...) {
@@ -319,6 +358,15 @@ void TForm1::closeEvent(QCloseEvent* event)
     // The program ends here: no further tick, and no call to the driver on this path.
     Timer1->stop();
     event->accept();
+}
+
+bool TForm1::event(QEvent* event)
+{
+    // The commands have no status tips; passing their empty tips on would wipe the polling line whenever the
+    // pointer crosses a menu or the toolbar.
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)

@@ -3,6 +3,7 @@
 // into the core and refreshes the window from the result.
 #pragma once
 
+#include "chart/Prompts.h"
 #include "workspace/MeasureData.h"
 
 #include <QMainWindow>
@@ -55,9 +56,14 @@ public:
     void ShowSeries();
     // "Fallmass - " + the file's name without its folder.
     void SetTitleFromFile(const QString& fileName);
+    // Sets the window title; with the simulated balance " — имитация весов" follows it.
+    void SetCaption(const QString& caption);
 
     // The balance driver the polling commands call (the program passes the functions it was linked with).
+    // The simulated balance is marked in the title and on the status bar for as long as it is the driver.
     void setBalanceDriver(const fm::BalanceDriver& driver);
+    // The status bar's polling line and the archive's failure, shown anew from the session.
+    void ShowPollingStatus();
     fm::PollingSession& session() { return *m_session; }
     // The poll interval in whole seconds from SpinEdit1's text: 1..30, and 1 for a text that is no number.
     int32_t PollInterval() const;
@@ -90,8 +96,13 @@ public:
     QToolBar* CoolBar1 = nullptr;  // the second band of the cool bar, holding Panel1
     QWidget* Panel1 = nullptr;
     QLabel* Label1 = nullptr;
+    // On StatusBar1, beside the polling line (its message): why the archive cannot be written, and the
+    // simulated balance's mark.
+    QLabel* ArchiveFailure = nullptr;
+    QLabel* SimulationMark = nullptr;
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
     void resizeEvent(QResizeEvent* event) override; // FormCanResize
 
@@ -99,6 +110,8 @@ private:
     MeasureRecord m_record;
     FallmassWindows m_windows;
     std::unique_ptr<fm::PollingSession> m_session;
+    fm::UnattendedRuns m_ticks;  // a tick never waits for a message box it raises
+    QString m_caption;
 
     void createControls();
     void createCommands();

@@ -1,10 +1,11 @@
 // The main window's speed: one poll tick with 10000 samples on a 1920 x 1000 chart (driver call, SetData,
-// Repaint, the on-disk copy and the paint to the window), the memory taken by a whole 10000-tick
+// Repaint, the sample handed to the archive writer, the status bar and the paint to the window), the memory taken by a whole 10000-tick
 // measurement, and the program's start-up to its first paint. Run from a Release build.
 #include "chart/SimplCht.h"
 #include "drivers/recording/RecordingControl.h"
 #include "workspace/FallmassApp.h"
 #include "workspace/LinkedDriver.h"
+#include "workspace/PollingSession.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -66,11 +67,18 @@ void BM_TickAt10000Samples(benchmark::State& state)
         form.Data.Mass[i] = 0.5 * i / MaxSamples;
     }
     for (auto _ : state) {
+        if (form.session().series().Count >= MaxSamples - 1) {
+            // The archived series is full after as many ticks: a new one, outside the measured time.
+            state.PauseTiming();
+            form.GoACPClick();
+            state.ResumeTiming();
+        }
         form.Data.Count = MaxSamples - 1;
         form.Timer1->start();
         form.Timer1Timer();  // the 10000th sample, which also stops polling
-        QApplication::processEvents();  // the paint on the window
+        QApplication::processEvents();  // the paint on the window and the status bar
     }
+    form.session().archive().flush();
     state.counters["chart_width"] = form.SimpleChart1->width();
     state.counters["chart_height"] = form.SimpleChart1->height();
 }

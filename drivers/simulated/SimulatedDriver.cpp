@@ -3,6 +3,7 @@
 
 #include "drivers/common/PondlinkExports.h"
 #include "drivers/simulated/SimulatedWindow.h"
+#include "drivers/simulated/SimulationMarker.h"
 
 #include <QApplication>
 
@@ -69,3 +70,5 @@ fm::SimulatedDriver& driver()
 }  // namespace
 
 FALLMASS_PONDLINK_EXPORTS(driver())
+
+extern "C" PONDLINK_API int PondlinkSimulation(void) { return 1; }

@@ -115,6 +115,8 @@ TEST_F(BalancePolling, DriverFunctionsComeFromTheMakesBuildBoundAtLoadTime)
         EXPECT_EQ(library.filename(), "libpondlink.so");
         EXPECT_EQ(library.parent_path().filename(), Make.driverFolder);
     }
+    EXPECT_FALSE(driver.simulated) << "a real balance is not marked as simulated";
+    EXPECT_EQ(form().windowTitle(), "Fallmass - test.dat");
 }
 
 TEST_F(BalancePolling, ThreeTicksRecordTheBalancesReadingsInGramsThenStopClosesThePort)

@@ -1,6 +1,6 @@
 // A whole measurement of 10000 samples polled as fast as the timer fires, through the real load-time binding
 // of the recording balance driver: the record fills completely, polling stops by itself, the resident memory
-// stays flat once the first samples have set up the picture and the arrays, and the copy kept on disk is
+// stays flat once the first samples have set up the picture and the arrays, and the series archived on disk is
 // byte for byte the record. Under the sanitizer build the same run must end without a leak.
 #include "support/ScriptedPrompts.h"
 
@@ -11,9 +11,10 @@
 #include "workspace/Unit1.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QStatusBar>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -63,7 +64,6 @@ TEST(Soak, TenThousandTicksAtTheFastestTimerKeepMemoryFlatAndTheCopyEqual)
     QTemporaryDir dataHome;
     ASSERT_TRUE(dataHome.isValid());
     qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
-    const QString copyPath = dataHome.filePath(QStringLiteral("fallmass/polling.dat"));
 
     fm::test::ScriptedPrompts prompts;
     auto app = std::make_unique<fm::FallmassApp>(fm::LinkedBalanceDriver());
@@ -94,8 +94,7 @@ TEST(Soak, TenThousandTicksAtTheFastestTimerKeepMemoryFlatAndTheCopyEqual)
     EXPECT_EQ(RecordingCallCount(RecordingInitPondlink), 1);
     EXPECT_EQ(RecordingCallCount(RecordingGetWRes), Samples);
     EXPECT_EQ(RecordingCallCount(RecordingDonePondlink), 1);
-    EXPECT_TRUE(form.StatusBar1->currentMessage().isEmpty())
-        << "the copy on disk failed: " << form.StatusBar1->currentMessage().toStdString();
+    EXPECT_TRUE(form.ArchiveFailure->isHidden()) << "the archive failed: " << form.ArchiveFailure->text().toStdString();
     EXPECT_TRUE(prompts.messages.empty())
         << "unexpected message: " << (prompts.messages.empty() ? "" : prompts.messages[0].text.toStdString());
 
@@ -106,10 +105,14 @@ TEST(Soak, TenThousandTicksAtTheFastestTimerKeepMemoryFlatAndTheCopyEqual)
     std::printf("soak: %d ticks in %.1f s, resident %ld KiB after %d ticks, %ld KiB at the end\n", Samples,
                 clock.elapsed() / 1000.0, warm / 1024, WarmUpSamples, end / 1024);
 
-    // The program ends: the copy gets what was handed over last. It must be the record, byte for byte.
+    // The program ends: the archive gets what was handed over last. It must be the record, byte for byte.
     fm::RecordImage expected;
     fm::EncodeRecord(form.Data, expected.data());
     app.reset();
+    const QDir archive(dataHome.filePath(QStringLiteral("fallmass/series")));
+    const QStringList files = archive.entryList({QStringLiteral("*.dat")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QString copyPath = archive.filePath(files[0]);
     QFile copy(copyPath);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << copyPath.toStdString();
     const QByteArray kept = copy.readAll();

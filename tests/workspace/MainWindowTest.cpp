@@ -53,6 +53,7 @@ TEST_F(MainWindow, StartsMaximizedWithTheTestCurveAndTitle)
     EXPECT_EQ(form().SpinEdit1->value(), 1);
     EXPECT_EQ(form().Label1->text(), "Интервал опроса, с");
     EXPECT_TRUE(form().StatusBar1->currentMessage().isEmpty());
+    EXPECT_TRUE(form().SimulationMark->isHidden()) << "the recording balance is no simulation";
     EXPECT_EQ(QCoreApplication::applicationName(), "Fallmass");
 
     const TSimpleChart& c = *form().SimpleChart1;

@@ -1,19 +1,33 @@
-// The on-disk copy kept while polling: always a consistent measurement file, and never an exception.
+// The archive of series: each series in a file of its own that never replaces another, always a consistent
+// measurement file, and real write failures (no space, a file-size limit, no permission) told in plain words.
 #include "workspace/MeasureJournal.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 class Journal : public testing::Test {
 protected:
-    void SetUp() override { FillTestExample(m_record->data); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        record().Count = 0;
+        SetDefaultParameters(record());
+    }
 
     TMeasureData& record() { return m_record->data; }
     TMeasureData& loaded(const QString& path)
@@ -29,6 +43,7 @@ protected:
         record().Time[k - 1] = k;
         record().Mass[k - 1] = mass;
     }
+    QString folder() const { return m_dir.filePath("series"); }
 
     QTemporaryDir m_dir;
     std::unique_ptr<MeasureRecord> m_record = std::make_unique<MeasureRecord>();
@@ -37,93 +52,174 @@ protected:
 
 TEST_F(Journal, KeepsAMeasurementFileThatFollowsEverySync)
 {
-    const QString path = m_dir.filePath("sub/folder/polling.dat");  // folders are created
-    fm::MeasureJournal journal(path);
-    record().Count = 0;
-    journal.begin(record());
+    fm::MeasureJournal journal(m_dir.filePath("sub/folder"));  // folders are created
+    journal.begin(record(), "2026-12-17_14-03-22");
     journal.flush();
-    EXPECT_EQ(loaded(path).Count, 0);
+    const QString file = journal.file().value_or("");
+    EXPECT_EQ(file, m_dir.filePath("sub/folder/2026-12-17_14-03-22.dat"));
+    EXPECT_EQ(loaded(file).Count, 0);
     for (int i = 1; i <= 700; ++i) {  // crosses several 4 KiB blocks of both arrays
         appendSample(0.25 * i);
         journal.sync(record());
     }
     journal.flush();
-    const TMeasureData& back = loaded(path);
+    const TMeasureData& back = loaded(file);
     EXPECT_EQ(std::memcmp(&back, &record(), sizeof back), 0);
-    EXPECT_EQ(journal.takeFailure(), std::nullopt);
+    EXPECT_EQ(journal.failure(), std::nullopt);
 }
 
-TEST_F(Journal, RecordReplacedWholesaleIsWrittenWhole)
+TEST_F(Journal, NothingIsWrittenBeforeTheFirstSeries)
 {
-    const QString path = m_dir.filePath("polling.dat");
-    fm::MeasureJournal journal(path);
-    record().Count = 0;
-    journal.begin(record());
-    appendSample(5);
-    journal.sync(record());
-    FillTestExample(record());  // e.g. the test example loaded while polling runs
-    appendSample(9);
+    fm::MeasureJournal journal(folder());
+    appendSample(1);
     journal.sync(record());
     journal.flush();
-    const TMeasureData& back = loaded(path);
-    EXPECT_EQ(std::memcmp(&back, &record(), sizeof back), 0);
+    EXPECT_FALSE(QFileInfo::exists(folder()));
+    EXPECT_EQ(journal.file(), std::nullopt);
 }
 
-TEST_F(Journal, BeginStartsTheFileAnew)
+// A new series never opens an existing name: not an earlier series, not a foreign file, not a symbolic link
+// (which would lead the writes elsewhere). And a series begun right after a sync still gets that sync.
+TEST_F(Journal, EverySeriesGetsANewFileAndKeepsItsLastSample)
 {
-    const QString path = m_dir.filePath("polling.dat");
-    {
-        fm::MeasureJournal first(path);
-        first.begin(record());
-    }  // the destructor writes what was handed over
-    fm::MeasureJournal second(path);
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    QFile foreign(folder() + "/run.dat");
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write("not ours");
+    foreign.close();
+    const QString target = m_dir.filePath("target");
+    ASSERT_TRUE(QFile::link(target, folder() + "/run-2.dat"));
+
+    fm::MeasureJournal journal(folder());
+    journal.begin(record(), "run");
+    appendSample(1);
+    journal.sync(record());
+    appendSample(2);
+    journal.sync(record());
     record().Count = 0;
-    record().Time[0] = 42;
-    second.begin(record());
-    second.flush();
-    EXPECT_EQ(loaded(path).Count, 0);
-    EXPECT_EQ(loaded(path).Time[0], 42);
-}
+    journal.begin(record(), "run");  // no flush in between
+    appendSample(7);
+    journal.sync(record());
+    journal.flush();
 
-TEST_F(Journal, FailureIsReportedOnceInPlainWordsAndNeverThrows)
-{
-    QFile blocker(m_dir.filePath("blocker"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    fm::MeasureJournal journal(m_dir.filePath("blocker/polling.dat"));  // a file where the folder should be
-    EXPECT_NO_THROW(journal.begin(record()));
-    EXPECT_NO_THROW(journal.sync(record()));
-    journal.flush();
-    const std::optional<QString> failure = journal.takeFailure();
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_TRUE(failure->contains("polling.dat")) << failure->toStdString();
-    EXPECT_TRUE(failure->contains("продолжается")) << failure->toStdString();
-    EXPECT_NO_THROW(journal.sync(record()));
-    journal.flush();
-    EXPECT_EQ(journal.takeFailure(), std::nullopt) << "shown once";
+    EXPECT_EQ(journal.file(), folder() + "/run-4.dat");
+    const TMeasureData& first = loaded(folder() + "/run-3.dat");
+    EXPECT_EQ(first.Count, 2);
+    EXPECT_EQ(first.Mass[1], 2);
+    const TMeasureData& second = loaded(folder() + "/run-4.dat");
+    EXPECT_EQ(second.Count, 1);
+    EXPECT_EQ(second.Mass[0], 7);
+    foreign.open(QIODevice::ReadOnly);
+    EXPECT_EQ(foreign.readAll(), "not ours");
+    EXPECT_FALSE(QFileInfo::exists(target)) << "the link was not followed";
 }
 
 TEST_F(Journal, CatchesUpOnceWritingWorksAgain)
 {
-    const QString folder = m_dir.filePath("later");
-    fm::MeasureJournal journal(folder + "/polling.dat");
-    QFile blocker(folder);
+    fm::MeasureJournal journal(folder());
+    QFile blocker(folder());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    record().Count = 0;
-    journal.begin(record());
+    journal.begin(record(), "run");
     appendSample(1);
-    journal.sync(record());
+    EXPECT_NO_THROW(journal.sync(record()));
     journal.flush();
-    EXPECT_TRUE(journal.takeFailure().has_value());
-    ASSERT_TRUE(QFile::remove(folder));
+    const std::optional<QString> failure = journal.failure();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(*failure, "Серия не сохраняется на диске, не удается создать папку " + QDir::toNativeSeparators(folder())
+                            + ": папка не существует. Опрос весов продолжается.");
+    ASSERT_TRUE(QFile::remove(folder()));
     appendSample(2);
     journal.sync(record());
     journal.flush();
-    const TMeasureData& back = loaded(folder + "/polling.dat");
+    EXPECT_EQ(journal.failure(), std::nullopt);
+    const TMeasureData& back = loaded(folder() + "/run.dat");
     EXPECT_EQ(back.Count, 2);
     EXPECT_EQ(back.Mass[0], 1);
     EXPECT_EQ(back.Mass[1], 2);
+}
+
+// Runs `body` in a child process and returns what it printed; the child may limit itself (file size, user)
+// without touching the test process.
+std::string inChild(const std::function<std::string()>& body)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return "pipe failed";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        const std::string text = body();
+        const ssize_t written = ::write(out[1], text.data(), text.size());
+        ::_exit(written == ssize_t(text.size()) ? 0 : 1);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, std::size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "child failed: " + text;
+    return text;
+}
+
+// One series of three samples into `folder`; what the journal then says about it.
+std::string archiveThreeSamples(const QString& folder)
+{
+    auto series = std::make_unique<MeasureRecord>();
+    fm::MeasureJournal journal(folder);
+    journal.begin(series->data, "run");
+    for (int k = 1; k <= 3; ++k) {
+        series->data.Count = k;
+        series->data.Mass[k - 1] = k;
+        journal.sync(series->data);
+    }
+    journal.flush();
+    return journal.failure().value_or("no failure").toStdString();
+}
+
+TEST_F(Journal, FileSizeLimitIsReportedAsSuchAndNeverKillsTheProgram)
+{
+    const std::string said = inChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);  // as the programs do: the limit becomes a write error
+        const rlimit limit{100000, 100000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return archiveThreeSamples(folder());
+    });
+    EXPECT_EQ(said, "Серия не сохраняется на диске, не удается записать файл " + (folder() + "/run.dat").toStdString()
+                        + ": файл слишком большой (превышен допустимый размер файла). Опрос весов продолжается.");
+}
+
+TEST_F(Journal, MissingPermissionIsReportedAsSuch)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                            | QFile::ExeOther);
+    const std::string said = inChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))  // root may write anywhere
+            return std::string("cannot drop root");
+        QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+        return archiveThreeSamples(folder());
+    });
+    EXPECT_EQ(said, "Серия не сохраняется на диске, не удается создать файл " + (folder() + "/run.dat").toStdString()
+                        + ": нет прав на запись. Опрос весов продолжается.");
+}
+
+TEST_F(Journal, FullDiskIsReportedAsSuch)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a small tmpfs needs root";
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    if (::mount("tmpfs", QFile::encodeName(folder()).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    const std::string said = archiveThreeSamples(folder());
+    ::umount(QFile::encodeName(folder()).constData());
+    EXPECT_EQ(said, "Серия не сохраняется на диске, не удается записать файл " + (folder() + "/run.dat").toStdString()
+                        + ": на диске нет свободного места. Опрос весов продолжается.");
 }
 
 }  // namespace

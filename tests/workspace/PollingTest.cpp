@@ -4,12 +4,24 @@
 #include "workspace/MeasureFiles.h"
 #include "workspace/SpreadsheetApp.h"
 
+#include "chart/Regional.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTest>
 #include <QToolButton>
+
+#include <limits>
+#include <vector>
 
 namespace fm::test {
 namespace {
@@ -59,14 +71,16 @@ TEST_F(Polling, The10000thSampleAt30SecondsStopsPollingWithOneDone)
     form().SpinEdit1->setValue(30);
     form().GoACPClick();
     EXPECT_EQ(form().Timer1->interval(), 30000);
-    data().Count = 9998;
+    for (int i = 0; i < 9998; ++i)
+        form().session().tick(30);
+    RecordingReset();
     form().Timer1Timer();
     EXPECT_TRUE(form().Timer1->isActive());
     form().Timer1Timer();
     EXPECT_EQ(data().Count, 10000);
     EXPECT_EQ(data().Time[9999], 300000.0);
     EXPECT_FALSE(form().Timer1->isActive());
-    EXPECT_EQ(driverCalls(), "InitPondlink GetWRes GetWRes DonePondlink");
+    EXPECT_EQ(driverCalls(), "GetWRes GetWRes DonePondlink");
 }
 
 // A full file opened while polling runs must not let the next tick write beyond the arrays.
@@ -117,17 +131,39 @@ TEST_F(Polling, StopWithoutStartCallsDoneAndTaringWhileIdleOnlyTheStatusWindow)
     EXPECT_EQ(data().Count, 600) << "the reading is not used";
 }
 
-TEST_F(Polling, IntervalChangeAtSampleTenMovesLaterTimes)
+// Sample times are not measured: each is the time of the sample before plus the interval in effect when the
+// sample is taken. Multiplying the present interval by the sample number instead re-timed every later sample
+// after a change (1 s to 5 s at sample 10 put sample 11 at 55 s).
+TEST_F(Polling, IntervalChangeMovesNoEarlierTime)
 {
-    form().GoACPClick();
-    for (int i = 0; i < 10; ++i)
-        form().Timer1Timer();
-    form().SpinEdit1->setValue(5);
-    EXPECT_EQ(form().Timer1->interval(), 5000);
-    EXPECT_TRUE(form().Timer1->isActive());
-    form().Timer1Timer();
-    EXPECT_EQ(data().Time[9], 10);
-    EXPECT_EQ(data().Time[10], 55);
+    struct Case {
+        const char* name;
+        std::vector<int> intervals;  // the spin value at each tick
+        std::vector<double> lastTimes;  // the times of the last samples
+    };
+    const Case cases[] = {
+        {"unchanged 1 s", std::vector<int>(10, 1), {8, 9, 10}},
+        {"unchanged 30 s", {30, 30, 30}, {30, 60, 90}},
+        {"1 s to 5 s at sample 10", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 5, 5}, {10, 15, 20}},
+        {"up and down", {5, 1, 30, 2}, {6, 36, 38}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form().SpinEdit1->setValue(c.intervals.front());
+        form().GoACPClick();
+        for (int interval : c.intervals) {
+            form().SpinEdit1->setValue(interval);
+            EXPECT_EQ(form().Timer1->interval(), interval * 1000);
+            form().Timer1Timer();
+        }
+        const int32_t n = data().Count;
+        ASSERT_EQ(n, int32_t(c.intervals.size()));
+        const std::vector<double> recorded(data().Time + n - c.lastTimes.size(), data().Time + n);
+        EXPECT_EQ(recorded, c.lastTimes);
+        const TMeasureData& series = form().session().series();
+        EXPECT_EQ(std::vector<double>(series.Time, series.Time + n), std::vector<double>(data().Time, data().Time + n))
+            << "the archived series has the same times";
+    }
 }
 
 TEST_F(Polling, SpinTextThatIsNoWholeNumberReadsAsOne)
@@ -206,50 +242,285 @@ TEST_F(Polling, EveryCommandRunsWhilePollingAndTicksGoOnDuringModalWindows)
     EXPECT_FALSE(form().Timer1->isActive());
 }
 
-TEST_F(Polling, EachSampleIsKeptOnDiskAsAMeasurementFile)
+// What the archive holds of one series: the balance's samples with their times and the default inputs.
+void expectArchived(const QString& file, const std::vector<double>& masses, int interval = 1)
 {
-    RecordingSetDefaultReading(2.5);
-    form().GoACPClick();
-    for (int i = 0; i < 4; ++i)
-        form().Timer1Timer();
-    form().session().journal();
-    const_cast<MeasureJournal&>(form().session().journal()).flush();
+    SCOPED_TRACE(file.toStdString());
     auto kept = std::make_unique<MeasureRecord>();
-    LoadMeasureFile(journalPath(), kept->data);
-    EXPECT_EQ(kept->data.Count, 4);
-    EXPECT_EQ(kept->data.Time[3], 4);
-    EXPECT_EQ(kept->data.Mass[3], 2.5);
+    LoadMeasureFile(file, kept->data);
+    ASSERT_EQ(kept->data.Count, int32_t(masses.size()));
+    for (size_t i = 0; i < masses.size(); ++i) {
+        EXPECT_EQ(kept->data.Time[i], double(interval * int(i + 1))) << "sample " << i + 1;
+        EXPECT_EQ(kept->data.Mass[i], masses[i]) << "sample " << i + 1;
+    }
+    EXPECT_EQ(kept->data.Time[masses.size()], 0) << "nothing beyond the series";
     EXPECT_EQ(kept->data.CalcPoints, 10);
-    EXPECT_TRUE(form().StatusBar1->currentMessage().isEmpty());
+    EXPECT_EQ(double(kept->data.Height), 0.1);
 }
 
-// The copy's folder cannot be created: polling goes on and the status bar says so once.
-class PollingWithoutCopy : public Polling {
+TEST_F(Polling, TwoStartsKeepTwoSeriesInTwoFiles)
+{
+    for (double m : {0.5, 0.75, 2.0, 2.25, 2.5})
+        RecordingQueueReading(m);
+    form().GoACPClick();
+    form().Timer1Timer();
+    form().Timer1Timer();
+    // The second Start follows at once, before the writer may have written the first series' last sample.
+    form().GoACPClick();
+    for (int i = 0; i < 3; ++i)
+        form().Timer1Timer();
+    form().StopACPClick();
+
+    const QStringList files = archivedFiles();
+    ASSERT_EQ(files.size(), 2);
+    const QString second = form().session().archive().file().value_or("");
+    ASSERT_TRUE(files.contains(second));
+    const QString first = files[0] == second ? files[1] : files[0];
+    expectArchived(first, {0.5, 0.75});
+    expectArchived(second, {2.0, 2.25, 2.5});
+    // Named by the start time; within one second the later name takes a suffix.
+    const QRegularExpression name(R"(^\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(-2)?\.dat$)");
+    for (const QString& f : files)
+        EXPECT_TRUE(name.match(QFileInfo(f).fileName()).hasMatch()) << f.toStdString();
+}
+
+TEST_F(Polling, OpenAndTestExampleWhilePollingLeaveTheArchiveIntact)
+{
+    QTemporaryDir dir;
+    auto other = std::make_unique<MeasureRecord>();
+    FillTestExample(other->data);
+    other->data.Count = 200;
+    SaveMeasureFile(dir.filePath("other.dat"), other->data);
+    for (double m : {1.0, 1.5, 2.0, 2.5, 3.0, 3.5})
+        RecordingQueueReading(m);
+
+    form().SpinEdit1->setValue(2);
+    form().GoACPClick();
+    form().Timer1Timer();
+    form().Timer1Timer();
+    form().TestClick();
+    form().Timer1Timer();
+    EXPECT_EQ(data().Count, 601) << "the record's own behaviour: the tick appends to the test example";
+    EXPECT_EQ(data().Time[600], 6) << "at the true time of the sample";
+    prompts.openFiles.push_back(dir.filePath("other.dat"));
+    form().OpenClick();
+    form().Timer1Timer();
+    EXPECT_EQ(data().Count, 201);
+    form().Timer1Timer();
+    form().Timer1Timer();
+    form().StopACPClick();
+
+    const QStringList files = archivedFiles();
+    ASSERT_EQ(files.size(), 1);
+    expectArchived(files[0], {1.0, 1.5, 2.0, 2.5, 3.0, 3.5}, 2);
+}
+
+TEST_F(Polling, StatusBarShowsPollingAndWhereTheSeriesWasKept)
+{
+    EXPECT_TRUE(form().StatusBar1->currentMessage().isEmpty()) << "nothing before the first Start";
+    RecordingQueueReading(0.25);
+    RecordingQueueReading(1.5);
+    form().SpinEdit1->setValue(30);
+    form().GoACPClick();
+    EXPECT_EQ(form().StatusBar1->currentMessage(), "Опрос весов: измерений 0, время 00:00");
+    form().Timer1Timer();
+    form().Timer1Timer();
+    const QString file = archivedFiles().value(0);
+    QCoreApplication::processEvents();  // the writer's news reaches the window
+    const QString reading = QString("1") + QChar(RegionalDecimalSeparator()) + "5";
+    EXPECT_EQ(form().StatusBar1->currentMessage(),
+              "Опрос весов: измерений 2, время 01:00, показание " + reading + " г, файл " + QFileInfo(file).fileName());
+
+    form().StopACPClick();
+    EXPECT_EQ(form().StatusBar1->currentMessage(),
+              "Опрос остановлен. Серия (измерений 2) сохранена: " + QDir::toNativeSeparators(file));
+    QStatusTipEvent hover(QString{});  // the pointer crossing a menu item
+    QCoreApplication::sendEvent(form().findChild<QToolButton*>("BtnOpen"), &hover);
+    EXPECT_EQ(form().StatusBar1->currentMessage(),
+              "Опрос остановлен. Серия (измерений 2) сохранена: " + QDir::toNativeSeparators(file));
+    EXPECT_TRUE(form().ArchiveFailure->isHidden());
+}
+
+TEST_F(Polling, TimesBeyondAnHourKeepCountingMinutes)
+{
+    form().SpinEdit1->setValue(30);
+    form().GoACPClick();
+    for (int i = 0; i < 201; ++i)  // 100 min 30 s
+        form().session().tick(30);
+    form().ShowPollingStatus();
+    EXPECT_TRUE(form().StatusBar1->currentMessage().startsWith("Опрос весов: измерений 201, время 100:30"))
+        << form().StatusBar1->currentMessage().toStdString();
+}
+
+// The archive's folder cannot be created: polling goes on, and the status bar names the folder and the reason.
+class PollingWithoutArchive : public Polling {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dataHome.isValid());
-        QFile blocker(m_dataHome.filePath("fallmass"));
+        ASSERT_TRUE(QDir(m_dataHome.path()).mkpath("fallmass"));
+        QFile blocker(m_dataHome.filePath("fallmass/series"));
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
         Polling::SetUp();
     }
 };
 
-TEST_F(PollingWithoutCopy, FailureToKeepTheCopyIsShownOnceAndPollingGoesOn)
+TEST_F(PollingWithoutArchive, FailureStaysOnTheStatusBarAndPollingGoesOn)
 {
+    startFast();
+    ASSERT_TRUE(spinUntil([&] { return data().Count >= 5 && !form().ArchiveFailure->isHidden(); }));
+    const QString shown = form().ArchiveFailure->text();
+    EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(archiveFolder()))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("папка не существует")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Опрос весов продолжается")) << shown.toStdString();
+    EXPECT_TRUE(form().StatusBar1->currentMessage().startsWith("Опрос весов: измерений")) << "both keep their place";
+    EXPECT_TRUE(form().Timer1->isActive());
+
+    form().StopACPClick();
+    EXPECT_TRUE(form().StatusBar1->currentMessage().startsWith("Опрос остановлен (измерений"))
+        << "no claim that the series was kept: " << form().StatusBar1->currentMessage().toStdString();
+    EXPECT_FALSE(form().ArchiveFailure->isHidden());
+}
+
+// The simulated balance: marked in the title and on the status bar from start to exit, and in the names of
+// its archived series.
+class SimulatedPolling : public Polling {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dataHome.isValid());
+        qputenv("XDG_DATA_HOME", m_dataHome.path().toLocal8Bit());
+        BalanceDriver driver = LinkedBalanceDriver();
+        EXPECT_FALSE(driver.simulated) << "the recording build carries no mark";
+        driver.simulated = true;
+        m_app = std::make_unique<FallmassApp>(driver);
+        RecordingReset();
+    }
+};
+
+TEST_F(SimulatedPolling, MarkedInTitleStatusBarAndArchiveNames)
+{
+    EXPECT_EQ(form().windowTitle(), "Fallmass - test.dat — имитация весов");
+    EXPECT_FALSE(form().SimulationMark->isHidden());
+    EXPECT_EQ(form().SimulationMark->text(), "Имитация весов: показания не настоящие");
+
+    QTemporaryDir dir;
+    prompts.saveFiles.push_back(dir.filePath("run.dat"));
+    form().SaveClick();
+    EXPECT_EQ(form().windowTitle(), "Fallmass - run.dat — имитация весов");
     form().GoACPClick();
     form().Timer1Timer();
-    const_cast<MeasureJournal&>(form().session().journal()).flush();
-    form().Timer1Timer();
-    const QString shown = form().StatusBar1->currentMessage();
-    EXPECT_TRUE(shown.contains("polling.dat")) << shown.toStdString();
-    form().StatusBar1->clearMessage();
-    form().Timer1Timer();
-    const_cast<MeasureJournal&>(form().session().journal()).flush();
-    form().Timer1Timer();
-    EXPECT_TRUE(form().StatusBar1->currentMessage().isEmpty()) << "shown once";
-    EXPECT_EQ(data().Count, 4);
-    EXPECT_TRUE(form().Timer1->isActive());
+    form().StopACPClick();
+    const QStringList files = archivedFiles();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].endsWith("-sim.dat")) << files[0].toStdString();
+    EXPECT_FALSE(form().SimulationMark->isHidden());
+    EXPECT_EQ(form().windowTitle(), "Fallmass - run.dat — имитация весов");
+}
+
+// Ticks must not wait for a box raised while they draw: Qt never fires a timer again while its own slot
+// runs, so a modal box inside the tick held up polling until OK, and each tick stacked a new box.
+class PollingWithRealBoxes : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dataHome.isValid());
+        qputenv("XDG_DATA_HOME", m_dataHome.path().toLocal8Bit());
+        m_app = std::make_unique<FallmassApp>(LinkedBalanceDriver());
+        m_app->mainWindow().show();
+        // Shown and laid out before a test makes drawing fail: a resize repaints, and outside a tick its
+        // box would wait for OK as any other.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_app->mainWindow()));
+        QCoreApplication::processEvents();
+        RecordingReset();
+        // A box that holds up its tick would hold up the test for good: close it after a while, so that the
+        // test fails instead.
+        m_watchdog.setSingleShot(true);
+        QObject::connect(&m_watchdog, &QTimer::timeout, [this] {
+            m_watchdogFired = true;
+            for (QMessageBox* box : openBoxes())
+                box->close();
+        });
+        m_watchdog.start(15000);
+    }
+    void TearDown() override
+    {
+        EXPECT_FALSE(m_watchdogFired) << "a box held up the test";
+        m_watchdog.stop();
+        m_app->mainWindow().Timer1->stop();
+        for (QMessageBox* box : openBoxes())
+            delete box;
+        m_app.reset();
+    }
+    static QList<QMessageBox*> openBoxes()
+    {
+        QList<QMessageBox*> boxes;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                boxes.append(box);
+        return boxes;
+    }
+
+    QTemporaryDir m_dataHome;
+    std::unique_ptr<FallmassApp> m_app;
+    QTimer m_watchdog;
+    bool m_watchdogFired = false;
+};
+
+TEST_F(PollingWithRealBoxes, CurveMessageStaysOpenWhileSamplesKeepArriving)
+{
+    TForm1& form = m_app->mainWindow();
+    form.GoACPClick();
+    form.TestClick();  // 600 samples: more than Lagrange interpolation draws
+    form.SimpleChart1->setSCDrawingMode(TSCDrawing::ByLagrang);
+    form.Timer1->setInterval(20);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }, 5000));
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Невозможно отобразить данные");
+    const int32_t whenShown = form.Data.Count;
+    // Ten intervals with the box open.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Data.Count >= whenShown + 10; }, 5000));
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(openBoxes().size(), 1) << "one box, not one per tick";
+
+    // After OK the same failure, repeating on every tick, brings no new box.
+    box->button(QMessageBox::Ok)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openBoxes().isEmpty(); }, 5000));
+    const int32_t afterOk = form.Data.Count;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Data.Count >= afterOk + 5; }, 5000));
+    EXPECT_TRUE(openBoxes().isEmpty());
+
+    // Once a tick draws again, a new failure is shown again.
+    form.SimpleChart1->setSCDrawingMode(TSCDrawing::ByMultiLine);
+    const int32_t drawing = form.Data.Count;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Data.Count >= drawing + 2; }, 5000));
+    form.SimpleChart1->setSCDrawingMode(TSCDrawing::ByLagrang);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openBoxes().size() == 1; }, 5000));
+    EXPECT_TRUE(form.Timer1->isActive());
+}
+
+// A first reading that is no number leaves the chart without a scale: every tick from then on ends in the
+// default error box.
+TEST_F(PollingWithRealBoxes, ErrorBoxStaysOpenWhileSamplesKeepArriving)
+{
+    TForm1& form = m_app->mainWindow();
+    RecordingQueueReading(std::numeric_limits<double>::quiet_NaN());
+    RecordingSetDefaultReading(0.75);
+    form.GoACPClick();
+    form.Timer1->setInterval(20);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }, 5000));
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->windowTitle(), "Fallmass");
+    const int32_t shownAt = form.Data.Count;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Data.Count >= shownAt + 10; }, 5000));
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(openBoxes().size(), 1) << "one box, not one per tick";
+    EXPECT_TRUE(form.Timer1->isActive());
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-// Fallmass as a process: what a kill leaves on disk, and the loader's refusal to start without its driver.
+// Fallmass as a process: what a kill leaves on disk, the loader's refusal to start without its driver, and
+// which driver builds carry the simulated balance's mark.
+#include "workspace/BalanceDriver.h"
 #include "workspace/MeasureFiles.h"
 
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <memory>
 
 #include <csignal>
+#include <dlfcn.h>
 
 namespace {
 
@@ -36,15 +39,21 @@ TEST(KilledWhilePolling, LeavesAMeasurementFileWithEverySampleButTheOneInFlight)
     ASSERT_TRUE(child.waitForReadyRead(10000)) << child.readAllStandardError().toStdString();
 
     // Let it poll for a while, then kill it without warning.
-    const QString kept = home.filePath("fallmass/polling.dat");
+    const QDir archive(home.filePath("fallmass/series"));
+    QString kept;
     auto record = std::make_unique<MeasureRecord>();
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 10000) {
         try {
-            fm::LoadMeasureFile(kept, record->data);
-            if (record->data.Count >= 50)
-                break;
+            const QStringList files = archive.entryList({"*.dat"}, QDir::Files);
+            ASSERT_LE(files.size(), 1);
+            if (!files.isEmpty()) {
+                kept = archive.filePath(files[0]);
+                fm::LoadMeasureFile(kept, record->data);
+                if (record->data.Count >= 50)
+                    break;
+            }
         } catch (const fm::FileError&) {
         }
         QThread::msleep(20);
@@ -98,13 +107,26 @@ protected:
     QTemporaryDir m_dir;
 };
 
+// Started with the driver beside it; the simulated balance, and it alone, is marked in the title.
 TEST_F(Loader, StartsWithTheDriverBesideTheProgram)
 {
+    const struct {
+        const char* library;
+        const char* title;
+    } drivers[] = {
+        {FALLMASS_SIMULATED_DRIVER, "title: Fallmass - test.dat — имитация весов\n"},
+        {FALLMASS_RECORDING_DRIVER, "title: Fallmass - test.dat\n"},
+    };
     const QString program = copyProgram();
-    putDriver(FALLMASS_SIMULATED_DRIVER, m_dir.filePath("bin"));
-    const Run r = run(program);
-    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
-    EXPECT_TRUE(r.output.contains("first paint")) << r.output.toStdString();
+    for (const auto& driver : drivers) {
+        SCOPED_TRACE(driver.library);
+        QFile::remove(m_dir.filePath("bin/libpondlink.so"));
+        putDriver(driver.library, m_dir.filePath("bin"));
+        const Run r = run(program);
+        EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+        EXPECT_TRUE(r.output.contains("first paint")) << r.output.toStdString();
+        EXPECT_TRUE(r.output.contains(QString::fromUtf8(driver.title))) << r.output.toStdString();
+    }
 }
 
 TEST_F(Loader, RefusesToStartWithoutTheLibraryEvenWhenTheCurrentFolderHasOne)
@@ -161,6 +183,29 @@ TEST_F(Loader, TerminationSignalEndsTheProgramCleanly)
         ASSERT_TRUE(p.waitForFinished(20000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "signal " << signal;
         EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    }
+}
+
+// Only the simulated build carries the mark; the real makes and the recording build do not.
+TEST(DriverBuilds, OnlyTheSimulatedBalanceCarriesTheMark)
+{
+    const struct {
+        const char* library;
+        bool simulated;
+    } builds[] = {
+        {FALLMASS_SIMULATED_DRIVER, true},
+        {FALLMASS_RECORDING_DRIVER, false},
+        {FALLMASS_OHAUS_DRIVER, false},
+        {FALLMASS_VIBRA_DRIVER, false},
+    };
+    for (const auto& build : builds) {
+        SCOPED_TRACE(build.library);
+        void* library = dlopen(build.library, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        const void* getWRes = dlsym(library, "GetWRes");
+        ASSERT_NE(getWRes, nullptr);
+        EXPECT_EQ(fm::IsSimulatedBuild(getWRes), build.simulated);
+        dlclose(library);
     }
 }
 

@@ -1,5 +1,6 @@
 // The whole program as the tests meet it: every window created by FallmassApp, bound to the recording
-// balance driver, with the scripted user answering every question and the on-disk copy in a folder of its own.
+// balance driver, with the scripted user answering every question and the archive of series in a folder of its
+// own.
 #pragma once
 
 #include "support/ScriptedPrompts.h"
@@ -11,6 +12,7 @@
 #include "workspace/PollingSession.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -47,7 +49,16 @@ protected:
 
     TForm1& form() { return m_app->mainWindow(); }
     TMeasureData& data() { return form().Data; }
-    QString journalPath() const { return m_dataHome.filePath("fallmass/polling.dat"); }
+    QString archiveFolder() const { return m_dataHome.filePath("fallmass/series"); }
+    // The archived series files, oldest name first, once everything handed to the writer is on disk.
+    QStringList archivedFiles()
+    {
+        form().session().archive().flush();
+        QStringList files;
+        for (const QString& name : QDir(archiveFolder()).entryList({"*.dat"}, QDir::Files, QDir::Name))
+            files.append(QDir(archiveFolder()).filePath(name));
+        return files;
+    }
 
     ScriptedPrompts prompts;
     QTemporaryDir m_dataHome;
