@@ -20,6 +20,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ struct Reading {
 };
 
 struct MakeSpec {
+    fmtest::FakeMake make;
     const char* settingsName;
     const char* driverFolder;
     const char* request;
@@ -42,10 +44,10 @@ struct MakeSpec {
 };
 
 #if defined(FM_TEST_MAKE_OHAUS)
-const MakeSpec Make{"ohaus", "WOhaus", "IP",
+const MakeSpec Make{fmtest::FakeMake::Ohaus, "ohaus", "WOhaus", "IP",
                     {{"      1.234 g\r\n", 1.234}, {"        2.5 g ?\r\n", 2.5}, {"       0.75 kg\r\n", 750.0}}};
 #else
-const MakeSpec Make{"vibra", "WVibra", "O8",
+const MakeSpec Make{fmtest::FakeMake::Vibra, "vibra", "WVibra", "O8",
                     {{"+001.234 G S\r\n", 1.234}, {"+0002.50 G U\r\n", 2.5}, {"+00.7500KG S\r\n", 750.0}}};
 #endif
 
@@ -59,14 +61,14 @@ void pointDriverAt(const std::string& port)
     s.sync();
 }
 
-// Answers the n-th weight request with the n-th scripted line, then stays silent. The fake copies its
-// responder for every command, so the position is shared.
+// Answers the n-th weight request with the n-th scripted line, then stays silent; other commands get the
+// balance's own answer. The fake copies its responder for every command, so the position is shared.
 FakeBalance::Responder scripted(std::vector<Reading> readings)
 {
     auto next = std::make_shared<std::atomic<std::size_t>>(0);
-    return [readings = std::move(readings), next](const std::string& command) {
+    return [readings = std::move(readings), next](const std::string& command) -> std::optional<std::string> {
         if (command != Make.request)
-            return std::string();
+            return std::nullopt;
         const std::size_t i = (*next)++;
         return i < readings.size() ? readings[i].line : std::string();
     };
@@ -101,7 +103,7 @@ protected:
 
     fm::test::ScriptedPrompts prompts;
     QTemporaryDir m_dataHome;
-    FakeBalance m_fake;
+    FakeBalance m_fake{Make.make};
     std::unique_ptr<fm::FallmassApp> m_app;
 };
 
