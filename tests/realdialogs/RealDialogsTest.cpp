@@ -156,8 +156,10 @@ int titleBarWidth(const QString& caption)
 
 TEST_F(RealSession, SmoothingInputBoxShowsItsWholeCaptionAndSmoothsWithTheTypedWeight)
 {
-    TMeasureData expected = form().Data;
-    SmoothSeries(expected.Count, &expected.Time[0], &expected.Mass[0], 5.0);
+    // The record's doubles are aligned only inside a MeasureRecord.
+    auto expected = std::make_unique<MeasureRecord>();
+    expected->data = form().Data;
+    SmoothSeries(expected->data.Count, TimeSeries(expected->data), MassSeries(expected->data), 5.0);
     user.expect(SmoothTitle, [](QWidget& w) {
         auto* box = qobject_cast<QInputDialog*>(&w);
         ASSERT_NE(box, nullptr);
@@ -169,7 +171,7 @@ TEST_F(RealSession, SmoothingInputBoxShowsItsWholeCaptionAndSmoothsWithTheTypedW
     });
     user.run([&] { click("BtnSplineSmooth"); });
     for (int i : {0, 299, 599})
-        EXPECT_DOUBLE_EQ(form().Data.Mass[i], expected.Mass[i]) << i;
+        EXPECT_DOUBLE_EQ(form().Data.Mass[i], double(expected->data.Mass[i])) << i;
 }
 
 TEST_F(RealSession, UnreadableSmoothValueShowsAWholeInvalidValueBox)
