@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,31 +53,16 @@ private:
     std::string m_path;
 };
 
-// 0 on success, otherwise the errno of the failing write. A write that makes no progress without an error
-// (it should not happen on a regular file) counts as no space left.
-int writeAll(int fd, std::string_view bytes, off_t at)
+// Writes all of bytes: at the given file position (regular files), or sequentially without one (devices and
+// pipes). 0 on success, otherwise the errno of the failing write. A write that makes no progress without an
+// error (it should not happen on a regular file) counts as no space left.
+int writeAll(int fd, std::string_view bytes, std::optional<off_t> at)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + off_t(done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return ENOSPC;
-        done += std::size_t(n);
-    }
-    return 0;
-}
-
-// For devices and pipes: no positions, plain sequential writes.
-int writeSequential(int fd, std::string_view bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const char* from = bytes.data() + done;
+        const std::size_t left = bytes.size() - done;
+        const ssize_t n = at ? ::pwrite(fd, from, left, *at + off_t(done)) : ::write(fd, from, left);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -150,7 +136,7 @@ void writeToSpecialFile(const std::string& target, const std::string& path, std:
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    int error = writeSequential(fd, bytes);
+    int error = writeAll(fd, bytes, std::nullopt);
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0)
