@@ -167,25 +167,24 @@ std::optional<QString> MeasureJournal::failure() const
         err = m_failedErrno;
         file = m_file.isEmpty() ? m_intended : m_file;
     }
+    // The reason comes first: on a narrow status bar the end of a long path is what gets cut.
     const QString reason = failureReason(err);
     QString what;
     switch (stage) {
     case Stage::Folder:
-        what = QStringLiteral("не удается создать папку %1: %2")
-                   .arg(QDir::toNativeSeparators(QFile::decodeName(m_encodedFolder)), reason);
+        what = QStringLiteral("не удается создать папку %1")
+                   .arg(QDir::toNativeSeparators(QFile::decodeName(m_encodedFolder)));
         break;
     case Stage::Create:
-        what = QStringLiteral("не удается создать файл %1: %2")
-                   .arg(QDir::toNativeSeparators(QFile::decodeName(file)), reason);
+        what = QStringLiteral("не удается создать файл %1").arg(QDir::toNativeSeparators(QFile::decodeName(file)));
         break;
     case Stage::Write:
     case Stage::Sync:
     case Stage::None:
-        what = QStringLiteral("не удается записать файл %1: %2")
-                   .arg(QDir::toNativeSeparators(QFile::decodeName(file)), reason);
+        what = QStringLiteral("не удается записать файл %1").arg(QDir::toNativeSeparators(QFile::decodeName(file)));
         break;
     }
-    return QStringLiteral("Серия не сохраняется на диске, %1. Опрос весов продолжается.").arg(what);
+    return QStringLiteral("Серия не сохраняется на диске: %1, %2. Опрос весов продолжается.").arg(reason, what);
 }
 
 void MeasureJournal::run()

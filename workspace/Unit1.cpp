@@ -230,6 +230,7 @@ void TForm1::ShowPollingStatus()
     StatusBar1->showMessage(polling);
     const std::optional<QString> failure = m_session->archive().failure();
     ArchiveFailure->setText(failure.value_or(QString()));
+    ArchiveFailure->setToolTip(failure.value_or(QString()));
     ArchiveFailure->setVisible(failure.has_value());
 }
 

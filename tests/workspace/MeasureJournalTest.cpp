@@ -126,8 +126,8 @@ TEST_F(Journal, CatchesUpOnceWritingWorksAgain)
     journal.flush();
     const std::optional<QString> failure = journal.failure();
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(*failure, "Серия не сохраняется на диске, не удается создать папку " + QDir::toNativeSeparators(folder())
-                            + ": папка не существует. Опрос весов продолжается.");
+    EXPECT_EQ(*failure, "Серия не сохраняется на диске: папка не существует, не удается создать папку "
+                            + QDir::toNativeSeparators(folder()) + ". Опрос весов продолжается.");
     ASSERT_TRUE(QFile::remove(folder()));
     appendSample(2);
     journal.sync(record());
@@ -190,8 +190,8 @@ TEST_F(Journal, FileSizeLimitIsReportedAsSuchAndNeverKillsTheProgram)
         ::setrlimit(RLIMIT_FSIZE, &limit);
         return archiveThreeSamples(folder());
     });
-    EXPECT_EQ(said, "Серия не сохраняется на диске, не удается записать файл " + (folder() + "/run.dat").toStdString()
-                        + ": файл слишком большой (превышен допустимый размер файла). Опрос весов продолжается.");
+    EXPECT_EQ(said, "Серия не сохраняется на диске: файл слишком большой (превышен допустимый размер файла), "
+                    "не удается записать файл " + (folder() + "/run.dat").toStdString() + ". Опрос весов продолжается.");
 }
 
 TEST_F(Journal, MissingPermissionIsReportedAsSuch)
@@ -205,8 +205,8 @@ TEST_F(Journal, MissingPermissionIsReportedAsSuch)
         QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
         return archiveThreeSamples(folder());
     });
-    EXPECT_EQ(said, "Серия не сохраняется на диске, не удается создать файл " + (folder() + "/run.dat").toStdString()
-                        + ": нет прав на запись. Опрос весов продолжается.");
+    EXPECT_EQ(said, "Серия не сохраняется на диске: нет прав на запись, не удается создать файл "
+                        + (folder() + "/run.dat").toStdString() + ". Опрос весов продолжается.");
 }
 
 TEST_F(Journal, FullDiskIsReportedAsSuch)
@@ -218,8 +218,8 @@ TEST_F(Journal, FullDiskIsReportedAsSuch)
         GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
     const std::string said = archiveThreeSamples(folder());
     ::umount(QFile::encodeName(folder()).constData());
-    EXPECT_EQ(said, "Серия не сохраняется на диске, не удается записать файл " + (folder() + "/run.dat").toStdString()
-                        + ": на диске нет свободного места. Опрос весов продолжается.");
+    EXPECT_EQ(said, "Серия не сохраняется на диске: на диске нет свободного места, не удается записать файл "
+                        + (folder() + "/run.dat").toStdString() + ". Опрос весов продолжается.");
 }
 
 }  // namespace
