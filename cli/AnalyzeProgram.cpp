@@ -15,15 +15,6 @@ namespace fm::cli {
 
 namespace {
 
-// Standard output that cannot be written (a full disk, /dev/full, a reader that went away) loses results
-// like any other output: a message and the file-error status.
-int standardOutputFailed(std::ostream& err, int error)
-{
-    err << "fallmass-analyze: не удалось записать стандартный вывод: " << DescribeFileError(error) << ".\n";
-    err.flush();
-    return ExitFileError;
-}
-
 void writeSummary(std::ostream& out, const std::vector<std::vector<std::string>>& rows)
 {
     for (const auto& row : rows) {
@@ -34,6 +25,13 @@ void writeSummary(std::ostream& out, const std::vector<std::vector<std::string>>
 }
 
 }  // namespace
+
+int StandardOutputFailed(std::ostream& err, int error)
+{
+    err << "fallmass-analyze: не удалось записать стандартный вывод: " << DescribeFileError(error) << ".\n";
+    err.flush();
+    return ExitFileError;
+}
 
 int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
@@ -47,7 +45,7 @@ int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     if (options.help) {
         out << HelpText();
-        return out.flush() ? ExitReport : standardOutputFailed(err, StreamWriteError(out));
+        return out.flush() ? ExitReport : StandardOutputFailed(err, StreamWriteError(out));
     }
 
     const size_t inputs = options.inputCount();
@@ -79,7 +77,7 @@ int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
             outputError = StreamWriteError(out);
     }
     if (outputError != 0)
-        status = std::max(status, standardOutputFailed(err, outputError));
+        status = std::max(status, StandardOutputFailed(err, outputError));
     if (!options.summary.empty()) {
         try {
             WriteCsv(QString::fromLocal8Bit(options.summary), summary, options.separator);

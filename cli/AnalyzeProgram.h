@@ -16,4 +16,8 @@ constexpr int ExitFileError = 3;       // a file could not be read (or was refus
 // `args` are argv[1..]. Needs a QGuiApplication: the pictures draw text.
 int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+// Standard output that cannot be written (a full disk, /dev/full, a reader that went away) loses results like
+// any other output: says so on err and returns the file-error status.
+int StandardOutputFailed(std::ostream& err, int error);
+
 }  // namespace fm::cli

@@ -1,7 +1,6 @@
 // fallmass-analyze: the sedimentation analysis of Fallmass from the command line.
 #include "cli/AnalyzeProgram.h"
 #include "cli/StandardOutput.h"
-#include "files/SafeWrite.h"
 
 #include <QGuiApplication>
 
@@ -44,9 +43,7 @@ int main(int argc, char** argv)
     // already reported is not reported twice.
     const bool reported = outBuffer.error() != 0;
     if (!outBuffer.close() && !reported) {
-        std::cerr << "fallmass-analyze: не удалось записать стандартный вывод: "
-                  << fm::DescribeFileError(outBuffer.error()) << ".\n";
-        status = std::max(status, fm::cli::ExitFileError);
+        status = std::max(status, fm::cli::StandardOutputFailed(std::cerr, outBuffer.error()));
     }
     return status;
 }
