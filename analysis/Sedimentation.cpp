@@ -4,7 +4,7 @@
 #include "numeric/NumberText.h"
 #include "numeric/SeriesHelpers.h"
 #include "numeric/Splines.h"
-#include "workspace/MeasureData.h"
+#include "record/MeasureData.h"
 
 #include <cctype>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "analysis/Sedimentation.h"
 #include "numeric/NumberText.h"
-#include "workspace/SmoothingWeight.h"
+#include "record/SmoothingWeight.h"
 
 #include <array>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "cli/AnalyzeProgram.h"
 
-#include "chart/Regional.h"
+#include "prompts/Regional.h"
 #include "cli/AnalysisOutput.h"
 #include "cli/AnalyzeOptions.h"
 #include "cli/FileAnalysis.h"

@@ -11,9 +11,9 @@
 #include "numeric/Checked.h"
 #include "numeric/NumberText.h"
 #include "numeric/SmoothFuncs.h"
-#include "workspace/IntervalCut.h"
-#include "workspace/MeasureFiles.h"
-#include "workspace/Workbook.h"
+#include "record/IntervalCut.h"
+#include "record/MeasureFiles.h"
+#include "record/Workbook.h"
 
 #include <QFile>
 

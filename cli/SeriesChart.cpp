@@ -2,7 +2,7 @@
 
 #include "chart/Canvas.h"
 #include "chart/ChartPainting.h"
-#include "workspace/IntervalCut.h"
+#include "record/IntervalCut.h"
 
 namespace fm::cli {
 

@@ -2,7 +2,7 @@
 // created once per process, and a user who answers every question at once and only counts the messages.
 #pragma once
 
-#include "chart/Prompts.h"
+#include "prompts/Prompts.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -10,9 +10,9 @@
 #include "analysis/LawFitting.h"
 #include "analysis/Sedimentation.h"
 #include "chart/Canvas.h"
-#include "chart/SimplCht.h"
+#include "chart/windows/SimplCht.h"
 #include "numeric/NumberText.h"
-#include "workspace/MeasureFiles.h"
+#include "record/MeasureFiles.h"
 
 #include <QByteArray>
 #include <QFile>

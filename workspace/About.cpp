@@ -1,6 +1,6 @@
 #include "workspace/About.h"
 
-#include "chart/Prompts.h"
+#include "prompts/Prompts.h"
 #include "chart/WindowFont.h"
 #include "workspace/CommandPictures.h"
 

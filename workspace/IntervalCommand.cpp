@@ -1,9 +1,9 @@
 // "Выбор интервала": the operator marks the useful part of the curve in TCaseDlg and the record is cut to it.
-#include "workspace/IntervalCut.h"
+#include "record/IntervalCut.h"
 #include "workspace/Unit1.h"
 #include "workspace/Unit6.h"
 
-#include "chart/SimplCht.h"
+#include "chart/windows/SimplCht.h"
 
 #include <QAction>
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "workspace/BalanceDriver.h"
-#include "workspace/MeasureData.h"
-#include "workspace/MeasureJournal.h"
+#include "record/MeasureData.h"
+#include "record/MeasureJournal.h"
 
 #include <QString>
 

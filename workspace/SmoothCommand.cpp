@@ -1,11 +1,11 @@
 // "Сглаживание сплайном": every mass is replaced by the value of a smoothing spline with the weight R the
 // operator types.
-#include "workspace/IntervalCut.h"
-#include "workspace/SmoothingWeight.h"
+#include "record/IntervalCut.h"
+#include "record/SmoothingWeight.h"
 #include "workspace/Unit1.h"
 
-#include "chart/Prompts.h"
-#include "chart/Regional.h"
+#include "prompts/Prompts.h"
+#include "prompts/Regional.h"
 #include "numeric/NumberText.h"
 #include "numeric/SmoothFuncs.h"
 

@@ -3,8 +3,8 @@
 // into the core and refreshes the window from the result.
 #pragma once
 
-#include "chart/Prompts.h"
-#include "workspace/MeasureData.h"
+#include "prompts/Prompts.h"
+#include "record/MeasureData.h"
 
 #include <QMainWindow>
 

@@ -1,8 +1,8 @@
 #include "workspace/Unit6.h"
 
-#include "chart/Prompts.h"
-#include "chart/SimplCht.h"
-#include "chart/StandardButtons.h"
+#include "prompts/Prompts.h"
+#include "chart/windows/SimplCht.h"
+#include "prompts/StandardButtons.h"
 #include "numeric/Checked.h"
 
 #include <QPushButton>

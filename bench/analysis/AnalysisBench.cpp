@@ -4,7 +4,7 @@
 #include "analysis/LawFitting.h"
 #include "analysis/Sedimentation.h"
 #include "chart/Canvas.h"
-#include "workspace/MeasureData.h"
+#include "record/MeasureData.h"
 
 #include <QGuiApplication>
 

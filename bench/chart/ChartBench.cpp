@@ -1,6 +1,6 @@
 // SetData + Repaint of a full-HD chart: the main window's live curve (ByMultiLine, 10000 points), the sampled
 // modes at 1920 px and the Lagrange polynomial through 100 points. Run from a Release build.
-#include "chart/SimplCht.h"
+#include "chart/windows/SimplCht.h"
 
 #include <QApplication>
 

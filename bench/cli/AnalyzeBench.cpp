@@ -1,8 +1,8 @@
 // One full measurement (10000 samples) analysed by fallmass-analyze with every output: the program is
 // started as a process and the time reported is the processor time of that child (user + system, from
 // getrusage(RUSAGE_CHILDREN)), start-up of Qt included. Target: under 50 ms per file.
-#include "workspace/MeasureData.h"
-#include "workspace/MeasureFiles.h"
+#include "record/MeasureData.h"
+#include "record/MeasureFiles.h"
 
 #include <benchmark/benchmark.h>
 

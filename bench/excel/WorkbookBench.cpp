@@ -1,5 +1,5 @@
 // A full series (10000 samples) written as a finished workbook file; target at most 50 ms.
-#include "workspace/Workbook.h"
+#include "record/Workbook.h"
 
 #include <benchmark/benchmark.h>
 

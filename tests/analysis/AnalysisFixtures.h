@@ -1,7 +1,7 @@
 // Small shared helpers of the analysis tests: a heap-held measurement record and a few typical series.
 #pragma once
 
-#include "workspace/MeasureData.h"
+#include "record/MeasureData.h"
 
 #include <functional>
 #include <memory>

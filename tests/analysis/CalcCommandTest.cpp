@@ -1,11 +1,11 @@
 // "Расчет" end to end through TForm1 with a scripted user: which dialogs and messages appear, what the
 // results windows hold, and the report and picture files.
 #include "analysis/Sedimentation.h"
-#include "analysis/UNIT4.h"
-#include "analysis/Unit2.h"
-#include "analysis/Unit3.h"
-#include "analysis/unit7.h"
-#include "chart/SimplCht.h"
+#include "analysis/windows/UNIT4.h"
+#include "analysis/windows/Unit2.h"
+#include "analysis/windows/Unit3.h"
+#include "analysis/windows/unit7.h"
+#include "chart/windows/SimplCht.h"
 #include "numeric/Checked.h"
 #include "support/ScriptedPrompts.h"
 #include "workspace/Unit1.h"

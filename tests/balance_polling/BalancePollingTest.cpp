@@ -4,7 +4,7 @@
 #include "FakeBalance.h"
 #include "support/ScriptedPrompts.h"
 
-#include "chart/SimplCht.h"
+#include "chart/windows/SimplCht.h"
 #include "workspace/FallmassApp.h"
 #include "workspace/LinkedDriver.h"
 

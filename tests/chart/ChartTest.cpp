@@ -1,8 +1,8 @@
 // Pictures, menu and interaction of TSimpleChart, read from the pixels of its picture on the offscreen platform.
 #include "chart/ChartPainting.h"
-#include "chart/MstWin.h"
-#include "chart/SimplCht.h"
-#include "chart/XYWin.h"
+#include "chart/windows/MstWin.h"
+#include "chart/windows/SimplCht.h"
+#include "chart/windows/XYWin.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // fallmass-analyze's inputs as a shell hands them over: names are bytes, and a name may stand for a FIFO or
 // a device. The program is started with its arguments' own bytes (QProcess would re-encode them as UTF-8)
 // and under timeout(1), so a program that waits for ever fails the test with status 124.
-#include "workspace/MeasureFiles.h"
+#include "record/MeasureFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>

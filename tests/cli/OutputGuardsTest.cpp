@@ -3,7 +3,7 @@
 // written and outputs under a file-size limit give status 3 with the old files kept; a chart that cannot
 // be drawn is a calculation error.
 #include "support/FailingDisk.h"
-#include "workspace/MeasureFiles.h"
+#include "record/MeasureFiles.h"
 
 #include <QFile>
 

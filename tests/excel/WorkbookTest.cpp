@@ -1,8 +1,8 @@
 // The workbook core read back by openpyxl: layout, exact numbers, rows read as they are written, failures.
 #include "excel/WorkbookReader.h"
 
-#include "workspace/MeasureData.h"
-#include "workspace/Workbook.h"
+#include "record/MeasureData.h"
+#include "record/Workbook.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,8 +6,8 @@
 #include "chart/Canvas.h"
 #include "cli/TextFiles.h"
 #include "support/FailingDisk.h"
-#include "workspace/MeasureFiles.h"
-#include "workspace/Workbook.h"
+#include "record/MeasureFiles.h"
+#include "record/Workbook.h"
 
 #include <QFile>
 

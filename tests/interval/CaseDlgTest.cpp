@@ -1,8 +1,8 @@
 // TCaseDlg: its layout, the marker lines on the chart's picture, dragging them and the fractions it returns.
 #include "support/ScriptedPrompts.h"
 
-#include "chart/SimplCht.h"
-#include "workspace/MeasureData.h"
+#include "chart/windows/SimplCht.h"
+#include "record/MeasureData.h"
 #include "workspace/Unit6.h"
 
 #include <QPushButton>

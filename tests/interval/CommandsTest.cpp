@@ -1,8 +1,8 @@
 // "Выбор интервала" and "Сглаживание сплайном" in the main window, answered by a scripted operator.
 #include "support/ScriptedPrompts.h"
 
-#include "chart/Prompts.h"
-#include "chart/SimplCht.h"
+#include "prompts/Prompts.h"
+#include "chart/windows/SimplCht.h"
 #include "numeric/Checked.h"
 #include "numeric/SmoothFuncs.h"
 #include "workspace/Unit1.h"

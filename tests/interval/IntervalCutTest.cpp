@@ -1,6 +1,6 @@
 // The interval cut on plain records: which samples stay, how their times shift, what stays untouched.
-#include "workspace/IntervalCut.h"
-#include "workspace/SmoothingWeight.h"
+#include "record/IntervalCut.h"
+#include "record/SmoothingWeight.h"
 
 #include "numeric/Checked.h"
 

@@ -5,18 +5,18 @@
 #include "support/RealDialogs.h"
 
 #include "analysis/Sedimentation.h"
-#include "analysis/Unit2.h"
-#include "analysis/Unit3.h"
-#include "chart/MstWin.h"
-#include "chart/QtTranslation.h"
-#include "chart/Regional.h"
-#include "chart/SimplCht.h"
-#include "chart/XYWin.h"
+#include "analysis/windows/Unit2.h"
+#include "analysis/windows/Unit3.h"
+#include "chart/windows/MstWin.h"
+#include "prompts/QtTranslation.h"
+#include "prompts/Regional.h"
+#include "chart/windows/SimplCht.h"
+#include "chart/windows/XYWin.h"
 #include "drivers/recording/RecordingControl.h"
 #include "numeric/SmoothFuncs.h"
 #include "workspace/FallmassApp.h"
 #include "workspace/LinkedDriver.h"
-#include "workspace/MeasureData.h"
+#include "record/MeasureData.h"
 
 #include <QFile>
 #include <QFileInfo>

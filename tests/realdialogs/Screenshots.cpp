@@ -1,9 +1,9 @@
 // Not a test: pictures of the real dialogs from the screen of a real X server (run it under xvfb-run, with
 // the locale to look at, e.g. LANG=ru_RU.UTF-8): the results window of the session's first calculation and
 // the Save dialog. Usage: realdialogs_screenshots <output folder>
-#include "analysis/Unit2.h"
-#include "chart/Prompts.h"
-#include "chart/QtTranslation.h"
+#include "analysis/windows/Unit2.h"
+#include "prompts/Prompts.h"
+#include "prompts/QtTranslation.h"
 #include "workspace/FallmassApp.h"
 #include "workspace/LinkedDriver.h"
 

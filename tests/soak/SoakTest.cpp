@@ -7,7 +7,7 @@
 #include "drivers/recording/RecordingControl.h"
 #include "workspace/FallmassApp.h"
 #include "workspace/LinkedDriver.h"
-#include "workspace/MeasureFiles.h"
+#include "record/MeasureFiles.h"
 #include "workspace/Unit1.h"
 
 #include <QApplication>

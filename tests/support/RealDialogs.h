@@ -5,7 +5,7 @@
 // Fails the test on a window it did not expect, on a window that never came and on steps left unused.
 #pragma once
 
-#include "chart/Prompts.h"
+#include "prompts/Prompts.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,7 +3,7 @@
 // fails the test (ADD_FAILURE) on a question it has no answer for and on answers left unused at the end.
 #pragma once
 
-#include "chart/Prompts.h"
+#include "prompts/Prompts.h"
 
 #include <QDialog>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "support/FailingDisk.h"
 
 #include "workspace/About.h"
-#include "workspace/MeasureFiles.h"
+#include "record/MeasureFiles.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 // What "Открыть" reads: regular files only, whatever bytes their names are made of. Each refusal is checked
 // in a child process with an alarm, so a read that waits for ever fails the test instead of hanging it.
-#include "workspace/MeasureFiles.h"
+#include "record/MeasureFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>

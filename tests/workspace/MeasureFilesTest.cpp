@@ -1,5 +1,5 @@
 // The measurement record and its two file formats, without any window.
-#include "workspace/MeasureFiles.h"
+#include "record/MeasureFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The archive of series: each series in a file of its own that never replaces another, always a consistent
 // measurement file, and real write failures (no space, a file-size limit, no permission) told in plain words.
-#include "workspace/MeasureJournal.h"
+#include "record/MeasureJournal.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // Balance polling through the recording driver, bound at load time as the program binds its driver.
 #include "WorkspaceFixture.h"
 
-#include "workspace/MeasureFiles.h"
+#include "record/MeasureFiles.h"
 #include "workspace/SpreadsheetApp.h"
 
-#include "chart/Regional.h"
+#include "prompts/Regional.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,7 @@
 
 #include "support/ScriptedPrompts.h"
 
-#include "chart/SimplCht.h"
+#include "chart/windows/SimplCht.h"
 #include "drivers/recording/RecordingControl.h"
 #include "workspace/FallmassApp.h"
 #include "workspace/LinkedDriver.h"

@@ -1,4 +1,4 @@
-#include "workspace/SmoothingWeight.h"
+#include "record/SmoothingWeight.h"
 
 #include <charconv>
 #include <cstdint>

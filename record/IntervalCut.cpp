@@ -1,4 +1,4 @@
-#include "workspace/IntervalCut.h"
+#include "record/IntervalCut.h"
 
 #include "numeric/Checked.h"
 #include "numeric/SeriesHelpers.h"

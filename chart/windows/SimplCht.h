@@ -7,7 +7,7 @@
 #include "chart/Canvas.h"
 #include "chart/ChartTypes.h"
 #include "chart/PlotMap.h"
-#include "chart/Prompts.h"
+#include "prompts/Prompts.h"
 
 #include <QAction>
 #include <QImage>

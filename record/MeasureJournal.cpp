@@ -1,4 +1,4 @@
-#include "workspace/MeasureJournal.h"
+#include "record/MeasureJournal.h"
 
 #include "files/SafeWrite.h"
 

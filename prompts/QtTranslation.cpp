@@ -1,4 +1,4 @@
-#include "chart/QtTranslation.h"
+#include "prompts/QtTranslation.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

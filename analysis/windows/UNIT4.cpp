@@ -1,8 +1,8 @@
-#include "analysis/UNIT4.h"
+#include "analysis/windows/UNIT4.h"
 
 #include "chart/Canvas.h"
-#include "chart/Prompts.h"
-#include "chart/StandardButtons.h"
+#include "prompts/Prompts.h"
+#include "prompts/StandardButtons.h"
 #include "chart/WindowFont.h"
 
 #include <QAction>

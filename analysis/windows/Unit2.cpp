@@ -1,8 +1,8 @@
-#include "analysis/Unit2.h"
+#include "analysis/windows/Unit2.h"
 
 #include "chart/WindowFont.h"
 #include "numeric/NumberText.h"
-#include "workspace/MeasureData.h"
+#include "record/MeasureData.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "chart/MstWin.h"
+#include "chart/windows/MstWin.h"
 
-#include "chart/StandardButtons.h"
+#include "prompts/StandardButtons.h"
 #include "chart/WindowFont.h"
 
 #include <QFrame>

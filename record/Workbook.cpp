@@ -3,7 +3,7 @@
 // shortest text that reads back as the same double whatever the process locale is. (libxlsxwriter 1.1 prints
 // numbers with "%.16G" through the C locale, which loses the last digit of many doubles and writes a
 // decimal comma under some locales.)
-#include "workspace/Workbook.h"
+#include "record/Workbook.h"
 
 #include "files/SafeWrite.h"
 

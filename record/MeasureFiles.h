@@ -4,7 +4,7 @@
 #pragma once
 
 #include "files/SafeWrite.h"
-#include "workspace/MeasureData.h"
+#include "record/MeasureData.h"
 
 #include <QByteArray>
 #include <QString>

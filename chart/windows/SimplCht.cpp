@@ -1,9 +1,9 @@
-#include "chart/SimplCht.h"
+#include "chart/windows/SimplCht.h"
 
 #include "chart/ChartPainting.h"
-#include "chart/MstWin.h"
-#include "chart/Regional.h"
-#include "chart/XYWin.h"
+#include "chart/windows/MstWin.h"
+#include "prompts/Regional.h"
+#include "chart/windows/XYWin.h"
 
 #include "numeric/NumberText.h"
 #include "numeric/SeriesHelpers.h"

@@ -3,7 +3,7 @@
 // "Выбор интервала" command and by the command-line tool.
 #pragma once
 
-#include "workspace/MeasureData.h"
+#include "record/MeasureData.h"
 
 #include <cstdint>
 

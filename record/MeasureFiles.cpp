@@ -1,4 +1,4 @@
-#include "workspace/MeasureFiles.h"
+#include "record/MeasureFiles.h"
 
 #include "files/SafeWrite.h"
 #include "numeric/NumberText.h"

@@ -1,4 +1,4 @@
-#include "chart/Regional.h"
+#include "prompts/Regional.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "workspace/MeasureData.h"
+#include "record/MeasureData.h"
 
 #include "numeric/Checked.h"
 

@@ -1,8 +1,8 @@
-#include "analysis/unit7.h"
+#include "analysis/windows/unit7.h"
 
 #include "analysis/ReportFile.h"
-#include "chart/Prompts.h"
-#include "chart/StandardButtons.h"
+#include "prompts/Prompts.h"
+#include "prompts/StandardButtons.h"
 #include "chart/WindowFont.h"
 
 #include <QAction>

@@ -1,12 +1,12 @@
-#include "analysis/Unit3.h"
+#include "analysis/windows/Unit3.h"
 
 #include "analysis/CalcTexts.h"
 #include "analysis/Sedimentation.h"
-#include "analysis/UNIT4.h"
-#include "analysis/unit7.h"
-#include "chart/Prompts.h"
-#include "chart/SimplCht.h"
-#include "chart/StandardButtons.h"
+#include "analysis/windows/UNIT4.h"
+#include "analysis/windows/unit7.h"
+#include "prompts/Prompts.h"
+#include "chart/windows/SimplCht.h"
+#include "prompts/StandardButtons.h"
 #include "chart/WindowFont.h"
 
 #include <QDialogButtonBox>

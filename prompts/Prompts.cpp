@@ -1,4 +1,4 @@
-#include "chart/Prompts.h"
+#include "prompts/Prompts.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "chart/XYWin.h"
+#include "chart/windows/XYWin.h"
 
 #include "chart/WindowFont.h"
 

@@ -1,4 +1,4 @@
-#include "chart/StandardButtons.h"
+#include "prompts/StandardButtons.h"
 
 #include <QPushButton>
 

@@ -9,7 +9,7 @@
 // of the series. The thread touches nothing but its own copies and the files.
 #pragma once
 
-#include "workspace/MeasureFiles.h"
+#include "record/MeasureFiles.h"
 
 #include <QString>
 
