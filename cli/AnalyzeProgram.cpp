@@ -1,6 +1,5 @@
 #include "cli/AnalyzeProgram.h"
 
-#include "prompts/Regional.h"
 #include "cli/AnalysisOutput.h"
 #include "cli/AnalyzeOptions.h"
 #include "cli/FileAnalysis.h"
@@ -8,6 +7,7 @@
 #include "cli/StandardOutput.h"
 #include "cli/TextFiles.h"
 #include "files/SafeWrite.h"
+#include "prompts/Regional.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "workspace/About.h"
 
-#include "prompts/Prompts.h"
 #include "chart/WindowFont.h"
+#include "prompts/Prompts.h"
 #include "workspace/CommandPictures.h"
 
 #include <QDesktopServices>

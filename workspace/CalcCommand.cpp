@@ -10,9 +10,9 @@
 #include "analysis/windows/Unit3.h"
 #include "analysis/windows/unit7.h"
 #include "chart/Canvas.h"
+#include "chart/windows/SimplCht.h"
 #include "prompts/Prompts.h"
 #include "prompts/Regional.h"
-#include "chart/windows/SimplCht.h"
 #include "workspace/Unit1.h"
 
 #include <QColor>

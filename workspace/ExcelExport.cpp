@@ -1,8 +1,8 @@
 // "В Excel": the series goes to a new workbook, which opens in the desktop's spreadsheet application.
 #include "record/IntervalCut.h"
+#include "record/Workbook.h"
 #include "workspace/SpreadsheetApp.h"
 #include "workspace/Unit1.h"
-#include "record/Workbook.h"
 
 #include <QCoreApplication>
 #include <QDir>

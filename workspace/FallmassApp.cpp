@@ -4,12 +4,12 @@
 #include "analysis/windows/Unit2.h"
 #include "analysis/windows/Unit3.h"
 #include "analysis/windows/unit7.h"
-#include "prompts/QtTranslation.h"
 #include "chart/windows/SimplCht.h"
+#include "prompts/QtTranslation.h"
 #include "workspace/About.h"
-#include "workspace/Unit6.h"
 #include "workspace/CommandPictures.h"
 #include "workspace/TerminationSignals.h"
+#include "workspace/Unit6.h"
 
 #include <QApplication>
 

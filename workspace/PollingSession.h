@@ -3,9 +3,9 @@
 // widgets, so tests drive it tick by tick.
 #pragma once
 
-#include "workspace/BalanceDriver.h"
 #include "record/MeasureData.h"
 #include "record/MeasureJournal.h"
+#include "workspace/BalanceDriver.h"
 
 #include <QString>
 

@@ -4,10 +4,10 @@
 #include "record/SmoothingWeight.h"
 #include "workspace/Unit1.h"
 
-#include "prompts/Prompts.h"
-#include "prompts/Regional.h"
 #include "numeric/NumberText.h"
 #include "numeric/SmoothFuncs.h"
+#include "prompts/Prompts.h"
+#include "prompts/Regional.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,11 +1,11 @@
 #include "workspace/Unit1.h"
 
+#include "chart/windows/SimplCht.h"
 #include "prompts/Prompts.h"
 #include "prompts/Regional.h"
-#include "chart/windows/SimplCht.h"
+#include "record/MeasureFiles.h"
 #include "workspace/About.h"
 #include "workspace/CommandPictures.h"
-#include "record/MeasureFiles.h"
 #include "workspace/PollingSession.h"
 
 #include <QAction>

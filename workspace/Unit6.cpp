@@ -1,9 +1,9 @@
 #include "workspace/Unit6.h"
 
-#include "prompts/Prompts.h"
 #include "chart/windows/SimplCht.h"
-#include "prompts/StandardButtons.h"
 #include "numeric/Checked.h"
+#include "prompts/Prompts.h"
+#include "prompts/StandardButtons.h"
 
 #include <QPushButton>
 #include <QScreen>

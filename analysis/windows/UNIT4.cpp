@@ -1,9 +1,9 @@
 #include "analysis/windows/UNIT4.h"
 
 #include "chart/Canvas.h"
+#include "chart/WindowFont.h"
 #include "prompts/Prompts.h"
 #include "prompts/StandardButtons.h"
-#include "chart/WindowFont.h"
 
 #include <QAction>
 #include <QClipboard>

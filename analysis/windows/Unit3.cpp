@@ -4,10 +4,10 @@
 #include "analysis/Sedimentation.h"
 #include "analysis/windows/UNIT4.h"
 #include "analysis/windows/unit7.h"
-#include "prompts/Prompts.h"
-#include "chart/windows/SimplCht.h"
-#include "prompts/StandardButtons.h"
 #include "chart/WindowFont.h"
+#include "chart/windows/SimplCht.h"
+#include "prompts/Prompts.h"
+#include "prompts/StandardButtons.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

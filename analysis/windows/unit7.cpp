@@ -1,9 +1,9 @@
 #include "analysis/windows/unit7.h"
 
 #include "analysis/ReportFile.h"
+#include "chart/WindowFont.h"
 #include "prompts/Prompts.h"
 #include "prompts/StandardButtons.h"
-#include "chart/WindowFont.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #include "chart/windows/MstWin.h"
 
-#include "prompts/StandardButtons.h"
 #include "chart/WindowFont.h"
+#include "prompts/StandardButtons.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 
 #include "chart/ChartPainting.h"
 #include "chart/windows/MstWin.h"
-#include "prompts/Regional.h"
 #include "chart/windows/XYWin.h"
+#include "prompts/Regional.h"
 
 #include "numeric/NumberText.h"
 #include "numeric/SeriesHelpers.h"

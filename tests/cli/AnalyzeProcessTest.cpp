@@ -10,9 +10,9 @@
 #include "analysis/windows/unit7.h"
 #include "chart/windows/SimplCht.h"
 #include "numeric/SmoothFuncs.h"
-#include "support/ScriptedPrompts.h"
 #include "record/IntervalCut.h"
 #include "record/MeasureFiles.h"
+#include "support/ScriptedPrompts.h"
 #include "workspace/Unit1.h"
 
 #include <QDir>

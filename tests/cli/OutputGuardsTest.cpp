@@ -2,8 +2,8 @@
 // or write one file twice are refused before anything is read or written; standard output that cannot be
 // written and outputs under a file-size limit give status 3 with the old files kept; a chart that cannot
 // be drawn is a calculation error.
-#include "support/FailingDisk.h"
 #include "record/MeasureFiles.h"
+#include "support/FailingDisk.h"
 
 #include <QFile>
 

@@ -3,8 +3,8 @@
 #include "excel/WorkbookReader.h"
 #include "support/ScriptedPrompts.h"
 
-#include "prompts/Prompts.h"
 #include "chart/windows/SimplCht.h"
+#include "prompts/Prompts.h"
 #include "workspace/SpreadsheetApp.h"
 #include "workspace/Unit1.h"
 

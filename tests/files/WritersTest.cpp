@@ -5,9 +5,9 @@
 #include "analysis/ReportFile.h"
 #include "chart/Canvas.h"
 #include "cli/TextFiles.h"
-#include "support/FailingDisk.h"
 #include "record/MeasureFiles.h"
 #include "record/Workbook.h"
+#include "support/FailingDisk.h"
 
 #include <QFile>
 

@@ -1,10 +1,10 @@
 // "Выбор интервала" and "Сглаживание сплайном" in the main window, answered by a scripted operator.
 #include "support/ScriptedPrompts.h"
 
-#include "prompts/Prompts.h"
 #include "chart/windows/SimplCht.h"
 #include "numeric/Checked.h"
 #include "numeric/SmoothFuncs.h"
+#include "prompts/Prompts.h"
 #include "workspace/Unit1.h"
 #include "workspace/Unit6.h"
 

@@ -8,15 +8,15 @@
 #include "analysis/windows/Unit2.h"
 #include "analysis/windows/Unit3.h"
 #include "chart/windows/MstWin.h"
-#include "prompts/QtTranslation.h"
-#include "prompts/Regional.h"
 #include "chart/windows/SimplCht.h"
 #include "chart/windows/XYWin.h"
 #include "drivers/recording/RecordingControl.h"
 #include "numeric/SmoothFuncs.h"
+#include "prompts/QtTranslation.h"
+#include "prompts/Regional.h"
+#include "record/MeasureData.h"
 #include "workspace/FallmassApp.h"
 #include "workspace/LinkedDriver.h"
-#include "record/MeasureData.h"
 
 #include <QFile>
 #include <QFileInfo>

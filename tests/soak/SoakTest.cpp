@@ -5,9 +5,9 @@
 #include "support/ScriptedPrompts.h"
 
 #include "drivers/recording/RecordingControl.h"
+#include "record/MeasureFiles.h"
 #include "workspace/FallmassApp.h"
 #include "workspace/LinkedDriver.h"
-#include "record/MeasureFiles.h"
 #include "workspace/Unit1.h"
 
 #include <QApplication>

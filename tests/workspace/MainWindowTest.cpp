@@ -2,8 +2,8 @@
 #include "WorkspaceFixture.h"
 #include "support/FailingDisk.h"
 
-#include "workspace/About.h"
 #include "record/MeasureFiles.h"
+#include "workspace/About.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 // Fallmass as a process: what a kill leaves on disk, the loader's refusal to start without its driver, and
 // which driver builds carry the simulated balance's mark.
-#include "workspace/BalanceDriver.h"
 #include "record/MeasureFiles.h"
+#include "workspace/BalanceDriver.h"
 
 #include <QDir>
 #include <QElapsedTimer>
