@@ -1,5 +1,7 @@
 #include "cli/StandardOutput.h"
 
+#include "files/SafeWrite.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -18,17 +20,8 @@ StandardOutputBuffer::~StandardOutputBuffer() { drain(); }
 
 bool StandardOutputBuffer::drain()
 {
-    const char* at = pbase();
-    const char* const end = pptr();
-    while (m_fd >= 0 && m_error == 0 && at < end) {
-        const ssize_t n = ::write(m_fd, at, std::size_t(end - at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            m_error = n < 0 ? errno : EIO;
-        else
-            at += n;
-    }
+    if (m_fd >= 0 && m_error == 0)
+        m_error = WriteAll(m_fd, std::string_view(pbase(), std::size_t(pptr() - pbase())), std::nullopt);
     setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
     return m_error == 0;
 }

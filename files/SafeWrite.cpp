@@ -53,28 +53,6 @@ private:
     std::string m_path;
 };
 
-// Writes all of bytes: at the given file position (regular files), or sequentially without one (devices and
-// pipes). 0 on success, otherwise the errno of the failing write. A write that makes no progress without an
-// error (it should not happen on a regular file) counts as no space left.
-int writeAll(int fd, std::string_view bytes, std::optional<off_t> at)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const char* from = bytes.data() + done;
-        const std::size_t left = bytes.size() - done;
-        const ssize_t n = at ? ::pwrite(fd, from, left, *at + off_t(done)) : ::write(fd, from, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return ENOSPC;
-        done += std::size_t(n);
-    }
-    return 0;
-}
-
 // The process umask without changing it (umask() can only be read by setting it, which would race with
 // other threads creating files).
 mode_t currentUmask()
@@ -114,17 +92,6 @@ std::string resolveLinks(const std::string& path)
     return real ? std::string(real.get()) : path;
 }
 
-void syncFolder(const std::string& folder)
-{
-    // The rename is done and the new contents are on disk; a folder that cannot be synced (some file
-    // systems refuse fsync on folders) does not undo the save, so this is best effort.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-}
-
 // Devices and the like (/dev/null, /dev/stdout, a terminal) cannot be replaced by a rename, and renaming a
 // regular file over a device node would destroy the node: they are written directly. O_NONBLOCK keeps a
 // FIFO without a reader from blocking forever (it fails with ENXIO instead).
@@ -136,7 +103,7 @@ void writeToSpecialFile(const std::string& target, const std::string& path, std:
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    int error = writeAll(fd, bytes, std::nullopt);
+    int error = WriteAll(fd, bytes, std::nullopt);
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0)
@@ -161,7 +128,7 @@ bool writeInPlace(const std::string& target, const std::string& path, std::strin
             error = 0;
     }
     if (error == 0)
-        error = writeAll(fd, bytes, 0);
+        error = WriteAll(fd, bytes, 0);
     if (error == 0 && ::ftruncate(fd, off_t(bytes.size())) != 0)
         error = errno;
     if (error == 0 && ::fsync(fd) != 0)
@@ -175,6 +142,34 @@ bool writeInPlace(const std::string& target, const std::string& path, std::strin
 }
 
 }  // namespace
+
+int WriteAll(int fd, std::string_view bytes, std::optional<off_t> at)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const char* from = bytes.data() + done;
+        const std::size_t left = bytes.size() - done;
+        const ssize_t n = at ? ::pwrite(fd, from, left, *at + off_t(done)) : ::write(fd, from, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return ENOSPC;
+        done += std::size_t(n);
+    }
+    return 0;
+}
+
+void SyncFolder(const std::string& folder)
+{
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
 
 FileWriteError::FileWriteError(std::string path, int error)
     : std::runtime_error(writeErrorText(path, error)), m_path(std::move(path)), m_error(error)
@@ -250,7 +245,7 @@ void WriteFileWhole(const std::string& target, std::string_view bytes)
     const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~currentUmask());
     int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
     if (error == 0)
-        error = writeAll(fd, bytes, 0);
+        error = WriteAll(fd, bytes, 0);
     // The sync is where a delayed allocation or a network file system reports that the data did not fit.
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
@@ -262,7 +257,7 @@ void WriteFileWhole(const std::string& target, std::string_view bytes)
     if (error != 0)
         throw FileWriteError(target, error);
     temp.keep();
-    syncFolder(folder);
+    SyncFolder(folder);
 }
 
 }  // namespace fm

@@ -3,9 +3,12 @@
 // the command-line tool's outputs) goes through WriteFileWhole.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include <sys/types.h>
 
 namespace fm {
 
@@ -38,5 +41,15 @@ std::string DescribeFileError(int error);
 // Only when the folder cannot take a new file but the existing file is writable is the file rewritten in
 // place; space for the new length is reserved first, so a full disk or a size limit still leaves it intact.
 void WriteFileWhole(const std::string& target, std::string_view bytes);
+
+// The two steps below WriteFileWhole, for writers that keep a file open (the archive of polled series,
+// standard output):
+// Writes all of `bytes` to `fd`: at file position `at` (pwrite) when given, otherwise sequentially (devices,
+// pipes). Retries after EINTR. 0 once everything is written, otherwise the errno of the failing write; a
+// write that makes no progress without an error counts as ENOSPC.
+int WriteAll(int fd, std::string_view bytes, std::optional<off_t> at);
+// Makes a new or renamed name in `folder` durable. Best effort: a folder that cannot be synced (some file
+// systems refuse fsync on folders) does not undo what was written.
+void SyncFolder(const std::string& folder);
 
 }  // namespace fm

@@ -202,16 +202,6 @@ InstallResult CheckLoadable(const QByteArray& path)
                                                    : QStringLiteral("в библиотеке нет функции %1").arg(functions));
 }
 
-void SyncFolder(const QByteArray& folder)
-{
-    // The rename is done; a folder that cannot be synced does not undo it, so this is best effort.
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 }  // namespace
 
 DriverFolders FoldersOf(const QString& programFolder)
@@ -262,7 +252,7 @@ InstallResult InstallDriver(const QString& source, const QString& target)
         ::unlink(staged.constData());
         return SystemFailure(error);
     }
-    SyncFolder(folder);
+    fm::SyncFolder(folder.toStdString());
     return {};
 }
 

@@ -20,24 +20,10 @@ constexpr std::size_t blockSize = 4096;
 constexpr std::size_t countSize = sizeof(int32_t);
 constexpr int maxNameTries = 1000;  // "-2" .. "-1000" after a taken name
 
-bool writeAll(int fd, const std::byte* data, std::size_t size, off_t offset)
+// 0 or the errno of the failing write.
+int writeAt(int fd, const std::byte* data, std::size_t size, std::size_t offset)
 {
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size, offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= std::size_t(n);
-        offset += n;
-    }
-    return true;
+    return WriteAll(fd, std::string_view(reinterpret_cast<const char*>(data), size), off_t(offset));
 }
 
 bool dataSync(int fd)
@@ -59,16 +45,6 @@ bool makeFolders(const QByteArray& folder)
     if (slash > 0 && !makeFolders(folder.left(slash)))
         return false;
     return ::mkdir(folder.constData(), 0755) == 0 || errno == EEXIST;
-}
-
-// A new file's name is durable only once its folder is synced too.
-void syncFolder(const QByteArray& folder)
-{
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
 }
 
 QByteArray candidateName(const QByteArray& folder, const QByteArray& baseName, int attempt)
@@ -250,7 +226,8 @@ bool MeasureJournal::createFile()
         const QByteArray name = candidateName(m_encodedFolder, m_baseName, attempt);
         m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (m_fd >= 0) {
-            syncFolder(m_encodedFolder);
+            // A new file's name is durable only once its folder is synced too.
+            SyncFolder(m_encodedFolder.toStdString());
             std::lock_guard lock(m_mutex);
             m_file = name;
             return true;
@@ -275,8 +252,8 @@ bool MeasureJournal::writeChanged()
         const std::size_t to = std::min(at + blockSize, MeasureFileSize);
         if (!m_rewriteAll && std::memcmp(next + from, onDisk + from, to - from) == 0)
             continue;
-        if (!writeAll(m_fd, next + from, to - from, off_t(from))) {
-            setFailure(Stage::Write, errno);
+        if (const int err = writeAt(m_fd, next + from, to - from, from); err != 0) {
+            setFailure(Stage::Write, err);
             return false;
         }
         wroteBlocks = true;
@@ -286,8 +263,8 @@ bool MeasureJournal::writeChanged()
         return false;
     }
     if (countChanged) {
-        if (!writeAll(m_fd, next, countSize, 0)) {
-            setFailure(Stage::Write, errno);
+        if (const int err = writeAt(m_fd, next, countSize, 0); err != 0) {
+            setFailure(Stage::Write, err);
             return false;
         }
         if (!dataSync(m_fd)) {

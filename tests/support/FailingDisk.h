@@ -3,6 +3,8 @@
 // a small tmpfs that fills up for real when the tests run as root. Plain POSIX, no Qt.
 #pragma once
 
+#include "support/ChildProcess.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -40,58 +42,35 @@ struct ChildResult {
     std::string message;
 };
 
-// Runs body() in a forked child under the limits and reports how it ended. The child leaves with _exit, so
-// nothing of the test process (its atexit handlers, its buffers) runs twice.
+// Runs body() in a forked child under the limits and reports how it ended.
 inline ChildResult RunInChild(const std::function<void()>& body, const ChildLimits& limits = {})
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        std::string report;
+    const ChildRun run = RunChild([&]() -> std::string {
         ::signal(SIGXFSZ, SIG_IGN);
         if (limits.user && (::setgid(*limits.user) != 0 || ::setuid(*limits.user) != 0))
-            report = "setup failed: setuid";
-        if (report.empty() && limits.fileSizeLimit) {
+            return "setup failed: setuid";
+        if (limits.fileSizeLimit) {
             const rlimit lim{*limits.fileSizeLimit, *limits.fileSizeLimit};
             if (::setrlimit(RLIMIT_FSIZE, &lim) != 0)
-                report = "setup failed: setrlimit";
+                return "setup failed: setrlimit";
         }
-        if (report.empty()) {
-            try {
-                body();
-                report = "F";
-            } catch (const std::exception& e) {
-                report = std::string("T") + e.what();
-            } catch (...) {
-                report = "Tunknown exception";
-            }
+        try {
+            body();
+            return "F";
+        } catch (const std::exception& e) {
+            return std::string("T") + e.what();
+        } catch (...) {
+            return "Tunknown exception";
         }
-        for (std::size_t done = 0; done < report.size();) {
-            const ssize_t n = ::write(fds[1], report.data() + done, report.size() - done);
-            if (n <= 0)
-                break;
-            done += std::size_t(n);
-        }
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, std::size_t(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    });
+    const std::string& text = run.report;
     ChildResult r;
     if (!text.empty() && (text[0] == 'F' || text[0] == 'T')) {
         r.finished = text[0] == 'F';
         r.threw = text[0] == 'T';
         r.message = text.substr(1);
     } else {
-        r.message = text.empty() ? "child died with status " + std::to_string(status) : text;
+        r.message = text.empty() ? "child died with status " + std::to_string(run.status) : text;
     }
     return r;
 }

@@ -1,6 +1,7 @@
 // What "Открыть" reads: regular files only, whatever bytes their names are made of. Each refusal is checked
 // in a child process with an alarm, so a read that waits for ever fails the test instead of hanging it.
 #include "record/MeasureFiles.h"
+#include "support/ChildProcess.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,37 +41,25 @@ struct LoadOutcome {
 // Runs LoadMeasureFileAt in a child: a load that blocks is ended by the alarm and reported as not finished.
 LoadOutcome loadInChild(const QByteArray& systemPath)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        ::alarm(kChildSeconds);
-        auto r = testExample();
-        auto before = testExample();
-        std::string report;
-        try {
-            fm::LoadMeasureFileAt(systemPath, r->data);
-            report = "loaded";
-        } catch (const fm::FileError& e) {
-            report = std::string("refused\n") + e.what();
-        }
-        report.insert(0, std::memcmp(&r->data, &before->data, sizeof(TMeasureData)) == 0 ? "1" : "0");
-        const ssize_t written = ::write(channel[1], report.data(), report.size());
-        ::_exit(written == ssize_t(report.size()) ? 0 : 1);
-    }
-    ::close(channel[1]);
-    std::string report;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, std::size_t(n));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    const fm::test::ChildRun run = fm::test::RunChild(
+        [&] {
+            auto r = testExample();
+            auto before = testExample();
+            std::string report;
+            try {
+                fm::LoadMeasureFileAt(systemPath, r->data);
+                report = "loaded";
+            } catch (const fm::FileError& e) {
+                report = std::string("refused\n") + e.what();
+            }
+            report.insert(0, std::memcmp(&r->data, &before->data, sizeof(TMeasureData)) == 0 ? "1" : "0");
+            return report;
+        },
+        kChildSeconds);
+    const std::string& report = run.report;
 
     LoadOutcome outcome;
-    outcome.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    outcome.finished = run.exited;
     if (!outcome.finished || report.empty())
         return outcome;
     outcome.unchanged = report[0] == '1';

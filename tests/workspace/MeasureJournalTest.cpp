@@ -1,6 +1,7 @@
 // The archive of series: each series in a file of its own that never replaces another, always a consistent
 // measurement file, and real write failures (no space, a file-size limit, no permission) told in plain words.
 #include "record/MeasureJournal.h"
+#include "support/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,28 +144,8 @@ TEST_F(Journal, CatchesUpOnceWritingWorksAgain)
 // without touching the test process.
 std::string inChild(const std::function<std::string()>& body)
 {
-    int out[2];
-    if (::pipe(out) != 0)
-        return "pipe failed";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(out[0]);
-        const std::string text = body();
-        const ssize_t written = ::write(out[1], text.data(), text.size());
-        ::_exit(written == ssize_t(text.size()) ? 0 : 1);
-    }
-    ::close(out[1]);
-    std::string text;
-    char buffer[512];
-    ssize_t n;
-    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, std::size_t(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "child failed: " + text;
-    return text;
+    const fm::test::ChildRun run = fm::test::RunChild(body);
+    return run.exited ? run.report : "child failed: " + run.report;
 }
 
 // One series of three samples into `folder`; what the journal then says about it.
