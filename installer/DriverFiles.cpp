@@ -1,5 +1,6 @@
 #include "installer/DriverFiles.h"
 
+#include "files/RegularFile.h"
 #include "files/SafeWrite.h"
 
 #include <QCoreApplication>
@@ -57,32 +58,26 @@ struct BuildFile {
     mode_t mode = 0;
 };
 
-// Only a regular file is opened, and without waiting: a FIFO put in place of the build would otherwise hold
-// Pondset for ever. The open descriptor is looked at again, since the name may have changed in between.
+// Only a regular file is read (files/RegularFile.h): a FIFO put in place of the build would otherwise hold
+// Pondset for ever.
 BuildFile ReadBuild(const QByteArray& path)
 {
     BuildFile build;
-    struct stat info {};
-    if (::stat(path.constData(), &info) != 0) {
-        build.result = errno == ENOENT || errno == ENOTDIR ? Failed(InstallFailure::MissingBuild)
-                                                          : SystemFailure(errno);
+    const fm::RegularFileOpen opened = fm::OpenRegularFile(path.constData());
+    if (opened.fd < 0) {
+        if (opened.error == ENOENT || opened.error == ENOTDIR)
+            build.result = Failed(InstallFailure::MissingBuild);
+        else if (opened.error != 0)
+            build.result = SystemFailure(opened.error);
+        else
+            build.result = Failed(InstallFailure::BrokenBuild, QStringLiteral("это не обычный файл"));
         return build;
     }
-    if (!S_ISREG(info.st_mode)) {
-        build.result = Failed(InstallFailure::BrokenBuild, QStringLiteral("это не обычный файл"));
-        return build;
-    }
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        build.result = SystemFailure(errno);
-        return build;
-    }
-    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
-    if (error == 0 && !S_ISREG(info.st_mode))
-        build.result = Failed(InstallFailure::BrokenBuild, QStringLiteral("это не обычный файл"));
-    build.mode = info.st_mode & 0777;
+    const int fd = opened.fd;
+    build.mode = opened.mode & 0777;
+    int error = 0;
     char chunk[1 << 16];
-    while (error == 0 && build.result.succeeded()) {
+    while (error == 0) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n == 0)
             break;
@@ -159,13 +154,7 @@ InstallResult CheckLoadable(const QByteArray& path)
     }
     if (child == 0) {
         ::close(channel[0]);
-        const std::string report = TrialLoad(path.constData());
-        for (std::size_t done = 0; done < report.size();) {
-            const ssize_t n = ::write(channel[1], report.data() + done, report.size() - done);
-            if (n <= 0)
-                break;
-            done += std::size_t(n);
-        }
+        (void)fm::WriteAll(channel[1], TrialLoad(path.constData()), std::nullopt);
         ::_exit(0);  // nothing of this process (atexit handlers, Qt's objects) runs a second time
     }
     ::close(channel[1]);

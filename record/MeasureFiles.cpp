@@ -1,5 +1,6 @@
 #include "record/MeasureFiles.h"
 
+#include "files/RegularFile.h"
 #include "files/SafeWrite.h"
 #include "numeric/NumberText.h"
 
@@ -12,7 +13,6 @@
 #include <memory>
 #include <string>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,26 +66,16 @@ QString nonRegularKind(mode_t mode)
     return QStringLiteral("это не обычный файл");
 }
 
-// A regular file opened for reading, never anything else: the path is looked at before it is opened, and
-// the open descriptor again, since the name may have been replaced in between. O_NONBLOCK keeps the open
-// itself from waiting on a FIFO put there in that moment; for a regular file it changes nothing.
+// A regular file opened for reading, never anything else (see files/RegularFile.h).
 class InputFile {
 public:
     InputFile(const QByteArray& systemPath, const QString& path) : m_path(path)
     {
         const QString cannotOpen = QStringLiteral("Не удается открыть файл \"%1\": %2");
-        struct stat info {};
-        if (::stat(systemPath.constData(), &info) != 0)
-            fail(cannotOpen, readFailureReason(errno));
-        if (!S_ISREG(info.st_mode))
-            fail(cannotOpen, nonRegularKind(info.st_mode));
-        m_fd.fd = ::open(systemPath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (m_fd.fd < 0)
-            fail(cannotOpen, readFailureReason(errno));
-        if (::fstat(m_fd.fd, &info) != 0)
-            fail(cannotOpen, readFailureReason(errno));
-        if (!S_ISREG(info.st_mode))
-            fail(cannotOpen, nonRegularKind(info.st_mode));
+        const RegularFileOpen opened = OpenRegularFile(systemPath.constData());
+        m_fd.fd = opened.fd;
+        if (opened.fd < 0)
+            fail(cannotOpen, opened.error != 0 ? readFailureReason(opened.error) : nonRegularKind(opened.mode));
     }
 
     // Reads up to `size` bytes, fewer only at the end of the file.
