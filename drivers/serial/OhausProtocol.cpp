@@ -42,13 +42,14 @@ BalanceReply ParseOhausLine(std::string_view raw)
     std::string_view line = raw;
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r' || line.back() == '\n'))
         line.remove_suffix(1);
-    if (Trim(line).empty())
+    const std::string_view bare = Trim(line);
+    if (bare.empty())
         return EmptyLine();
     if (!IsPrintable(line))
         return Unreadable();
-    if (Trim(line) == "ES")
+    if (bare == "ES")
         return Refused("весы не приняли команду (ES)");
-    if (Trim(line) == "OK!")
+    if (bare == "OK!")
         return Acknowledged();
 
     // The weight field: blanks, an optional sign (blanks may follow it), digits with the point.

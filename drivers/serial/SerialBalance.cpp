@@ -239,9 +239,14 @@ bool SerialBalance::portLost()
     return true;
 }
 
+bool SerialBalance::commandsConfirmed() const
+{
+    return m_protocol->confirmsEveryCommand() || m_confirmationSeen;
+}
+
 int SerialBalance::windowMs(Purpose purpose) const
 {
-    const bool confirmed = m_protocol->confirmsEveryCommand() || m_confirmationSeen;
+    const bool confirmed = commandsConfirmed();
     switch (purpose) {
     case Purpose::Weight:
     case Purpose::Live: return LateReplyMs;
@@ -272,10 +277,11 @@ std::uint64_t SerialBalance::send(Purpose purpose, const std::string& command)
     request.purpose = purpose;
     request.command = command;
     request.id = m_nextId++;
-    request.window = QDeadlineTimer(windowMs(purpose));
+    const int window = windowMs(purpose);
+    request.window = QDeadlineTimer(window);
     request.sent.start();
     m_onLine = request;
-    m_windowTimer->start(windowMs(purpose));
+    m_windowTimer->start(window);
     // Written out by the next wait or by the event loop; a failed write shows as a lost port there.
     m_port->write(command.data(), static_cast<qint64>(command.size()));
     return request.id;
@@ -394,14 +400,13 @@ void SerialBalance::expire()
     m_onLine.reset();
     // A reply still arriving when its window passes is cut: its rest is dropped when it comes.
     cutLineUnderWay();
-    const bool confirmed = m_protocol->confirmsEveryCommand() || m_confirmationSeen;
     switch (request.purpose) {
     case Purpose::Weight: break;  // the call that sent it has counted the fault
     case Purpose::Live: fault(QStringLiteral("весы не ответили вовремя")); break;
     case Purpose::Connect:
     case Purpose::Tare:
     case Purpose::Zero:
-        if (confirmed)
+        if (commandsConfirmed())
             fault(QStringLiteral("весы не подтвердили команду %1").arg(commandName(request.command)));
         break;
     }
@@ -532,20 +537,15 @@ std::optional<double> SerialBalance::readWeight()
     return m_status.lastGood;
 }
 
-void SerialBalance::tare()
-{
-    if (!ensureOpen())
-        return;
-    m_queued.push_back(Purpose::Tare);
-    pump();
-    emit changed();
-}
+void SerialBalance::tare() { queue(Purpose::Tare); }
 
-void SerialBalance::zero()
+void SerialBalance::zero() { queue(Purpose::Zero); }
+
+void SerialBalance::queue(Purpose purpose)
 {
     if (!ensureOpen())
         return;
-    m_queued.push_back(Purpose::Zero);
+    m_queued.push_back(purpose);
     pump();
     emit changed();
 }

@@ -106,7 +106,10 @@ private:
     void finish(BalanceReply reply);
     void expire();
     void sendNext();
+    void queue(Purpose purpose);  // tare or zero, behind the request on the line
     std::uint64_t send(Purpose purpose, const std::string& command);
+    // The balance confirms commands: by its make, or because it has acknowledged one this session.
+    bool commandsConfirmed() const;
     int windowMs(Purpose purpose) const;
     bool waitIdle(const QDeadlineTimer& deadline);
     std::optional<BalanceReply> waitAnswer(std::uint64_t id, const QDeadlineTimer& deadline);
