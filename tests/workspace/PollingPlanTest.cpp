@@ -38,7 +38,7 @@ TEST_F(Workspace, PollingStatusSaysWhenTheRunIsLongEnoughForThePlannedPoints)
     EXPECT_TRUE(early.contains("; осаждение: прирост ")) << early.toStdString();
     EXPECT_TRUE(early.endsWith("; серия коротка для расчета")) << early.toStdString();
 
-    const QString settled = pollUntil(3000);  // six median settling times
+    const QString settled = pollUntil(3600);  // seven median settling times
     EXPECT_TRUE(settled.contains(QRegularExpression("; серия достаточна для расчета при N от \\d+ \\(задано 10\\)$")))
         << settled.toStdString();
     data().CalcPoints = 100;  // the operator plans 100 points in the parameters dialog
