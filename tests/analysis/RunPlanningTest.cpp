@@ -149,7 +149,7 @@ TEST(EstimateRun, SmallestRadiusIsTheStokesRadiusThatFallsTheHeightInTheElapsedT
     EXPECT_EQ(floating.Verdict, e.Verdict);
 }
 
-TEST(EstimateRun, BalanceNoiseAndMilligramSteadinessLeaveTheVerdicts)
+TEST(EstimateRun, BalanceNoiseAndMilligramStepsLeaveTheVerdicts)
 {
     const double t50 = Silt.medianSettlingTime();
     const struct {

@@ -36,6 +36,14 @@ NOISY_RUNS = [  # powder, run / median settling time, N: well-planned by the rul
 NOISY_INTERVALS = (1, 5, 10, 20)
 SMOOTHING = (None, 1000, 10000, 100000, 1000000)
 SEEDS = (1, 2, 3, 4, 5)
+# Powders that settle four times slower and four and sixteen times faster: the weight R that suits them.
+SCALE_RUNS = [  # powder, run / median settling time, N, intervals
+    (powders.Powder("lognormal", 10, 2.0), 6, 100, (10, 30)),
+    (powders.Powder("lognormal", 40, 1.5), 4, 50, (2, 5)),
+    (powders.Powder("lognormal", 80, 1.5), 4, 50, (1, 2)),
+]
+SCALE_SMOOTHING = (None, 100, 1000, 10000, 100000, 1000000, 10000000)
+SCALE_SEEDS = (1, 2, 3)
 
 
 def run_of(powder, fluid, run_over_median_time, points, interval=1, **balance):
@@ -57,6 +65,13 @@ def noisy_cases(intervals=NOISY_INTERVALS, smoothing=SMOOTHING, seeds=SEEDS):
     return [analyze.Case(p, run_of(p, QUARTZ_IN_WATER, k, n, interval=iv, noise_sd=NOISE_SD,
                                    resolution=RESOLUTION, seed=seed), smooth=r)
             for p, k, n in NOISY_RUNS for iv in intervals for r in smoothing for seed in seeds]
+
+
+def scale_cases():
+    return [analyze.Case(p, run_of(p, QUARTZ_IN_WATER, k, n, interval=iv, noise_sd=NOISE_SD,
+                                   resolution=RESOLUTION, seed=seed), smooth=r)
+            for p, k, n, intervals in SCALE_RUNS for iv in intervals for r in SCALE_SMOOTHING
+            for seed in SCALE_SEEDS]
 
 
 def observed(case: analyze.Case) -> planning.Observed:

@@ -19,6 +19,7 @@ sys.path.insert(0, HERE)
 
 import analyze  # noqa: E402
 import cases  # noqa: E402
+import powders  # noqa: E402
 
 DOCS = os.path.join(HERE, "..", "..", "docs")
 START, END = "<!-- validation tables: made by tests/validation/make_table.py -->", "<!-- end of tables -->"
@@ -97,17 +98,40 @@ def noise_table(rows):
     return out
 
 
+def scale_table(rows):
+    smoothing = [""] + ["%d" % r for r in cases.SCALE_SMOOTHING if r]
+    keys = sorted({(float(r["median_diameter_um"]), int(float(r["interval_s"]))) for r in rows},
+                  key=lambda k: (-k[0], k[1]))
+    out = ["| powder, t50 | interval, s | " + " | ".join("R = %s" % (s or "none") for s in smoothing) + " |",
+           "|---|---|" + "---|" * len(smoothing)]
+    for d50, iv in keys:
+        group = [r for r in rows if float(r["median_diameter_um"]) == d50 and int(float(r["interval_s"])) == iv]
+        r0 = group[0]
+        t50 = powders.median_settling_time(
+            powders.Powder(r0["law"], float(r0["median_diameter_um"]), float(r0["spread"])),
+            powders.Fluid(float(r0["viscosity"]), float(r0["liquid_density"]), float(r0["solid_density"]),
+                          float(r0["height"])))
+        cells = []
+        for s in smoothing:
+            errors = [float(r["chosen_error"]) for r in group if r["smooth_R"] == s and r["chosen_error"]]
+            cells.append("%.0f %%" % (100 * statistics.mean(abs(e) for e in errors)))
+        out.append("| %s, %.0f s | %d | %s |" % (powder_name(group[0]), t50, iv, " | ".join(cells)))
+    return out
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     analyzer = sys.argv[1]
     exact = [cases.row(r) for r in analyze.analyze(analyzer, cases.exact_cases())]
     noisy = [cases.row(r) for r in analyze.analyze(analyzer, cases.noisy_cases())]
+    scale = [cases.row(r) for r in analyze.analyze(analyzer, cases.scale_cases())]
     csv_path = os.path.join(DOCS, "validation-cases.csv")
-    cases.write_csv(csv_path, exact + noisy)
+    cases.write_csv(csv_path, exact + noisy + scale)
     # From here on every value is the text the CSV holds.
     rows = cases.read_csv(csv_path)
-    exact, noisy = rows[:len(exact)], rows[len(exact):]
+    split = (len(exact), len(exact) + len(noisy))
+    exact, noisy, scale = rows[:split[0]], rows[split[0]:split[1]], rows[split[1]:]
 
     base = [r for r in exact if fluid_name(r) == "quartz, water, 0.1 m" and float(r["median_diameter_um"]) == 20]
     well = [r for r in exact if r["well_planned"] == "1"]
@@ -123,6 +147,9 @@ def main():
     text += ["", "**Balance noise (2 mg) and 1 mg resolution**, the four well-planned runs of the noise set, "
              "five noise seeds each:", "mean |error| of the chosen law's d50 (smallest … largest error):", ""]
     text += noise_table(noisy)
+    text += ["", "**The weight R for other settling times** (2 mg noise, 1 mg resolution, three seeds; mean |error| "
+             "of the chosen law's d50):", ""]
+    text += scale_table(scale)
     text += ["", END]
 
     path = os.path.join(DOCS, "validation.md")
@@ -131,7 +158,7 @@ def main():
     doc = re.sub(re.escape(START) + ".*?" + re.escape(END), lambda _: "\n".join(text), doc, flags=re.S)
     with open(path, "w", encoding="utf-8") as f:
         f.write(doc)
-    print("%d exact and %d noisy cases; %d well planned" % (len(exact), len(noisy), len(well)))
+    print("%d exact and %d noisy cases; %d well planned" % (len(exact), len(noisy) + len(scale), len(well)))
 
 
 if __name__ == "__main__":

@@ -32,7 +32,7 @@ def main():
     rows = cases.read_csv(os.path.join(DOCS, "validation-cases.csv"))
     exact = [r for r in rows if float(r["noise_mg"]) == 0 and float(r["median_diameter_um"]) == 20
              and float(r["viscosity"]) == 0.001]
-    noisy = [r for r in rows if float(r["noise_mg"]) > 0]
+    noisy = [r for r in rows if float(r["noise_mg"]) > 0 and float(r["median_diameter_um"]) == 20]
 
     fig, axes = plt.subplots(1, 3, figsize=(16, 5.2))
     for ax, law, title, symbol in ((axes[0], "lognormal", "log-normal powders", "σg"),

@@ -26,8 +26,8 @@ import powders  # noqa: E402
 
 ANALYZER = None
 
-# The bands of the well-planned exact runs (docs/validation.md, "The band over these runs"), a little wider
-# than the table shows so that rounding in the last digit does not fail them.
+# The bands of the well-planned exact runs: the extremes of docs/validation.md ("The band over these runs")
+# rounded outward by a few per cent; the chosen law's band is the promise the docs make.
 EXACT_BANDS = {
     "chosen": (-0.10, 0.10),
     "Gaudin": (-0.05, 0.36),
@@ -35,7 +35,8 @@ EXACT_BANDS = {
     "Normal": (-0.44, 0.05),
     "LogNormal": (-0.15, 0.10),
 }
-# Noisy readings (2 mg, whole mg) of well-planned runs, polled every 20 s and smoothed with R = 100000.
+# Noisy readings (2 mg, whole mg) of well-planned runs, polled every 20 s and smoothed with R = 100000: the
+# table shows -6 % ... +3 % over five seeds.
 NOISY_BAND = (-0.08, 0.05)
 
 
