@@ -5,7 +5,7 @@
 
 writes docs/validation-cases.csv (one row per case) and the tables between the markers of
 docs/validation.md; tests/validation/plot.py then draws docs/validation-error.png from the CSV.
-Takes about a minute.
+Takes about two minutes.
 """
 from __future__ import annotations
 
