@@ -60,18 +60,22 @@ RunEstimate estimate(const TMeasureData& data, const TMeasureData& calculation)
         return e;
 
     // Masses count from the lightest sample, as the calculation counts them.
-    const Real base = *std::min_element(mass, mass + n);
+    const auto [lightest, heaviest] = std::minmax_element(mass, mass + n);
+    const Real base = *lightest;
     const Real windowStart = elapsed * Real(1.0 - FitWindow);
     int32_t first = static_cast<int32_t>(std::lower_bound(time, time + n, windowStart.value()) - time);
     first = std::min(first, n - MinPlanningSamples / 2);
     const Line line = fitLine(time, mass, first, n, base);
-    if (!(line.value > Real(0)) || !(line.slope > Real(0)))
+    // Nothing on the pan yet, or a series that ends at its lightest (falling masses): no estimate.
+    if (!(line.value > Real(0.001) * (Real(*heaviest) - base)) || !(line.value > Real(0)))
         return e;
+    // A run that has settled completely may end on a flat or, by the balance's noise, slightly falling line.
+    const Real slope = line.slope > Real(0) ? line.slope : Real(0);
 
     e.Elapsed = elapsed.value();
     e.Mass = line.value.value();
-    e.GrowthPerMinute = (line.slope / line.value * Real(60)).value();
-    e.Growth = (elapsed * line.slope / line.value).value();
+    e.GrowthPerMinute = (slope / line.value * Real(60)).value();
+    e.Growth = (elapsed * slope / line.value).value();
 
     // The first time the pan held half of the present mass. Counting the samples below half, rather than
     // looking for the first one above, keeps a single noisy reading from moving it far.

@@ -47,9 +47,9 @@ constexpr int32_t MinPlanningSamples = 10;
 
 // Estimates the run from the samples of `series` (Count, Time, Mass: times increasing) for the calculation
 // that `calculation` plans: its CalcPoints, viscosity, densities and height. The mass and its rate come from the least-squares line
-// through the samples of the last tenth of the elapsed time (at least MinPlanningSamples / 2 samples).
-// Fewer than MinPlanningSamples samples, a mass or rate that is not positive, or times that do not increase
-// give NotYet. Never throws for data faults.
+// through the samples of the last tenth of the elapsed time (at least MinPlanningSamples / 2 samples); a line
+// that no longer rises counts as no growth. Fewer than MinPlanningSamples samples, no mass on the pan at the
+// end (above the lightest sample), or times that do not increase give NotYet. Never throws for data faults.
 RunEstimate EstimateRun(const TMeasureData& series, const TMeasureData& calculation);
 
 // The status-line text: "осаждение: прирост 0,42 %/мин, осели частицы от 6,1 мкм; серия достаточна для

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -167,6 +168,33 @@ TEST(EstimateRun, BalanceNoiseAndMilligramStepsLeaveTheVerdicts)
         const Expected x = ExpectedAt(Silt, seconds);
         EXPECT_NEAR(e.Growth, x.growth, 0.2 * x.growth + 0.005);
         EXPECT_NEAR(e.HalfMassTime, x.halfMass, 5.0);
+    }
+}
+
+TEST(EstimateRun, ARunThatHasSettledCompletelyNoLongerGrows)
+{
+    // 1 g rising evenly over 100 s, then flat, with the balance's last digit flickering: 1000 s in all.
+    auto record = std::make_unique<MeasureRecord>();
+    TMeasureData& d = record->data;
+    SetDefaultParameters(d);
+    d.Count = 1000;
+    for (int k = 1; k <= d.Count; ++k) {
+        d.Time[k - 1] = k;
+        d.Mass[k - 1] = std::min(1.0, k / 100.0) - (k > 900 && k % 2 == 0 ? 0.001 : 0.0);
+    }
+    d.Mass[d.Count - 1] = 0.998;  // the line through the last tenth falls a little
+    const struct {
+        int32_t points;
+        RunVerdict verdict;
+    } cases[] = {{100, RunVerdict::Enough}, {50, RunVerdict::NeedMorePoints}};
+    for (const auto& c : cases) {
+        d.CalcPoints = c.points;
+        const RunEstimate e = EstimateRun(d, d);
+        EXPECT_EQ(e.Verdict, c.verdict) << c.points;
+        EXPECT_EQ(e.Growth, 0.0);
+        // Counted from the lightest sample (0.01 g at 1 s), half of the 0.99 g is first reached at 51 s.
+        EXPECT_EQ(e.HalfMassTime, 51.0);
+        EXPECT_EQ(e.NeededPoints, 79);  // 4 * 1000 / 51, rounded up
     }
 }
 
