@@ -93,10 +93,16 @@ json ToJson(const FileAnalysis& a)
     json laws = json::array();
     for (int k = 0; k < LawCount; ++k) {
         const LawResult& law = a.laws[static_cast<size_t>(k)];
+        // The laws are fitted to the table's Stokes radii, so the report's "d50" is a median radius; the
+        // diameter is twice it.
+        const std::optional<double> diameter =
+            law.median ? std::optional<double>(*law.median * 2.0) : std::nullopt;
         laws.push_back({{"name", LawNames()[static_cast<size_t>(k)]},
                         {"first", optionalNumber(law.first)},
                         {"second", optionalNumber(law.second)},
                         {"median", optionalNumber(law.median)},
+                        {"median_radius_um", optionalNumber(law.median)},
+                        {"median_diameter_um", optionalNumber(diameter)},
                         {"Q", optionalNumber(law.q)}});
     }
     j["laws"] = std::move(laws);

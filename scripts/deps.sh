@@ -12,7 +12,7 @@ FALLMASS_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev zlib1g-dev
   fonts-liberation fonts-dejavu-core
-  python3 python3-openpyxl python3-numpy python3-scipy
+  python3 python3-openpyxl python3-numpy python3-scipy python3-matplotlib
   xvfb xauth xdg-utils
   clang libclang-rt-14-dev
   file dpkg-dev desktop-file-utils

@@ -1,5 +1,6 @@
 #include "workspace/Unit1.h"
 
+#include "analysis/RunPlanning.h"
 #include "chart/windows/SimplCht.h"
 #include "prompts/Prompts.h"
 #include "prompts/Regional.h"
@@ -226,7 +227,14 @@ void TForm1::setBalanceDriver(const fm::BalanceDriver& driver)
 
 void TForm1::ShowPollingStatus()
 {
-    const QString polling = m_session->statusText(fm::RegionalDecimalSeparator());
+    QString polling = m_session->statusText(fm::RegionalDecimalSeparator());
+    if (m_session->running()) {
+        // How far the run has come, for the calculation the record plans (its N and physical inputs).
+        const std::string plan =
+            fm::RunEstimateText(fm::EstimateRun(m_session->series(), Data), fm::RegionalDecimalSeparator());
+        if (!plan.empty())
+            polling += QStringLiteral("; ") + QString::fromStdString(plan);
+    }
     StatusBar1->showMessage(polling);
     const std::optional<QString> failure = m_session->archive().failure();
     ArchiveFailure->setText(failure.value_or(QString()));

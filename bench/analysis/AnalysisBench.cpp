@@ -1,7 +1,9 @@
 // The whole calculation behind "Расчет" for a full record (10000 samples, 100 points), without windows:
-// spline and points, table texts, law fitting, report and the distribution picture.
+// spline and points, table texts, law fitting, report and the distribution picture; and the run estimate that
+// every poll tick adds to the status line.
 #include "analysis/DistributionPlot.h"
 #include "analysis/LawFitting.h"
+#include "analysis/RunPlanning.h"
 #include "analysis/Sedimentation.h"
 #include "chart/Canvas.h"
 #include "record/MeasureData.h"
@@ -55,6 +57,20 @@ void WholeCalculation(benchmark::State& state)
     }
 }
 BENCHMARK(WholeCalculation)->Unit(benchmark::kMillisecond);
+
+// The polling status line's estimate over a full series, with its text.
+void RunEstimateAt10000Samples(benchmark::State& state)
+{
+    const auto record = FullRecord();
+    for (auto _ : state) {
+        const fm::RunEstimate e = fm::EstimateRun(record->data, record->data);
+        const std::string text = fm::RunEstimateText(e, ',');
+        if (text.empty())
+            state.SkipWithError("no estimate");
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(RunEstimateAt10000Samples)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

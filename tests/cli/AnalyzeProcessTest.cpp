@@ -397,6 +397,11 @@ TEST_F(AnalyzeProcess, JsonHoldsTheComputedDoublesInTheDocumentedLayout)
     }
     EXPECT_EQ(j["laws"][0]["median"].get<double>(), GaudinMedian(fit.Laws[0].First, fit.Laws[0].Second));
     EXPECT_EQ(j["laws"][2]["median"].get<double>(), fit.Laws[2].Second);
+    // "median" is the report's d50: a median Stokes radius in um; the diameter is twice it.
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(j["laws"][k]["median_radius_um"], j["laws"][k]["median"]) << k;
+        EXPECT_EQ(j["laws"][k]["median_diameter_um"].get<double>(), 2.0 * j["laws"][k]["median"].get<double>()) << k;
+    }
     EXPECT_EQ(j["chosen"], static_cast<int>(fit.Best));
     std::vector<std::string> report;
     AppendReport(fit, '.', report);
@@ -445,6 +450,8 @@ TEST_F(AnalyzeProcess, FailingCalculationsGiveTheWindowsMessagesAndStatusOne)
         else
             EXPECT_EQ(windows.table.size(), 1u);  // the header row only
         EXPECT_TRUE(j["laws"][3]["Q"].is_null());
+        EXPECT_TRUE(j["laws"][3]["median_radius_um"].is_null());
+        EXPECT_TRUE(j["laws"][3]["median_diameter_um"].is_null());
     }
 }
 

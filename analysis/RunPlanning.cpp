@@ -1,0 +1,159 @@
+#include "analysis/RunPlanning.h"
+
+#include "analysis/Sedimentation.h"
+#include "numeric/Checked.h"
+#include "numeric/NumberText.h"
+#include "record/MeasureData.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fm {
+
+namespace {
+
+constexpr double MetresToMicrometres = 1000000.0;
+constexpr double FitWindow = 0.1;  // the line through the last tenth of the run gives the mass and its rate
+
+struct Line {
+    Real value;  // at the last sample time
+    Real slope;
+};
+
+// Least-squares line through samples [first, last) of the series, evaluated at the last sample's time.
+Line fitLine(const double* time, const double* mass, int32_t first, int32_t last, Real base)
+{
+    const Real count = Real(last - first);
+    Real st = 0.0;
+    Real sm = 0.0;
+    for (int32_t k = first; k < last; ++k) {
+        st += Real(time[k]);
+        sm += Real(mass[k]) - base;
+    }
+    const Real meanT = st / count;
+    const Real meanM = sm / count;
+    Real stt = 0.0;
+    Real stm = 0.0;
+    for (int32_t k = first; k < last; ++k) {
+        const Real dt = Real(time[k]) - meanT;
+        stt += dt * dt;
+        stm += dt * (Real(mass[k]) - base - meanM);
+    }
+    const Real slope = stm / stt;
+    return {meanM + slope * (Real(time[last - 1]) - meanT), slope};
+}
+
+RunEstimate estimate(const TMeasureData& data, const TMeasureData& calculation)
+{
+    RunEstimate e;
+    const int32_t plannedPoints = calculation.CalcPoints;
+    const int32_t n = data.Count;
+    if (n < MinPlanningSamples || n > MaxSamples)
+        return e;
+    const double* time = TimeSeries(data);
+    const double* mass = MassSeries(data);
+    for (int32_t k = 1; k < n; ++k)
+        if (!(time[k] > time[k - 1]))
+            return e;
+    const Real elapsed = time[n - 1];
+    if (!(elapsed > Real(0)))
+        return e;
+
+    // Masses count from the lightest sample, as the calculation counts them.
+    const auto [lightest, heaviest] = std::minmax_element(mass, mass + n);
+    const Real base = *lightest;
+    const Real windowStart = elapsed * Real(1.0 - FitWindow);
+    int32_t first = static_cast<int32_t>(std::lower_bound(time, time + n, windowStart.value()) - time);
+    first = std::min(first, n - MinPlanningSamples / 2);
+    const Line line = fitLine(time, mass, first, n, base);
+    // Nothing on the pan yet, or a series that ends at its lightest (falling masses): no estimate.
+    if (!(line.value > Real(0.001) * (Real(*heaviest) - base)) || !(line.value > Real(0)))
+        return e;
+    // A run that has settled completely may end on a flat or, by the balance's noise, slightly falling line.
+    const Real slope = line.slope > Real(0) ? line.slope : Real(0);
+
+    e.Elapsed = elapsed.value();
+    e.Mass = line.value.value();
+    e.GrowthPerMinute = (slope / line.value * Real(60)).value();
+    e.Growth = (elapsed * slope / line.value).value();
+
+    // The first time the pan held half of the present mass. Counting the samples below half, rather than
+    // looking for the first one above, keeps a single noisy reading from moving it far.
+    const Real half = line.value / Real(2);
+    const auto below = std::count_if(mass, mass + n, [&](double m) { return Real(m) - base < half; });
+    e.HalfMassTime = time[std::min<int32_t>(static_cast<int32_t>(below), n - 1)];
+    if (!(e.HalfMassTime > 0.0))
+        return {};
+    e.PlannedPoints = plannedPoints;
+
+    const Real densityDifference = Real(calculation.SubstanceDensity) - Real(calculation.LiquidDensity);
+    if (densityDifference > Real(0)) {
+        const Real c = Real(9) * Real(calculation.Viscosity) * Real(calculation.Height)
+                       / (densityDifference * Real(2) * Real(GravityAcceleration) * elapsed);
+        if (c > Real(0))
+            e.SmallestRadius = (Sqrt(c) * Real(MetresToMicrometres)).value();
+    }
+
+    const double needed = std::ceil((Real(PointsBeforeHalfMass) * elapsed / Real(e.HalfMassTime)).value());
+    e.NeededPoints = static_cast<int32_t>(std::min(needed, 1.0e6));
+    if (e.Growth > SettledGrowthLimit)
+        e.Verdict = RunVerdict::TooShort;
+    else if (plannedPoints >= e.NeededPoints)
+        e.Verdict = RunVerdict::Enough;
+    else if (e.NeededPoints <= MaxCalcPoints)
+        e.Verdict = RunVerdict::NeedMorePoints;
+    else
+        e.Verdict = RunVerdict::TooLongForPoints;
+    return e;
+}
+
+// Two significant digits are all a status line needs of an estimate.
+std::string approximately(double v, char sep)
+{
+    if (v == 0.0)
+        return "0";
+    const double scale = std::pow(10.0, std::floor(std::log10(std::fabs(v))) - 1.0);
+    return FormatGeneral(std::round(v / scale) * scale, sep);
+}
+
+}  // namespace
+
+RunEstimate EstimateRun(const TMeasureData& series, const TMeasureData& calculation)
+{
+    try {
+        return estimate(series, calculation);
+    } catch (const ArithmeticError&) {
+        // Readings so odd that the estimate cannot be formed (equal masses over the window, huge values):
+        // the status line then says nothing about the run rather than something wrong.
+        return {};
+    }
+}
+
+std::string RunEstimateText(const RunEstimate& e, char sep)
+{
+    if (e.Verdict == RunVerdict::NotYet)
+        return {};
+    std::string text = "осаждение: прирост " + approximately(e.GrowthPerMinute * 100.0, sep) + " %/мин";
+    if (e.SmallestRadius)
+        text += ", осели частицы от " + approximately(*e.SmallestRadius, sep) + " мкм";
+    switch (e.Verdict) {
+    case RunVerdict::TooShort:
+        text += "; серия коротка для расчета";
+        break;
+    case RunVerdict::Enough:
+        text += "; серия достаточна для расчета";
+        break;
+    case RunVerdict::NeedMorePoints:
+        text += "; серия достаточна для расчета при N от " + std::to_string(e.NeededPoints) + " (задано "
+                + std::to_string(e.PlannedPoints) + ")";
+        break;
+    case RunVerdict::TooLongForPoints:
+        text += "; серия длиннее нужной: даже при N = 100 крупные частицы не разрешаются";
+        break;
+    case RunVerdict::NotYet:
+        break;
+    }
+    return text;
+}
+
+}  // namespace fm

@@ -1,0 +1,59 @@
+// How far a sedimentation run has come while it is polled, and whether it is already long enough for the
+// calculation with the planned number of points. The main window's polling status line shows it; plain
+// functions over the series so far, without display.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct TMeasureData;
+
+namespace fm {
+
+// The run is long enough for "Расчет" with N points when both hold at its last sample time T:
+// - the mass still grows slowly: (T / M) dM/dt <= SettledGrowthLimit, so little of the powder is left
+//   unweighed and the finest class of the calculation holds little of the result;
+// - the N points resolve the coarse half: N * tau_half / T >= PointsBeforeHalfMass, where tau_half is the
+//   time at which the pan held half of the present mass (the calculation's points are T/N apart).
+// On the powders of the validation suite (tests/validation, docs/validation.md) every run that met both
+// gave the chosen law's median within 10 % of the true median Stokes radius.
+constexpr double SettledGrowthLimit = 0.08;
+constexpr double PointsBeforeHalfMass = 4.0;
+
+enum class RunVerdict {
+    NotYet,           // no estimate yet: too few samples, or no mass on the pan
+    TooShort,         // the mass still grows too fast
+    Enough,           // long enough for the planned N
+    NeedMorePoints,   // long enough for NeededPoints (<= 100), not for the planned N
+    TooLongForPoints  // so long that even 100 points are too far apart for the coarse half
+};
+
+struct RunEstimate {
+    RunVerdict Verdict = RunVerdict::NotYet;
+    double Elapsed = 0.0;        // s, time of the last sample
+    double Mass = 0.0;           // g, the mass at that time from the line through the last tenth of the run
+    double GrowthPerMinute = 0.0;  // relative rate of mass gain, 1/min: (dM/dt) / M * 60
+    double Growth = 0.0;         // (T / M) dM/dt, dimensionless: 1 while nothing has cleared, 0 when all has
+    double HalfMassTime = 0.0;   // s, first sample time with at least half of Mass
+    std::optional<double> SmallestRadius;  // um, Stokes radius that just falls the height in T (none when the
+                                           // solid is not denser than the liquid)
+    int32_t PlannedPoints = 0;   // N of the calculation as planned
+    int32_t NeededPoints = 0;    // smallest N that resolves the coarse half (may exceed 100)
+};
+
+// The samples needed before an estimate is made.
+constexpr int32_t MinPlanningSamples = 10;
+
+// Estimates the run from the samples of `series` (Count, Time, Mass: times increasing) for the calculation
+// that `calculation` plans: its CalcPoints, viscosity, densities and height. The mass and its rate come from the least-squares line
+// through the samples of the last tenth of the elapsed time (at least MinPlanningSamples / 2 samples); a line
+// that no longer rises counts as no growth. Fewer than MinPlanningSamples samples, no mass on the pan at the
+// end (above the lightest sample), or times that do not increase give NotYet. Never throws for data faults.
+RunEstimate EstimateRun(const TMeasureData& series, const TMeasureData& calculation);
+
+// The status-line text: "осаждение: прирост 0,42 %/мин, осели частицы от 6,1 мкм; серия достаточна для
+// расчета" and its other verdicts; empty for NotYet.
+std::string RunEstimateText(const RunEstimate& e, char sep);
+
+}  // namespace fm

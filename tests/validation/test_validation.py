@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""How close fallmass-analyze comes to powders of known size: the bands docs/validation.md promises.
+
+    python3 tests/validation/test_validation.py build/cli/fallmass-analyze
+
+Generates exact settling curves and noisy balance readings of known powders, analyses them with
+fallmass-analyze as a process and holds every well-planned run to its band. About 15 s.
+"""
+from __future__ import annotations
+
+import math
+import os
+import sys
+import unittest
+
+import numpy as np
+from scipy import integrate
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import analyze  # noqa: E402
+import cases  # noqa: E402
+import planning  # noqa: E402
+import powders  # noqa: E402
+
+ANALYZER = None
+
+# The bands of the well-planned exact runs: the extremes of docs/validation.md ("The band over these runs")
+# rounded outward by a few per cent; the chosen law's band is the promise the docs make.
+EXACT_BANDS = {
+    "chosen": (-0.10, 0.10),
+    "Gaudin": (-0.05, 0.36),
+    "Rosin-Rammler": (-0.08, 0.22),
+    "Normal": (-0.44, 0.05),
+    "LogNormal": (-0.15, 0.10),
+}
+# Noisy readings (2 mg, whole mg) of well-planned runs, polled every 20 s and smoothed with R = 100000: the
+# table shows -6 % ... +3 % over five seeds.
+NOISY_BAND = (-0.08, 0.05)
+
+
+class Generator(unittest.TestCase):
+    """The closed forms of the settling curve against a direct integration of Stokes settling."""
+
+    def test_closed_forms_match_the_integral_over_the_size_distribution(self):
+        fluid = powders.Fluid()
+        for powder in (powders.Powder("lognormal", 20, 2.0), powders.Powder("rosin-rammler", 30, 1.5)):
+            for t in (10.0, 300.0, 5000.0):
+                dt = float(powders.clearing_diameter(t, fluid))
+                # P(t)/M = share coarser than D_t + integral over finer sizes of (v t / h) dF
+                density = lambda d: float(np.gradient(powder.undersize(np.array([d * 0.999, d * 1.001])),
+                                                      d * 0.002)[0])
+                finer, _ = integrate.quad(lambda d: (d / dt) ** 2 * density(d), dt * 1e-4, dt, limit=200)
+                direct = 1 - float(powder.undersize(np.array(dt))) + finer
+                self.assertAlmostEqual(float(powders.settled_mass(t, powder, fluid)) / powder.total_mass,
+                                       direct, delta=1e-5, msg="%s at %g s" % (powder.label(), t))
+
+    def test_median_particle_settles_in_the_median_settling_time(self):
+        fluid = powders.Fluid()
+        powder = powders.Powder("lognormal", 20, 2.0)
+        t50 = powders.median_settling_time(powder, fluid)
+        self.assertAlmostEqual(t50, 278.0, delta=0.1)
+        self.assertAlmostEqual(float(powders.clearing_diameter(t50, fluid)), 20e-6, delta=1e-12)
+        self.assertAlmostEqual(float(powder.undersize(np.array(20e-6))), 0.5, delta=1e-12)
+        rr = powders.Powder("rosin-rammler", 20, 1.5)
+        self.assertAlmostEqual(float(rr.undersize(np.array(20e-6))), 0.5, delta=1e-12)
+
+    def test_record_is_the_measurement_file(self):
+        series = powders.measure(powders.Powder("lognormal", 20, 2.0), powders.Fluid(),
+                                 powders.Run(duration=30, interval=3, points=17, noise_sd=0.002,
+                                             resolution=0.001))
+        data = powders.record_bytes(series)
+        self.assertEqual(len(data), 160040)
+        self.assertEqual(int.from_bytes(data[:4], "little"), 10)
+        self.assertEqual(np.frombuffer(data[4:84], "<f8").tolist(), [3.0 * k for k in range(1, 11)])
+        masses = np.frombuffer(data[80004:80084], "<f8")
+        self.assertTrue(np.allclose(masses * 1000, np.round(masses * 1000)), "whole milligrams")
+        self.assertEqual(int.from_bytes(data[160004:160008], "little"), 17)
+
+
+class Accuracy(unittest.TestCase):
+    """Every well-planned run of the table stays inside the bands."""
+
+    @classmethod
+    def setUpClass(cls):
+        grid = cases.exact_cases(run_lengths=(2, 3, 4, 5, 6, 8, 10, 20), points=(20, 50, 70, 100))
+        cls.well = [c for c in grid if cases.observed(c).well_planned(c.run.points)]
+        cls.exact = analyze.analyze(ANALYZER, cls.well)
+        noisy = cases.noisy_cases(intervals=(20,), smoothing=(100000,), seeds=(1, 2, 3))
+        cls.noisy = analyze.analyze(ANALYZER, noisy)
+
+    def test_the_rule_leaves_enough_runs_of_every_narrow_and_middle_powder(self):
+        covered = {(c.powder.law, c.powder.spread) for c in self.well}
+        for law, spread in (("lognormal", 1.5), ("lognormal", 2.0), ("lognormal", 2.5),
+                            ("rosin-rammler", 3.0), ("rosin-rammler", 1.5)):
+            self.assertIn((law, spread), covered)
+        self.assertGreaterEqual(len(self.well), 30)
+
+    def test_well_planned_exact_runs_stay_in_the_bands(self):
+        for result in self.exact:
+            label = "%s, %.1f t50, N %d" % (result.case.powder.label(), result.case.run_over_median_time(),
+                                             result.case.run.points)
+            self.assertIsNone(result.error, label)
+            errors = {"chosen": result.chosen_error()}
+            errors.update({law: result.relative_error(law) for law in analyze.LAWS})
+            for law, (low, high) in EXACT_BANDS.items():
+                self.assertIsNotNone(errors[law], label + " " + law)
+                self.assertTrue(low <= errors[law] <= high,
+                                "%s: %s median off by %+.1f %%" % (label, law, 100 * errors[law]))
+
+    def test_the_report_d50_is_the_median_radius_not_the_diameter(self):
+        # A run that meets the rule reads about the true median radius: half the mass-median diameter.
+        result = next(r for r in self.exact if r.case.powder == powders.Powder("lognormal", 20, 2.0))
+        self.assertAlmostEqual(result.medians["LogNormal"], 10.0, delta=1.0)
+
+    def test_noisy_smoothed_runs_stay_in_their_band(self):
+        for result in self.noisy:
+            error = result.chosen_error()
+            label = "%s seed %d" % (result.case.powder.label(), result.case.run.seed)
+            self.assertIsNotNone(error, label)
+            self.assertTrue(NOISY_BAND[0] <= error <= NOISY_BAND[1],
+                            "%s: off by %+.1f %%" % (label, 100 * error))
+
+
+class Rule(unittest.TestCase):
+    """The rule reads what the table supports, also from noisy readings."""
+
+    def test_runs_of_the_report_that_missed_the_median_are_not_well_planned(self):
+        fluid = powders.Fluid()
+        powder = powders.Powder("lognormal", 20, 2.0)
+        for duration, points in ((600, 20), (3000, 50), (10000, 100)):
+            s = powders.measure(powder, fluid, powders.Run(duration=duration, points=points))
+            self.assertFalse(planning.observe(s.time, s.mass).well_planned(points), duration)
+
+    def test_noise_does_not_move_the_observables_far(self):
+        fluid = powders.Fluid()
+        powder = powders.Powder("lognormal", 20, 2.0)
+        run = cases.run_of(powder, fluid, 6, 100)
+        exact = cases.observed(analyze.Case(powder, run))
+        noisy = cases.observed(analyze.Case(powder, cases.run_of(powder, fluid, 6, 100, noise_sd=0.002,
+                                                                 resolution=0.001)))
+        self.assertAlmostEqual(noisy.growth, exact.growth, delta=0.01)
+        self.assertLessEqual(abs(noisy.needed_points - exact.needed_points), 0.05 * exact.needed_points)
+        self.assertTrue(math.isfinite(noisy.half_mass_time))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    ANALYZER = sys.argv.pop(1)
+    unittest.main(verbosity=2)
