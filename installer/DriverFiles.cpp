@@ -331,6 +331,8 @@ InstallResult TrialLoad(const QString& checker, const QByteArray& build, const s
     if (outcome == Outcome::TimedOut)
         return Broken(QStringLiteral("сборка драйвера не загрузилась за %1 с").arg(kCheckTimeLimit.count()));
     const CheckReport report = Parse(text);
+    if (report.execError == ENOENT)
+        return Failed(InstallFailure::Other, QStringLiteral("программа проверки сборки %1 не найдена").arg(checker));
     if (report.execError != 0)
         return Failed(InstallFailure::Other,
                       QStringLiteral("программа проверки сборки %1 не запускается: %2")
@@ -436,11 +438,6 @@ InstallResult InstallDriver(const QString& source, const QString& target, const 
     const QByteArray fileName = QFile::encodeName(targetInfo.fileName());
     const QByteArray targetPath = QFile::encodeName(targetInfo.absoluteFilePath());
 
-    // One install at a time in the folder, from the check to the rename: the run reports what it did itself.
-    FolderLock lock;
-    if (InstallResult taken = lock.take(folder + "/." + fileName + kLockSuffix, control); !taken.succeeded())
-        return taken;
-
     // An absolute path: dlopen searches the library path for a name without a slash.
     const QByteArray sourcePath = QFile::encodeName(QFileInfo(source).absoluteFilePath());
     // Only a regular file is read (files/RegularFile.h): a FIFO put in place of the build would otherwise
@@ -464,6 +461,11 @@ InstallResult InstallDriver(const QString& source, const QString& target, const 
         return Broken(QStringLiteral("файл пуст"));
     if (CutShort(opened.fd, std::uint64_t(info.st_size)))
         return Broken(QStringLiteral("файл обрезан, в нем нет всей библиотеки"));
+    // One install at a time in the folder, from the check to the rename: the run reports what it did itself.
+    // A build that is missing or plainly broken is refused before, without waiting for another run.
+    FolderLock lock;
+    if (InstallResult taken = lock.take(folder + "/." + fileName + kLockSuffix, control); !taken.succeeded())
+        return taken;
     if (InstallResult loadable = TrialLoad(control.checker, sourcePath, control.stop); !loadable.succeeded())
         return loadable;
     if (control.stop.stop_requested())
