@@ -705,7 +705,7 @@ TEST_F(PondsetInstall, ConcurrentPondsetsEachReportTheirOwnResult)
             QProcess& process = *processes[i];
             ASSERT_TRUE(process.waitForFinished(60000));
             EXPECT_EQ(process.exitCode(), runs[i].status) << runs[i].make;
-            EXPECT_EQ(process.readAllStandardOutput(), runs[i].printedStart) << runs[i].make;
+            EXPECT_EQ(process.readAllStandardOutput().toStdString(), runs[i].printedStart.toStdString()) << runs[i].make;
         }
         const QByteArray installed = ReadAll(active);
         EXPECT_TRUE(installed == m_ohaus || installed == m_vibra);
