@@ -209,7 +209,7 @@ TEST(PondsetWindow, OffersTheSixMakesWithHintsAndStartsWithOhausSelected)
         SCOPED_TRACE(names[i].toStdString());
         EXPECT_EQ(form.ListBox->item(i)->text(), names[i]);
         EXPECT_FALSE(form.ListBox->item(i)->toolTip().isEmpty()) << "a hint of the models";
-        EXPECT_TRUE(form.rect().contains(form.ListBox->visualItemRect(form.ListBox->item(i)).translated(form.ListBox->viewport()->pos() + form.ListBox->pos())))
+        EXPECT_TRUE(form.ListBox->viewport()->rect().contains(form.ListBox->visualItemRect(form.ListBox->item(i))))
             << "every make is in view without scrolling";
     }
     EXPECT_EQ(form.ListBox->selectionMode(), QAbstractItemView::SingleSelection);
