@@ -16,6 +16,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,12 +56,16 @@ std::string OneLine(const char* text)
 }
 
 // The loader reports a failed mapping (too little address space or memory for the segments) with the system's
-// own text for ENOMEM, or as a segment it could not map.
-bool OutOfMemory(const std::string& text, int error)
+// own text for ENOMEM, or as a segment it could not map, without saying why. A file system mounted noexec
+// refuses the mapping too: that is not a lack of memory.
+bool OutOfMemory(const char* path, const std::string& text, int error)
 {
-    return error == ENOMEM || text.find(std::strerror(ENOMEM)) != std::string::npos ||
-           text.find("cannot map zero-fill pages") != std::string::npos ||
-           text.find("failed to map segment") != std::string::npos;
+    if (error == ENOMEM || text.find(std::strerror(ENOMEM)) != std::string::npos ||
+        text.find("cannot map zero-fill pages") != std::string::npos)
+        return true;
+    struct statvfs mount {};
+    return text.find("failed to map segment") != std::string::npos &&
+           !(::statvfs(path, &mount) == 0 && (mount.f_flag & ST_NOEXEC));
 }
 
 // What a resolved name is, by the symbol the loader found for its address. A name exported as a variable has
@@ -88,7 +93,7 @@ int main(int argc, char** argv)
         if (!library) {
             const int error = errno;
             const std::string text = OneLine(::dlerror());
-            Report(OutOfMemory(text, error) ? "nomem" : "error " + text);
+            Report(OutOfMemory(argv[1], text, error) ? "nomem" : "error " + text);
             Report("ok");
             ::_exit(0);
         }

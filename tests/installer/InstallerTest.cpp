@@ -200,6 +200,8 @@ protected:
 TEST(PondsetWindow, OffersTheSixMakesWithHintsAndStartsWithOhausSelected)
 {
     TForm1 form(pondset::FoldersOf(QDir::tempPath()));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_EQ(form.windowTitle(), kTitle);
     EXPECT_EQ(pondset::ApplicationTitle(), kTitle);
     EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "fixed border";
