@@ -145,7 +145,8 @@ bool CutShort(int fd, std::uint64_t size)
         return true;
     for (unsigned i = 0; i < header.e_phnum; ++i) {
         Elf64_Phdr segment;
-        if (::pread(fd, &segment, sizeof segment, off_t(header.e_phoff + i * sizeof segment)) != ssize_t(sizeof segment))
+        const off_t at = off_t(header.e_phoff + i * sizeof segment);
+        if (::pread(fd, &segment, sizeof segment, at) != ssize_t(sizeof segment))
             return true;
         if (segment.p_type == PT_LOAD && (segment.p_offset > size || segment.p_filesz > size - segment.p_offset))
             return true;
@@ -342,8 +343,9 @@ InstallResult TrialLoad(const QString& checker, const QByteArray& build, const s
     if (report.noMemory || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL))
         return Broken(QStringLiteral("недостаточно памяти для проверки сборки"));
     if (WIFSIGNALED(status)) {
+        const int number = WTERMSIG(status);
         return Broken(QStringLiteral("загрузка сборки оборвалась сигналом %1 (%2)")
-                          .arg(QString::number(WTERMSIG(status)), QString::fromLocal8Bit(::strsignal(WTERMSIG(status)))));
+                          .arg(QString::number(number), QString::fromLocal8Bit(::strsignal(number))));
     }
     if (!report.finished) {
         // Ended (exit, _exit) while its constructors ran, or while its names were looked up.
@@ -376,7 +378,8 @@ QByteArray StagedName(const QByteArray& folder, const QByteArray& fileName)
 void RemoveLeftCopies(const QByteArray& folder, const QByteArray& fileName)
 {
     const QString prefix = u'.' + QFile::decodeName(fileName) + QLatin1String(kStagedInfix);
-    const QStringList left = QDir(QFile::decodeName(folder)).entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList left =
+        QDir(QFile::decodeName(folder)).entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : left)
         ::unlink((folder + '/' + QFile::encodeName(name)).constData());
 }

@@ -187,10 +187,12 @@ void TForm1::CopyDriverFile(const QString& source, const QString& target)
     StatusLabel->setText(QStringLiteral("Проверка сборки драйвера…"));
     const QString checker = m_folders.checker;
     m_worker = std::jthread([this, source, target, checker](std::stop_token stop) {
-        InstallControl control{checker, stop, [this] {
-                                   QMetaObject::invokeMethod(
-                                       this, [this] { StatusLabel->setText(WaitingMessage()); }, Qt::QueuedConnection);
-                               }};
+        InstallControl control;
+        control.checker = checker;
+        control.stop = stop;
+        control.waiting = [this] {
+            QMetaObject::invokeMethod(this, [this] { StatusLabel->setText(WaitingMessage()); }, Qt::QueuedConnection);
+        };
         InstallResult result;
         try {
             result = InstallDriver(source, target, control);

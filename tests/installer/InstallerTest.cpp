@@ -89,6 +89,14 @@ QString RefusedText(const QString& source, const QString& target, const QString&
     return ReasonText(source, target, QStringLiteral("Сборка драйвера отклонена: ") + reason + u'.');
 }
 
+// An install run with the given checker and nothing else of the window's (no stop request, no waiting note).
+pondset::InstallControl Checked(const QString& checker)
+{
+    pondset::InstallControl control;
+    control.checker = checker;
+    return control;
+}
+
 // Runs the event loop until `done` holds or `limit` has passed; true when it holds.
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s)
 {
@@ -416,7 +424,7 @@ TEST_F(PondsetInstall, WriteFailuresNameTheirReasonAndLeaveTheOldDriverWhole)
         const QString source = ohausSource(), destination = target();
         const fm::test::ChildResult result = fm::test::RunInChild(
             [&] {
-                const pondset::InstallResult r = pondset::InstallDriver(source, destination, {m_folders.checker});
+                const pondset::InstallResult r = pondset::InstallDriver(source, destination, Checked(m_folders.checker));
                 if (!r.succeeded())
                     throw std::runtime_error(pondset::InstallFailureMessage(source, destination, r).toStdString());
             },
@@ -562,7 +570,7 @@ TEST_F(PondsetInstall, TrialLoadsThatEndHangLingerOrLieAreContained)
                 if (::setrlimit(RLIMIT_AS, &limit) != 0)
                     throw std::runtime_error("setrlimit failed");
             }
-            const pondset::InstallResult r = pondset::InstallDriver(source, destination, {checker});
+            const pondset::InstallResult r = pondset::InstallDriver(source, destination, Checked(checker));
             if (!r.succeeded())
                 throw std::runtime_error(pondset::InstallFailureMessage(source, destination, r).toStdString());
         });
@@ -586,8 +594,8 @@ TEST_F(PondsetInstall, TrialLoadsThatEndHangLingerOrLieAreContained)
 TEST_F(PondsetInstall, AMissingCheckerIsNamedAndNothingIsInstalled)
 {
     QFile::remove(m_folders.checker);
-    EXPECT_EQ(runInstall(0), QStringList{ReasonText(ohausSource(), target(),
-                                                    "Программа проверки сборки " + m_folders.checker + " не найдена.")});
+    const QString reason = "Программа проверки сборки " + m_folders.checker + " не найдена.";
+    EXPECT_EQ(runInstall(0), QStringList{ReasonText(ohausSource(), target(), reason)});
     EXPECT_FALSE(QFile::exists(target()));
 }
 
@@ -634,8 +642,9 @@ TEST_F(PondsetInstall, ClosingTheWindowStopsAnInstallAtOnce)
         EXPECT_LT(Clock::now() - asked, pondset::kCheckTimeLimit) << "the close request waited for the time limit";
         EXPECT_EQ(texts, QStringList{});
         EXPECT_FALSE(form.installed());
-        if (!c.otherPondset)
+        if (!c.otherPondset) {
             EXPECT_TRUE(ProcessEnded(ReadAll(pidFile).trimmed().toInt())) << "the checker outlived the close";
+        }
         other.reset();
         EXPECT_EQ(ReadAll(target()), m_vibra);
         EXPECT_EQ(driverFolderEntries(), QStringList{"libpondlink.so"});
@@ -701,17 +710,20 @@ TEST_F(PondsetInstall, ConcurrentPondsetsEachReportTheirOwnResult)
         std::vector<std::unique_ptr<QProcess>> processes;
         for (const Run& run : runs) {
             processes.push_back(std::make_unique<QProcess>());
-            processes.back()->start(QStringLiteral(PONDSET_DRIVER_TEST), {m_folders.program, QString::fromUtf8(run.make)});
+            processes.back()->start(QStringLiteral(PONDSET_DRIVER_TEST),
+                                    {m_folders.program, QString::fromUtf8(run.make)});
         }
         for (std::size_t i = 0; i < processes.size(); ++i) {
             QProcess& process = *processes[i];
             ASSERT_TRUE(process.waitForFinished(60000));
             EXPECT_EQ(process.exitCode(), runs[i].status) << runs[i].make;
-            EXPECT_EQ(process.readAllStandardOutput().toStdString(), runs[i].printedStart.toStdString()) << runs[i].make;
+            EXPECT_EQ(process.readAllStandardOutput().toStdString(), runs[i].printedStart.toStdString())
+                << runs[i].make;
         }
         const QByteArray installed = ReadAll(active);
         EXPECT_TRUE(installed == m_ohaus || installed == m_vibra);
-        const QStringList hidden = QDir(m_folders.program).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList hidden =
+            QDir(m_folders.program).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         EXPECT_EQ(hidden, QStringList{}) << "staged copies or the lock left";
         if (::testing::Test::HasFailure())
             break;

@@ -19,9 +19,9 @@
 extern "C" TEST_EXPORT const char PondsetTestMake[TEST_DRIVER_SIZE] = TEST_DRIVER_MAKE;
 
 #if defined(TEST_DRIVER_DATA_EXPORTS)
+extern "C" TEST_EXPORT const char InitPondlink[16] = "InitPondlink";
+extern "C" TEST_EXPORT const char DonePondlink[16] = "DonePondlink";
 extern "C" {
-TEST_EXPORT const char InitPondlink[16] = "InitPondlink";
-TEST_EXPORT const char DonePondlink[16] = "DonePondlink";
 TEST_EXPORT double GetWRes = 0;
 TEST_EXPORT double GetStatusWindow = 0;
 }
