@@ -248,7 +248,24 @@ InstallResult TrialLoad(const QString& checker, const QByteArray& build, const s
     int channel[2];
     if (::pipe2(channel, O_CLOEXEC) != 0)
         return SystemFailure(errno);
-    const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    // The checker's ends lie above the numbers they are moved to in the child (0 and 3), so neither move can
+    // overwrite the other, whatever descriptors Pondset was started without.
+    const auto above = [](int fd) {
+        if (fd < 0 || fd > kCheckerReportFd)
+            return fd;
+        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, kCheckerReportFd + 1);
+        ::close(fd);
+        return moved;
+    };
+    channel[1] = above(channel[1]);
+    const int input = above(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (channel[1] < 0) {
+        const int error = errno;
+        ::close(channel[0]);
+        if (input >= 0)
+            ::close(input);
+        return SystemFailure(error);
+    }
     const pid_t child = ::fork();
     if (child < 0) {
         const int error = errno;
@@ -263,12 +280,9 @@ InstallResult TrialLoad(const QString& checker, const QByteArray& build, const s
         ::setpgid(0, 0);
         if (limitMemory)
             ::setrlimit(RLIMIT_AS, &memory);
+        ::dup2(channel[1], kCheckerReportFd);
         if (input >= 0)
             ::dup2(input, STDIN_FILENO);
-        if (channel[1] == kCheckerReportFd)
-            ::fcntl(kCheckerReportFd, F_SETFD, 0);
-        else
-            ::dup2(channel[1], kCheckerReportFd);
         ::close_range(kCheckerReportFd + 1, ~0U, 0);
         ::execv(argv[0], argv);
         WriteExecFailure(kCheckerReportFd, errno);
