@@ -1,3 +1,5 @@
 # Pondset: its own small executable, linking only the installer library and Qt.
 add_executable(pondset ${CMAKE_CURRENT_SOURCE_DIR}/pondset.cpp)
 target_link_libraries(pondset PRIVATE fm_installer)
+# Pondset runs its trial loads in pondset-check, which must sit beside it.
+add_dependencies(pondset pondset-check)

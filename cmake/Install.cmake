@@ -3,6 +3,7 @@
 #
 #   <programdir>/fallmass                  run path $ORIGIN: binds <programdir>/libpondlink.so
 #   <programdir>/pondset
+#   <programdir>/pondset-check             Pondset's trial load of a build, run as a separate program
 #   <programdir>/libpondlink.so            the active driver; Pondset replaces it
 #   <programdir>/WOhaus/libpondlink.so     the build of each make, the sources of Pondset's copy
 #   <programdir>/WVibra/libpondlink.so
@@ -29,7 +30,7 @@ if(TARGET fallmass)
   install(TARGETS fallmass RUNTIME DESTINATION ${FALLMASS_INSTALL_PROGRAMDIR} COMPONENT ${FM_COMPONENT})
 endif()
 if(TARGET pondset)
-  install(TARGETS pondset RUNTIME DESTINATION ${FALLMASS_INSTALL_PROGRAMDIR} COMPONENT ${FM_COMPONENT})
+  install(TARGETS pondset pondset-check RUNTIME DESTINATION ${FALLMASS_INSTALL_PROGRAMDIR} COMPONENT ${FM_COMPONENT})
 endif()
 
 foreach(build IN ITEMS "pondlink_ohaus;WOhaus" "pondlink_vibra;WVibra" "pondlink_simulated;WSimulated")

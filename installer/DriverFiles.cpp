@@ -4,17 +4,25 @@
 #include "files/SafeWrite.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
+#include <thread>
 
-#include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,8 +31,17 @@ namespace pondset {
 
 namespace {
 
-// The finished copy waits under ".<driver name><suffix>" beside the active driver until it is renamed over it.
-constexpr char kStagedSuffix[] = ".pondset-new";
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Beside the active driver: ".<driver name>.lock", held while one Pondset installs, and the finished copy
+// ".<driver name>.pondset-<pid>-<n>" until it is renamed over the active driver.
+constexpr char kLockSuffix[] = ".lock";
+constexpr char kStagedInfix[] = ".pondset-";
+// What a trial load may say before the rest is dropped: a build that prints without end cannot fill Pondset.
+constexpr std::size_t kReportLimit = 64 * 1024;
+constexpr auto kPollSlice = 20ms;
+constexpr int kCheckerReportFd = 3;
 
 QString WithTrailingSlash(const QString& folder)
 {
@@ -34,6 +51,11 @@ QString WithTrailingSlash(const QString& folder)
 InstallResult Failed(InstallFailure failure, const QString& detail = {})
 {
     return {failure, detail};
+}
+
+InstallResult Broken(const QString& detail)
+{
+    return Failed(InstallFailure::BrokenBuild, detail);
 }
 
 // A failure of the system while reading the build or writing the driver folder.
@@ -51,152 +73,346 @@ InstallResult SystemFailure(int error)
     }
 }
 
-// The build's bytes and permission bits, or why they could not be read.
-struct BuildFile {
-    InstallResult result;
-    std::string bytes;
-    mode_t mode = 0;
-};
-
-// Only a regular file is read (files/RegularFile.h): a FIFO put in place of the build would otherwise hold
-// Pondset for ever.
-BuildFile ReadBuild(const QByteArray& path)
-{
-    BuildFile build;
-    const fm::RegularFileOpen opened = fm::OpenRegularFile(path.constData());
-    if (opened.fd < 0) {
-        if (opened.error == ENOENT || opened.error == ENOTDIR)
-            build.result = Failed(InstallFailure::MissingBuild);
-        else if (opened.error != 0)
-            build.result = SystemFailure(opened.error);
-        else
-            build.result = Failed(InstallFailure::BrokenBuild, QStringLiteral("это не обычный файл"));
-        return build;
-    }
-    const int fd = opened.fd;
-    build.mode = opened.mode & 0777;
-    int error = 0;
-    char chunk[1 << 16];
-    while (error == 0) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno != EINTR)
-                error = errno;
-            continue;
+// The driver folder taken by this run: a lock file there, held with flock and removed when the run ends.
+// Removing it lets a run that opened the old file in the meantime find out (the name then names another file
+// or none) and try again, so no file is left behind and no two runs ever hold "the" lock at once.
+class FolderLock {
+public:
+    FolderLock() = default;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock()
+    {
+        if (m_fd >= 0) {
+            ::unlink(m_path.constData());
+            ::close(m_fd);
         }
-        build.bytes.append(chunk, std::size_t(n));
     }
-    ::close(fd);
-    if (error != 0)
-        build.result = SystemFailure(error);
-    return build;
-}
+
+    InstallResult take(const QByteArray& path, const InstallControl& control)
+    {
+        const auto start = Clock::now();
+        bool told = false;
+        for (;;) {
+            const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd < 0)
+                return SystemFailure(errno);
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                struct stat held {}, named {};
+                if (::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+                    held.st_ino == named.st_ino) {
+                    m_fd = fd;
+                    m_path = path;
+                    return {};
+                }
+                ::close(fd);  // the run before removed it as we took it: the next file is the lock
+                continue;
+            }
+            const int error = errno;
+            ::close(fd);
+            if (error != EWOULDBLOCK && error != EINTR)
+                return SystemFailure(error);
+            if (control.stop.stop_requested())
+                return Failed(InstallFailure::Cancelled);
+            const auto waited = Clock::now() - start;
+            if (waited >= control.lockWait)
+                return Failed(InstallFailure::Busy);
+            if (!told && waited >= 1s && control.waiting) {
+                told = true;
+                control.waiting();
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+
+private:
+    int m_fd = -1;
+    QByteArray m_path;
+};
 
 // A library cut short (an interrupted copy, a full disk while it was built) names in its program headers
 // more bytes than the file holds. Only 64-bit ELF files are looked at; anything else is left to the loader.
-bool CutShort(const std::string& bytes)
+// Reads the headers alone, whatever the size of the file.
+bool CutShort(int fd, std::uint64_t size)
 {
     Elf64_Ehdr header;
-    if (bytes.size() < sizeof header || bytes.compare(0, SELFMAG, ELFMAG) != 0 || bytes[EI_CLASS] != ELFCLASS64)
+    if (::pread(fd, &header, sizeof header, 0) != ssize_t(sizeof header) ||
+        std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
+        header.e_phentsize != sizeof(Elf64_Phdr))
         return false;
-    std::memcpy(&header, bytes.data(), sizeof header);
     const std::uint64_t tableEnd = std::uint64_t(header.e_phoff) + std::uint64_t(header.e_phnum) * sizeof(Elf64_Phdr);
-    if (header.e_phentsize != sizeof(Elf64_Phdr))
-        return false;
-    if (header.e_phoff > bytes.size() || tableEnd > bytes.size())
+    if (header.e_phoff > size || tableEnd > size)
         return true;
     for (unsigned i = 0; i < header.e_phnum; ++i) {
         Elf64_Phdr segment;
-        std::memcpy(&segment, bytes.data() + header.e_phoff + i * sizeof segment, sizeof segment);
-        if (segment.p_type == PT_LOAD && (segment.p_offset > bytes.size() ||
-                                          segment.p_filesz > bytes.size() - segment.p_offset))
+        const off_t at = off_t(header.e_phoff + i * sizeof segment);
+        if (::pread(fd, &segment, sizeof segment, at) != ssize_t(sizeof segment))
+            return true;
+        if (segment.p_type == PT_LOAD && (segment.p_offset > size || segment.p_filesz > size - segment.p_offset))
             return true;
     }
     return false;
 }
 
-// What the trial load found, as the child process reports it: "" when the library loaded with all four
-// functions, "L<loader's text>" when it did not load, "M<name> <name>..." for the functions it lacks.
-std::string TrialLoad(const char* path)
+// Reads the whole build from the open file.
+int ReadWhole(int fd, std::string& bytes)
 {
-    ::dlerror();
-    void* library = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* reason = ::dlerror();
-        return std::string("L") + (reason ? reason : "");
-    }
-    std::string missing;
-    for (const char* function : kDriverFunctions) {
-        if (!::dlsym(library, function)) {
-            missing += missing.empty() ? 'M' : ' ';
-            missing += function;
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0)
+            return 0;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
         }
+        bytes.append(chunk, std::size_t(n));
     }
-    return missing;
 }
 
-// Loads the library as Fallmass's loader will (every symbol resolved at once) and looks up the four functions,
-// in a child process: a damaged build can crash the loader itself (a file cut short faults while it is being
-// mapped), and its constructors run on loading; neither may take Pondset down or linger in it.
-InstallResult CheckLoadable(const QByteArray& path)
+// The checker's report, line by line.
+struct CheckReport {
+    bool loaded = false, finished = false, noMemory = false;
+    int execError = 0;
+    QString loaderError;
+    QStringList notFunctions;
+    int functions = 0;
+};
+
+CheckReport Parse(const std::string& text)
 {
+    CheckReport report;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string::npos)
+            break;  // a line cut short by the end of the process counts for nothing
+        const std::string line = text.substr(begin, end - begin);
+        begin = end + 1;
+        const auto word = line.substr(0, line.find(' '));
+        const auto rest = line.size() > word.size() ? line.substr(word.size() + 1) : std::string();
+        if (word == "loaded")
+            report.loaded = true;
+        else if (word == "ok")
+            report.finished = true;
+        else if (word == "nomem")
+            report.noMemory = true;
+        else if (word == "exec")
+            report.execError = std::atoi(rest.c_str());
+        else if (word == "error")
+            report.loaderError = QString::fromLocal8Bit(rest);
+        else if (word == "function")
+            ++report.functions;
+        else if (word == "data" || word == "missing")
+            report.notFunctions << QString::fromLocal8Bit(rest);
+        report.finished = report.finished && word == "ok";  // "ok" counts only as the last line
+    }
+    return report;
+}
+
+// The digits of a non-negative number, written without the allocator (between fork and exec).
+void WriteExecFailure(int fd, int error)
+{
+    char text[32] = "exec ";
+    char digits[16];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + error % 10);
+        error /= 10;
+    } while (error > 0 && n < int(sizeof digits));
+    std::size_t length = 5;
+    while (n > 0)
+        text[length++] = digits[--n];
+    text[length++] = '\n';
+    (void)!::write(fd, text, length);
+}
+
+// Trial-loads the build in pondset-check, a separate program in a process group of its own, under a time
+// limit and an address-space limit; the group is killed when the checker ends, when either limit runs out
+// and on a stop request, so no process a build started outlives the check and no pipe it holds open can keep
+// Pondset waiting.
+InstallResult TrialLoad(const QString& checker, const QByteArray& build, const std::stop_token& stop)
+{
+    QByteArray checkerPath = QFile::encodeName(checker);
+    QByteArray buildPath = build;
+    char* const argv[] = {checkerPath.data(), buildPath.data(), nullptr};
+    rlimit memory{};
+    const bool limitMemory = CheckMemoryLimited() && ::getrlimit(RLIMIT_AS, &memory) == 0;
+    if (limitMemory) {
+        memory.rlim_cur = std::min<rlim_t>(memory.rlim_cur, kCheckMemoryLimit);
+        memory.rlim_max = std::min<rlim_t>(memory.rlim_max, kCheckMemoryLimit);
+        memory.rlim_cur = std::min(memory.rlim_cur, memory.rlim_max);
+    }
+
     int channel[2];
     if (::pipe2(channel, O_CLOEXEC) != 0)
         return SystemFailure(errno);
+    // The checker's ends lie above the numbers they are moved to in the child (0 and 3), so neither move can
+    // overwrite the other, whatever descriptors Pondset was started without.
+    const auto above = [](int fd) {
+        if (fd < 0 || fd > kCheckerReportFd)
+            return fd;
+        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, kCheckerReportFd + 1);
+        ::close(fd);
+        return moved;
+    };
+    channel[1] = above(channel[1]);
+    const int input = above(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (channel[1] < 0) {
+        const int error = errno;
+        ::close(channel[0]);
+        if (input >= 0)
+            ::close(input);
+        return SystemFailure(error);
+    }
     const pid_t child = ::fork();
     if (child < 0) {
         const int error = errno;
         ::close(channel[0]);
         ::close(channel[1]);
+        if (input >= 0)
+            ::close(input);
         return SystemFailure(error);
     }
     if (child == 0) {
-        ::close(channel[0]);
-        (void)fm::WriteAll(channel[1], TrialLoad(path.constData()), std::nullopt);
-        ::_exit(0);  // nothing of this process (atexit handlers, Qt's objects) runs a second time
+        // Only async-signal-safe calls until exec: Pondset's other threads do not exist in this process.
+        ::setpgid(0, 0);
+        if (limitMemory)
+            ::setrlimit(RLIMIT_AS, &memory);
+        ::dup2(channel[1], kCheckerReportFd);
+        if (input >= 0)
+            ::dup2(input, STDIN_FILENO);
+        ::close_range(kCheckerReportFd + 1, ~0U, 0);
+        ::execv(argv[0], argv);
+        WriteExecFailure(kCheckerReportFd, errno);
+        ::_exit(127);
     }
+    ::setpgid(child, child);  // also here, so the group exists before anything is killed
     ::close(channel[1]);
-    std::string report;
-    char buffer[4096];
+    if (input >= 0)
+        ::close(input);
+    ::fcntl(channel[0], F_SETFL, O_NONBLOCK);
+
+    std::string text;
+    const auto drain = [&] {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
+            if (n > 0) {
+                if (text.size() < kReportLimit)
+                    text.append(buffer, std::size_t(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            return n == 0;  // true at the end of the pipe
+        }
+    };
+    enum class Outcome { Ended, TimedOut, Stopped } outcome = Outcome::Ended;
+    const auto deadline = Clock::now() + kCheckTimeLimit;
+    bool pipeOpen = true;
     for (;;) {
-        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
-        if (n > 0)
-            report.append(buffer, std::size_t(n));
-        else if (n == 0 || errno != EINTR)
+        siginfo_t info{};
+        // WNOWAIT: the checker stays a zombie until the group has been killed, so its id cannot be reused.
+        if (::waitid(P_PID, id_t(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child)
             break;
+        if (stop.stop_requested()) {
+            outcome = Outcome::Stopped;
+            break;
+        }
+        if (Clock::now() >= deadline) {
+            outcome = Outcome::TimedOut;
+            break;
+        }
+        if (pipeOpen) {
+            pollfd ready{channel[0], POLLIN, 0};
+            ::poll(&ready, 1, int(kPollSlice.count()));
+            pipeOpen = !drain();
+        } else {
+            std::this_thread::sleep_for(kPollSlice);
+        }
     }
-    ::close(channel[0]);
+    ::kill(-child, SIGKILL);
+    ::kill(child, SIGKILL);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    drain();  // what the checker wrote before it ended is all in the pipe now
+    ::close(channel[0]);
 
+    if (outcome == Outcome::Stopped)
+        return Failed(InstallFailure::Cancelled);
+    if (outcome == Outcome::TimedOut)
+        return Broken(QStringLiteral("сборка драйвера не загрузилась за %1 с").arg(kCheckTimeLimit.count()));
+    const CheckReport report = Parse(text);
+    if (report.execError == ENOENT)
+        return Failed(InstallFailure::Other, QStringLiteral("программа проверки сборки %1 не найдена").arg(checker));
+    if (report.execError != 0)
+        return Failed(InstallFailure::Other,
+                      QStringLiteral("программа проверки сборки %1 не запускается: %2")
+                          .arg(checker, QString::fromStdString(fm::DescribeFileError(report.execError))));
+    // Out of address space, the loader or the checker says so; a process the kernel kills for lack of memory
+    // ends with SIGKILL, which nothing else sends it while it runs.
+    if (report.noMemory || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL))
+        return Broken(QStringLiteral("недостаточно памяти для проверки сборки"));
     if (WIFSIGNALED(status)) {
-        return Failed(InstallFailure::BrokenBuild,
-                      QStringLiteral("загрузка библиотеки оборвалась сигналом %1 (%2)")
-                          .arg(WTERMSIG(status))
-                          .arg(QString::fromLocal8Bit(::strsignal(WTERMSIG(status)))));
+        const int number = WTERMSIG(status);
+        return Broken(QStringLiteral("загрузка сборки оборвалась сигналом %1 (%2)")
+                          .arg(QString::number(number), QString::fromLocal8Bit(::strsignal(number))));
+    }
+    if (!report.finished) {
+        // Ended (exit, _exit) while its constructors ran, or while its names were looked up.
+        return Broken(QStringLiteral("сборка завершает процесс при загрузке"));
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return Failed(InstallFailure::BrokenBuild, QStringLiteral("загрузка библиотеки не завершилась"));
-    if (report.empty())
-        return {};
-    const QString text = QString::fromLocal8Bit(report.substr(1));
-    if (report[0] == 'L')
-        return Failed(InstallFailure::BrokenBuild, QStringLiteral("библиотека не загружается (%1)").arg(text));
-    const QString functions = QString(text).replace(u' ', QStringLiteral(", "));
-    return Failed(InstallFailure::BrokenBuild, text.contains(u' ')
-                                                   ? QStringLiteral("в библиотеке нет функций %1").arg(functions)
-                                                   : QStringLiteral("в библиотеке нет функции %1").arg(functions));
+        return Broken(QStringLiteral("проверка сборки завершилась с кодом %1").arg(WEXITSTATUS(status)));
+    if (!report.loaderError.isEmpty() || !report.loaded)
+        return Broken(QStringLiteral("библиотека не загружается (%1)").arg(report.loaderError));
+    if (!report.notFunctions.isEmpty()) {
+        const QString names = report.notFunctions.join(QStringLiteral(", "));
+        return Broken(report.notFunctions.size() == 1 ? QStringLiteral("в сборке нет функции %1").arg(names)
+                                                      : QStringLiteral("в сборке нет функций %1").arg(names));
+    }
+    if (report.functions != int(std::size(kDriverFunctions)))
+        return Broken(QStringLiteral("проверка сборки не назвала всех функций"));
+    return {};
+}
+
+// Names of this run's copy: unique in the process, and the process id keeps them apart between runs.
+QByteArray StagedName(const QByteArray& folder, const QByteArray& fileName)
+{
+    static std::atomic<unsigned> counter{0};
+    return folder + "/." + fileName + kStagedInfix + QByteArray::number(::getpid()) + '-' +
+           QByteArray::number(counter++);
+}
+
+// Copies of runs that were killed before their rename. Only called with the folder's lock held, when no
+// other run can be writing one.
+void RemoveLeftCopies(const QByteArray& folder, const QByteArray& fileName)
+{
+    const QString prefix = u'.' + QFile::decodeName(fileName) + QLatin1String(kStagedInfix);
+    const QStringList left =
+        QDir(QFile::decodeName(folder)).entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : left)
+        ::unlink((folder + '/' + QFile::encodeName(name)).constData());
 }
 
 }  // namespace
 
+bool CheckMemoryLimited()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    return true;
+#endif
+}
+
 DriverFolders FoldersOf(const QString& programFolder)
 {
     const QString program = WithTrailingSlash(programFolder);
-    return {program, program};
+    return {program, program, program + QLatin1String(kCheckerFileName)};
 }
 
 DriverFolders InstalledFolders()
@@ -205,36 +421,92 @@ DriverFolders InstalledFolders()
     return FoldersOf(QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath());
 }
 
-InstallResult InstallDriver(const QString& source, const QString& target)
+QString BuildPath(const DriverFolders& folders, int index)
 {
+    return folders.program + QLatin1String(kMakes[index].folder) + u'/' + QLatin1String(kDriverFileName);
+}
+
+QString ActiveDriverPath(const DriverFolders& folders)
+{
+    return folders.target + QLatin1String(kDriverFileName);
+}
+
+int ActiveMake(const DriverFolders& folders)
+{
+    const QFileInfo active(ActiveDriverPath(folders));
+    if (!active.exists())
+        return kNoActiveDriver;
+    QFile activeFile(active.absoluteFilePath());
+    if (!active.isFile() || !activeFile.open(QIODevice::ReadOnly))
+        return kUnknownActiveDriver;
+    const QByteArray bytes = activeFile.readAll();
+    for (int i = 0; i < kMakeCount; ++i) {
+        QFile build(BuildPath(folders, i));
+        if (build.size() == bytes.size() && build.open(QIODevice::ReadOnly) && build.readAll() == bytes)
+            return i;
+    }
+    return kUnknownActiveDriver;
+}
+
+InstallResult InstallDriver(const QString& source, const QString& target, const InstallControl& control)
+{
+    const QFileInfo targetInfo(target);
+    const QByteArray folder = QFile::encodeName(targetInfo.absolutePath());
+    const QByteArray fileName = QFile::encodeName(targetInfo.fileName());
+    const QByteArray targetPath = QFile::encodeName(targetInfo.absoluteFilePath());
+
     // An absolute path: dlopen searches the library path for a name without a slash.
     const QByteArray sourcePath = QFile::encodeName(QFileInfo(source).absoluteFilePath());
-    const BuildFile build = ReadBuild(sourcePath);
-    if (!build.result.succeeded())
-        return build.result;
-    if (build.bytes.empty())
-        return Failed(InstallFailure::BrokenBuild, QStringLiteral("файл пуст"));
-    if (CutShort(build.bytes))
-        return Failed(InstallFailure::BrokenBuild, QStringLiteral("файл обрезан, в нем нет всей библиотеки"));
-    if (InstallResult loadable = CheckLoadable(sourcePath); !loadable.succeeded())
+    // Only a regular file is read (files/RegularFile.h): a FIFO put in place of the build would otherwise
+    // hold Pondset for ever.
+    const fm::RegularFileOpen opened = fm::OpenRegularFile(sourcePath.constData());
+    if (opened.fd < 0) {
+        if (opened.error == ENOENT || opened.error == ENOTDIR)
+            return Failed(InstallFailure::MissingBuild);
+        if (opened.error != 0)
+            return SystemFailure(opened.error);
+        return Broken(QStringLiteral("это не обычный файл"));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{opened.fd};
+    struct stat info {};
+    if (::fstat(opened.fd, &info) != 0)
+        return SystemFailure(errno);
+    if (info.st_size == 0)
+        return Broken(QStringLiteral("файл пуст"));
+    if (CutShort(opened.fd, std::uint64_t(info.st_size)))
+        return Broken(QStringLiteral("файл обрезан, в нем нет всей библиотеки"));
+    // One install at a time in the folder, from the check to the rename: the run reports what it did itself.
+    // A build that is missing or plainly broken is refused before, without waiting for another run.
+    FolderLock lock;
+    if (InstallResult taken = lock.take(folder + "/." + fileName + kLockSuffix, control); !taken.succeeded())
+        return taken;
+    if (InstallResult loadable = TrialLoad(control.checker, sourcePath, control.stop); !loadable.succeeded())
         return loadable;
+    if (control.stop.stop_requested())
+        return Failed(InstallFailure::Cancelled);
+
+    std::string bytes;
+    try {
+        if (const int error = ReadWhole(opened.fd, bytes); error != 0)
+            return SystemFailure(error);
+    } catch (const std::bad_alloc&) {
+        return Failed(InstallFailure::Other, QStringLiteral("недостаточно памяти, чтобы прочитать сборку"));
+    }
 
     // The copy is written whole under a name of its own and only then renamed over the active driver. Written
     // straight to the target's name, it would go through a symlink into the build it points to, or, where
     // the folder takes no new files, overwrite in place the library a running Fallmass has mapped.
-    const QFileInfo targetInfo(target);
-    const QByteArray folder = QFile::encodeName(targetInfo.absolutePath());
-    const QByteArray targetPath = QFile::encodeName(targetInfo.absoluteFilePath());
-    const QByteArray staged = folder + "/." + QFile::encodeName(targetInfo.fileName()) + kStagedSuffix;
-    // A copy left by an interrupted run is removed itself; were it a symlink, it is not followed.
-    if (::unlink(staged.constData()) != 0 && errno != ENOENT)
-        return SystemFailure(errno);
+    RemoveLeftCopies(folder, fileName);
+    const QByteArray staged = StagedName(folder, fileName);
     try {
-        fm::WriteFileWhole(staged.toStdString(), build.bytes);
+        fm::WriteFileWhole(staged.toStdString(), bytes);
     } catch (const fm::FileWriteError& e) {
         return SystemFailure(e.error());
     }
-    int error = ::chmod(staged.constData(), build.mode) == 0 ? 0 : errno;
+    int error = ::chmod(staged.constData(), opened.mode & 0777) == 0 ? 0 : errno;
     if (error == 0 && ::rename(staged.constData(), targetPath.constData()) != 0)
         error = errno;
     if (error != 0) {

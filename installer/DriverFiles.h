@@ -5,36 +5,72 @@
 
 #include <QString>
 
+#include <chrono>
+#include <iterator>
+#include <functional>
+#include <stop_token>
+
 namespace pondset {
 
 // The installed tree keeps everything in one private program folder:
-//   <program>/fallmass, <program>/pondset, <program>/WOhaus/libpondlink.so, <program>/WVibra/libpondlink.so,
-//   <program>/libpondlink.so  (the active driver: Fallmass's run path is $ORIGIN, its own folder)
+//   <program>/fallmass, <program>/pondset, <program>/pondset-check,
+//   <program>/W<make>/libpondlink.so      (one build per make, see kMakes)
+//   <program>/libpondlink.so              (the active driver: Fallmass's run path is $ORIGIN, its own folder)
 // cmake/Install.cmake lays the tree out the same way.
 inline constexpr char kDriverFileName[] = "libpondlink.so";
-inline constexpr char kOhausFolder[] = "WOhaus/";
-inline constexpr char kVibraFolder[] = "WVibra/";
+inline constexpr char kCheckerFileName[] = "pondset-check";
 
-// Both folders end with '/'.
+// The makes Pondset offers, in the order of its list: the name shown, the folder of the build under the
+// program folder, and a one-line hint of the balances the build serves. Ohaus comes first and is selected
+// at start; the simulated balance is last, so an operator can always go back to it.
+struct Make {
+    const char* name;
+    const char* folder;
+    const char* hint;
+};
+inline constexpr Make kMakes[] = {
+    {"Ohaus", "WOhaus", "Navigator, Adventurer, Explorer, Pioneer, Scout, Courier"},
+    {"Vibra", "WVibra", "Shinko protocol: AJ, HT, HJR, HJ, CJ, SA/CA, ALE, LN, HG"},
+    {"Mettler Toledo", "WMettler", "MT-SICS: New Classic (ML, MS), Excellence, JS, AL, AT, L"},
+    {"Sartorius", "WSartorius", "SBI: Entris, Secura, Quintix, Practum, Cubis, CP, LE, ME"},
+    {"A&D", "WAnd", "EK-i, EJ, FX-i, FZ-i, GX, GF, HR-AZ, FG, SW"},
+    {"Simulated balance", "WSimulated", "no balance: demonstration readings"},
+};
+inline constexpr int kMakeCount = int(std::size(kMakes));
+
+// Folders end with '/'.
 struct DriverFolders {
     QString program;  // holds the builds of each make
     QString target;   // the folder from which Fallmass binds its driver
+    QString checker;  // the pondset-check program
 };
 
-// The folders of the running Pondset: the folder of its own executable, resolved through symlinks, is both
-// the program folder and the target (Fallmass sits beside Pondset). Valid only once a QCoreApplication exists.
+// The folders of the running Pondset: the folder of its own executable, resolved through symlinks, is the
+// program folder and the target (Fallmass sits beside Pondset), and holds the checker. Valid only once a
+// QCoreApplication exists.
 DriverFolders InstalledFolders();
 // The folders of an installed tree whose program folder is given (with or without a trailing '/').
 DriverFolders FoldersOf(const QString& programFolder);
 
+// The build of make `index` (an index into kMakes) and the active driver.
+QString BuildPath(const DriverFolders& folders, int index);
+QString ActiveDriverPath(const DriverFolders& folders);
+
+// Which build the active driver is, by its bytes: an index into kMakes, or one of these.
+inline constexpr int kNoActiveDriver = -1;     // no active driver
+inline constexpr int kUnknownActiveDriver = -2;  // a driver that is none of the builds (or cannot be read)
+int ActiveMake(const DriverFolders& folders);
+
 // Why a build was not put in place. The operator's remedy differs for each: run Pondset as administrator,
-// free some space, or reinstall the package whose build is missing or damaged.
+// free some space, reinstall the package whose build is missing or damaged, or try again later.
 enum class InstallFailure {
     None,
     MissingBuild,  // no build of that make
-    BrokenBuild,   // not a library that loads, or one without the driver's functions
+    BrokenBuild,   // not a library that loads, one without the driver's functions, or one the check refuses
     NoRights,      // the build may not be read or the driver folder not written
     NoSpace,       // the disk or the user's quota is full
+    Busy,          // another Pondset kept the driver folder for longer than this one waits
+    Cancelled,     // stopped on request (the window was closed) before the driver was touched
     Other,         // anything else the system reports while writing (read-only file system, no folder, ...)
 };
 
@@ -48,14 +84,34 @@ struct InstallResult {
 // The four functions Fallmass binds when it starts; a build without one of them would stop it from starting.
 inline constexpr const char* kDriverFunctions[] = {"InitPondlink", "DonePondlink", "GetWRes", "GetStatusWindow"};
 
-// Checks that `source` is a driver Fallmass can bind: a regular, non-empty file that the dynamic loader loads
-// with every symbol resolved (RTLD_NOW) and that exports the four functions. The trial load runs in a child
-// process, so a build that crashes the loader or runs wild in its constructors cannot harm Pondset. Then
-// replaces `target` with a byte-identical copy. The copy is written
-// whole to a new file beside the target and renamed over it, so a Fallmass that has the old driver mapped
+// The limits of one trial load in pondset-check: a build that takes longer is refused, and the address space
+// it may use is capped (a real driver with Qt and its serial port needs a small part of it).
+inline constexpr std::chrono::seconds kCheckTimeLimit{5};
+inline constexpr unsigned long long kCheckMemoryLimit = 1ull << 30;
+// Whether the memory limit is set in this build: a program built with AddressSanitizer reserves terabytes of
+// address space for itself and cannot start under any such limit.
+bool CheckMemoryLimited();
+
+// How one install is run: the checker, a stop request (a closed window), what to do when the driver folder
+// is taken by another Pondset for longer than a second, and how long to wait for it at most.
+struct InstallControl {
+    QString checker;
+    std::stop_token stop;
+    std::function<void()> waiting;
+    std::chrono::milliseconds lockWait{60000};
+};
+
+// Puts `source` in place as `target`. First takes the driver folder for itself: flock on a lock file there
+// (".libpondlink.so.lock", removed again), so two Pondsets install one after the other and each reports its
+// own result. Then checks that `source` is a driver Fallmass can bind: a regular, non-empty file, not cut
+// short, that pondset-check loads (RTLD_NOW) within kCheckTimeLimit and kCheckMemoryLimit and in which the
+// four names resolve to functions. Then replaces `target` with a byte-identical copy, written whole under a
+// name unique to the run beside the target and renamed over it, so a Fallmass that has the old driver mapped
 // keeps a whole old file, and on any failure the old target (or no target) stays with no partial file. The
 // new file gets the source's permission bits, so the driver stays readable whatever the umask of an
 // administrator's shell; a target that is a symlink is replaced by the file, never written through.
-InstallResult InstallDriver(const QString& source, const QString& target);
+// A stop request ends the wait for the folder and the trial load at once (the checker killed) and gives
+// Cancelled, as long as the driver has not been replaced yet.
+InstallResult InstallDriver(const QString& source, const QString& target, const InstallControl& control);
 
 }  // namespace pondset

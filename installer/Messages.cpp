@@ -25,7 +25,14 @@ QString InstallFailureMessage(const QString& source, const QString& target, cons
         text += QStringLiteral("Файл сборки драйвера не найден.");
         break;
     case InstallFailure::BrokenBuild:
-        text += QStringLiteral("Файл сборки драйвера поврежден: %1.").arg(result.detail);
+        text += QStringLiteral("Сборка драйвера отклонена: %1.").arg(result.detail);
+        break;
+    case InstallFailure::Busy:
+        text += QStringLiteral("Другой Pondset слишком долго устанавливает драйвер в эту папку; "
+                               "повторите установку позже.");
+        break;
+    case InstallFailure::Cancelled:
+        text += QStringLiteral("Установка прервана.");
         break;
     case InstallFailure::Other:
     case InstallFailure::None:
@@ -33,6 +40,16 @@ QString InstallFailureMessage(const QString& source, const QString& target, cons
         break;
     }
     return text + QStringLiteral("\nУстановленный драйвер не изменен.");
+}
+
+QString NoMakeMessage()
+{
+    return QStringLiteral("Марка весов не выбрана.\nУстановленный драйвер не изменен.");
+}
+
+QString WaitingMessage()
+{
+    return QStringLiteral("Другой Pondset устанавливает драйвер; установка продолжится, когда он закончит.");
 }
 
 MessageSink PlainMessageBox(QWidget* owner)

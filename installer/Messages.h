@@ -17,9 +17,14 @@ namespace pondset {
 QString ApplicationTitle();
 
 // "Не удалось скопировать файл " / "<source>-><target>!", then why: missing rights keep the classic two lines
-// of advice; no space, a missing or broken build and other failures are named, followed by the line saying
-// that the installed driver is unchanged.
+// of advice; no space, a missing or refused build, a folder kept by another Pondset and other failures are
+// named, followed by the line saying that the installed driver is unchanged.
 QString InstallFailureMessage(const QString& source, const QString& target, const InstallResult& result);
+
+// Install pressed with no make chosen: the last box says so (and never "OK!").
+QString NoMakeMessage();
+// Shown in the window while another Pondset holds the driver folder for more than a second.
+QString WaitingMessage();
 
 using MessageSink = std::function<void(const QString& caption, const QString& text)>;
 

@@ -1,14 +1,17 @@
 #include "installer/Unit1.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 
 #include <exception>
 
@@ -16,12 +19,15 @@ namespace pondset {
 
 namespace {
 
-constexpr int kClientWidth = 201;
-constexpr int kClientHeight = 191;
-constexpr QRect kListBoxGeometry{8, 8, 185, 145};
-constexpr QRect kButtonGeometry{48, 160, 105, 25};
+constexpr int kClientWidth = 360;
+constexpr int kClientHeight = 314;
+constexpr QRect kListBoxGeometry{8, 8, 344, 208};
+constexpr QRect kActiveGeometry{8, 222, 344, 18};
+constexpr QRect kStatusGeometry{8, 242, 344, 32};
+constexpr QRect kButtonGeometry{128, 281, 105, 25};
 constexpr int kGlyphSize = 16;
 const QColor kGlyphColour{0, 128, 0};
+constexpr int kHintRole = Qt::UserRole + 1;
 
 // The green check mark of an OK button.
 QIcon OkMark()
@@ -37,6 +43,59 @@ QIcon OkMark()
     tick.lineTo(13.5, 3.5);
     painter.drawPath(tick);
     return QIcon(pixmap);
+}
+
+// A make on two lines: its name, and below it, smaller, the balances it serves.
+class MakeDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize name = QStyledItemDelegate::sizeHint(option, index);
+        return {name.width(), name.height() + hintFont(option.font).pixelSize() + 4};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QString hint = index.data(kHintRole).toString();
+        item.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+
+        const bool selected = option.state & QStyle::State_Selected;
+        const QRect text = option.rect.adjusted(4, 1, -4, -1);
+        painter->save();
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(option.font);
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignTop, index.data(Qt::DisplayRole).toString());
+        const QFont small = hintFont(option.font);
+        painter->setFont(small);
+        if (!selected)
+            painter->setPen(option.palette.color(QPalette::PlaceholderText));
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignBottom,
+                          QFontMetrics(small).elidedText(hint, Qt::ElideRight, text.width()));
+        painter->restore();
+    }
+
+private:
+    static QFont hintFont(QFont font)
+    {
+        font.setPixelSize(std::max(9, QFontMetrics(font).height() * 4 / 5));
+        return font;
+    }
+};
+
+QString ActiveText(int make)
+{
+    if (make == kNoActiveDriver)
+        return QStringLiteral("Active driver: none");
+    if (make == kUnknownActiveDriver)
+        return QStringLiteral("Active driver: not one of these builds");
+    return QStringLiteral("Active driver: %1").arg(QLatin1String(kMakes[make].name));
 }
 
 }  // namespace
@@ -55,7 +114,21 @@ TForm1::TForm1(const DriverFolders& folders, QWidget* parent)
     ListBox->setObjectName(QStringLiteral("ListBox"));
     ListBox->setGeometry(kListBoxGeometry);
     ListBox->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox->addItems({QStringLiteral("Ohaus"), QStringLiteral("Vibra")});
+    ListBox->setItemDelegate(new MakeDelegate(ListBox));
+    for (const Make& make : kMakes) {
+        auto* item = new QListWidgetItem(QString::fromUtf8(make.name), ListBox);
+        item->setData(kHintRole, QString::fromUtf8(make.hint));
+        item->setToolTip(QString::fromUtf8(make.hint));
+    }
+
+    ActiveLabel = new QLabel(this);
+    ActiveLabel->setObjectName(QStringLiteral("ActiveLabel"));
+    ActiveLabel->setGeometry(kActiveGeometry);
+    StatusLabel = new QLabel(this);
+    StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    StatusLabel->setGeometry(kStatusGeometry);
+    StatusLabel->setWordWrap(true);
+    StatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     BitBtn1 = new QPushButton(OkMark(), QStringLiteral("Install"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -75,6 +148,13 @@ TForm1::TForm1(const DriverFolders& folders, QWidget* parent)
     FormCreate();
 }
 
+TForm1::~TForm1()
+{
+    m_worker.request_stop();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
 void TForm1::setMessageSink(MessageSink sink)
 {
     m_messages = std::move(sink);
@@ -83,28 +163,74 @@ void TForm1::setMessageSink(MessageSink sink)
 void TForm1::FormCreate()
 {
     ListBox->setCurrentRow(0);
+    ActiveLabel->setText(ActiveText(ActiveMake(m_folders)));
 }
 
 void TForm1::BitBtn1Click()
 {
-    const QString target = m_folders.target + QLatin1String(kDriverFileName);
-    if (ListBox->item(0)->isSelected())
-        m_installed = CopyDriverFile(m_folders.program + QLatin1String(kOhausFolder) + QLatin1String(kDriverFileName),
-                                     target);
-    if (ListBox->item(1)->isSelected())
-        m_installed = CopyDriverFile(m_folders.program + QLatin1String(kVibraFolder) + QLatin1String(kDriverFileName),
-                                     target);
-    showMessage(QStringLiteral("OK!"));
+    if (busy())
+        return;
+    for (int i = 0; i < kMakeCount; ++i) {
+        if (ListBox->item(i)->isSelected()) {
+            CopyDriverFile(BuildPath(m_folders, i), ActiveDriverPath(m_folders));
+            return;
+        }
+    }
+    showMessage(NoMakeMessage());
     close();
 }
 
-bool TForm1::CopyDriverFile(const QString& source, const QString& target)
+void TForm1::CopyDriverFile(const QString& source, const QString& target)
 {
-    const InstallResult result = InstallDriver(source, target);
-    if (result.succeeded())
-        return true;
-    showMessage(InstallFailureMessage(source, target, result));
-    return false;
+    ListBox->setEnabled(false);
+    BitBtn1->setEnabled(false);
+    StatusLabel->setText(QStringLiteral("Проверка сборки драйвера…"));
+    const QString checker = m_folders.checker;
+    m_worker = std::jthread([this, source, target, checker](std::stop_token stop) {
+        InstallControl control;
+        control.checker = checker;
+        control.stop = stop;
+        control.waiting = [this] {
+            QMetaObject::invokeMethod(this, [this] { StatusLabel->setText(WaitingMessage()); }, Qt::QueuedConnection);
+        };
+        InstallResult result;
+        try {
+            result = InstallDriver(source, target, control);
+        } catch (const std::exception& error) {
+            result = {InstallFailure::Other, QString::fromLocal8Bit(error.what())};
+        }
+        QMetaObject::invokeMethod(
+            this, [this, source, target, result] { installFinished(source, target, result); }, Qt::QueuedConnection);
+    });
+}
+
+void TForm1::installFinished(const QString& source, const QString& target, const InstallResult& result)
+{
+    m_worker.join();
+    m_worker = {};
+    StatusLabel->clear();
+    m_installed = result.succeeded();
+    // A close request during the install ends the program without a box; what happened is in the exit status.
+    if (!m_closeRequested) {
+        if (result.succeeded())
+            showMessage(QStringLiteral("OK!"));
+        else
+            showMessage(InstallFailureMessage(source, target, result));
+    }
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (busy()) {
+        // The install ends within moments of the stop request (the checker is killed); then the window closes.
+        m_closeRequested = true;
+        m_worker.request_stop();
+        StatusLabel->setText(QStringLiteral("Установка прерывается…"));
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 int RunInstaller(TForm1& form)

@@ -1,7 +1,8 @@
 // Pondset: the window, the check and installation of each make's build into a driver folder and the failure
 // messages, run on temporary program folders with the messages captured. The builds are real shared
-// libraries made for the tests; write failures are real (an unprivileged user, a file-size limit, a full
-// tmpfs as root), each staged in a child process.
+// libraries made for the tests, among them builds that misbehave while loaded; the trial load runs in the
+// real pondset-check; write failures are real (an unprivileged user, a file-size limit, a full tmpfs as
+// root), each staged in a child process; concurrent installs are real processes.
 #include "installer/DriverFiles.h"
 #include "installer/Messages.h"
 #include "installer/Unit1.h"
@@ -18,11 +19,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QLabel>
+
+#include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +39,8 @@ namespace {
 
 using pondset::DriverFolders;
 using pondset::TForm1;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 const QString kTitle = QStringLiteral("Balance Drivers Config");
 
@@ -72,6 +83,72 @@ QString ReasonText(const QString& source, const QString& target, const QString& 
     return FailureText(source, target, reason + QStringLiteral("\nУстановленный драйвер не изменен."));
 }
 
+// The refusal of a build, as the message names it.
+QString RefusedText(const QString& source, const QString& target, const QString& reason)
+{
+    return ReasonText(source, target, QStringLiteral("Сборка драйвера отклонена: ") + reason + u'.');
+}
+
+// An install run with the given checker and nothing else of the window's (no stop request, no waiting note).
+pondset::InstallControl Checked(const QString& checker)
+{
+    pondset::InstallControl control;
+    control.checker = checker;
+    return control;
+}
+
+// Runs the event loop until `done` holds or `limit` has passed; true when it holds.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s)
+{
+    const auto end = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() >= end)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// True once the process is gone or only waits to be reaped by its new parent.
+bool ProcessEnded(pid_t pid)
+{
+    return WaitFor(
+        [pid] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                return true;
+            const QByteArray line = stat.readAll();
+            const qsizetype end = line.lastIndexOf(')');
+            return end >= 0 && line.mid(end + 2, 1) == "Z";
+        },
+        5s);
+}
+
+// Another Pondset installing into the folder: it holds the lock file there, and removes it when done.
+class OtherPondset {
+public:
+    explicit OtherPondset(const QString& driverFolder)
+        : m_path(QFile::encodeName(driverFolder + ".libpondlink.so.lock"))
+        , m_fd(::open(m_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        EXPECT_GE(m_fd, 0);
+        EXPECT_EQ(::flock(m_fd, LOCK_EX), 0);
+    }
+    ~OtherPondset() { done(); }
+    void done()
+    {
+        if (m_fd >= 0) {
+            ::unlink(m_path.constData());
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+private:
+    QByteArray m_path;
+    int m_fd;
+};
+
 // A program folder with both makes' builds and an empty target folder, and a form that records its messages.
 class PondsetInstall : public ::testing::Test {
 protected:
@@ -81,11 +158,13 @@ protected:
     {
         ASSERT_TRUE(m_root.isValid());
         // A target folder of its own, so its listing shows exactly what the copy left there.
+        // The checker is copied in, as it is installed beside Pondset.
         const QString program = m_root.path() + '/' + relativeProgramFolder;
-        m_folders = {program + '/', program + "-system/"};
-        ASSERT_TRUE(QDir().mkpath(m_folders.program + "WOhaus"));
-        ASSERT_TRUE(QDir().mkpath(m_folders.program + "WVibra"));
+        m_folders = {program + '/', program + "-system/", program + "/pondset-check"};
+        for (const pondset::Make& make : pondset::kMakes)
+            ASSERT_TRUE(QDir().mkpath(m_folders.program + make.folder));
         ASSERT_TRUE(QDir().mkpath(m_folders.target));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PONDSET_CHECK), m_folders.checker));
         WriteAll(ohausSource(), m_ohaus);
         WriteAll(vibraSource(), m_vibra);
     }
@@ -109,7 +188,7 @@ protected:
         else
             form.ListBox->setCurrentRow(row);
         QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-        EXPECT_FALSE(form.isVisible()) << "the window closes after every attempt";
+        EXPECT_TRUE(WaitFor([&form] { return !form.isVisible(); })) << "the window closes after every attempt";
         if (installed)
             *installed = form.installed();
         return texts;
@@ -126,38 +205,69 @@ protected:
     const QByteArray m_vibra = Build(TEST_DRIVER_VIBRA);
 };
 
-TEST(PondsetWindow, HasTheLayoutAndStartsWithOhausSelected)
+TEST(PondsetWindow, OffersTheSixMakesWithHintsAndStartsWithOhausSelected)
 {
     TForm1 form(pondset::FoldersOf(QDir::tempPath()));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_EQ(form.windowTitle(), kTitle);
     EXPECT_EQ(pondset::ApplicationTitle(), kTitle);
-    EXPECT_EQ(form.size(), QSize(201, 191));
     EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "fixed border";
-    EXPECT_EQ(form.ListBox->geometry(), QRect(8, 8, 185, 145));
-    ASSERT_EQ(form.ListBox->count(), 2);
-    EXPECT_EQ(form.ListBox->item(0)->text(), "Ohaus");
-    EXPECT_EQ(form.ListBox->item(1)->text(), "Vibra");
+    const QStringList names = {"Ohaus", "Vibra", "Mettler Toledo", "Sartorius", "A&D", "Simulated balance"};
+    ASSERT_EQ(form.ListBox->count(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        EXPECT_EQ(form.ListBox->item(i)->text(), names[i]);
+        EXPECT_FALSE(form.ListBox->item(i)->toolTip().isEmpty()) << "a hint of the models";
+        EXPECT_TRUE(form.ListBox->viewport()->rect().contains(form.ListBox->visualItemRect(form.ListBox->item(i))))
+            << "every make is in view without scrolling";
+    }
     EXPECT_EQ(form.ListBox->selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_TRUE(form.ListBox->item(0)->isSelected());
-    EXPECT_FALSE(form.ListBox->item(1)->isSelected());
-    EXPECT_EQ(form.BitBtn1->geometry(), QRect(48, 160, 105, 25));
+    EXPECT_EQ(form.ListBox->selectedItems().size(), 1);
     EXPECT_EQ(form.BitBtn1->text(), "Install");
     EXPECT_FALSE(form.BitBtn1->icon().isNull()) << "the OK mark";
+    EXPECT_TRUE(form.rect().contains(form.BitBtn1->geometry()));
 }
 
-TEST_F(PondsetInstall, EachMakeIsCopiedByteIdenticalThenOk)
+// Each row of the list installs the build from its own folder (the folders are those of the installed tree),
+// and the window shows the make that is active.
+TEST_F(PondsetInstall, EachMakeIsCopiedByteIdenticalFromItsFolderThenOk)
+{
+    const char* folders[] = {"WOhaus", "WVibra", "WMettler", "WSartorius", "WAnd", "WSimulated"};
+    for (int row = 0; row < int(std::size(folders)); ++row) {
+        SCOPED_TRACE(folders[row]);
+        // Only this row's folder holds a build, and its bytes differ from the active driver's.
+        for (const pondset::Make& make : pondset::kMakes)
+            QFile::remove(m_folders.program + make.folder + "/libpondlink.so");
+        const QByteArray build = row % 2 ? m_ohaus : m_vibra;
+        WriteAll(m_folders.program + folders[row] + "/libpondlink.so", build);
+        EXPECT_EQ(runInstall(row), QStringList{"OK!"});
+        EXPECT_EQ(ReadAll(target()), build);
+        EXPECT_EQ(driverFolderEntries(), QStringList{"libpondlink.so"}) << "no temporary file left";
+        EXPECT_EQ(TForm1(m_folders).ActiveLabel->text(),
+                  QStringLiteral("Active driver: ") + pondset::kMakes[row].name);
+    }
+}
+
+TEST_F(PondsetInstall, TheWindowSaysWhenNoBuildIsActiveOrAnUnknownOne)
 {
     struct Case {
-        int row;
-        QByteArray expected;
+        const char* name;
+        std::optional<QByteArray> active;
+        QString text;
     };
-    const Case cases[] = {{0, m_ohaus}, {1, m_vibra}};
+    const Case cases[] = {
+        {"no driver", std::nullopt, "Active driver: none"},
+        {"a build of none of the makes", QByteArray("some other library"), "Active driver: not one of these builds"},
+        {"the Vibra build", m_vibra, "Active driver: Vibra"},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.row);
+        SCOPED_TRACE(c.name);
         QFile::remove(target());
-        EXPECT_EQ(runInstall(c.row), QStringList{"OK!"});
-        EXPECT_EQ(ReadAll(target()), c.expected);
-        EXPECT_EQ(driverFolderEntries(), QStringList{"libpondlink.so"}) << "no temporary file left";
+        if (c.active)
+            WriteAll(target(), *c.active);
+        EXPECT_EQ(TForm1(m_folders).ActiveLabel->text(), c.text);
     }
 }
 
@@ -185,23 +295,24 @@ TEST_F(PondsetInstall, TheCopyGetsTheSourcePermissionsWhateverTheUmask)
     EXPECT_EQ(QFile::permissions(target()) & kOwnerGroupOther, executable & kOwnerGroupOther);
 }
 
-TEST_F(PondsetInstall, MissingBuildIsNamedThenOkAndTheOldDriverStays)
+// A failure is the last box the operator sees: "OK!" follows only a build put in place.
+TEST_F(PondsetInstall, MissingBuildIsNamedAndTheOldDriverStays)
 {
     runInstall(0);
     ASSERT_TRUE(QFile::remove(vibraSource()));
     bool installed = true;
     EXPECT_EQ(runInstall(1, &installed),
-              (QStringList{ReasonText(vibraSource(), target(), QStringLiteral("Файл сборки драйвера не найден.")),
-                           "OK!"}));
+              QStringList{ReasonText(vibraSource(), target(), QStringLiteral("Файл сборки драйвера не найден."))});
     EXPECT_FALSE(installed);
     EXPECT_EQ(ReadAll(target()), m_ohaus);
     EXPECT_EQ(driverFolderEntries(), QStringList{"libpondlink.so"});
 }
 
-TEST_F(PondsetInstall, NoItemSelectedOnlySaysOk)
+TEST_F(PondsetInstall, NoItemSelectedSaysSoAndNotOk)
 {
     bool installed = true;
-    EXPECT_EQ(runInstall(-1, &installed), QStringList{"OK!"});
+    EXPECT_EQ(runInstall(-1, &installed),
+              QStringList{QStringLiteral("Марка весов не выбрана.\nУстановленный драйвер не изменен.")});
     EXPECT_FALSE(installed);
     EXPECT_FALSE(QFile::exists(target()));
 }
@@ -209,7 +320,7 @@ TEST_F(PondsetInstall, NoItemSelectedOnlySaysOk)
 TEST_F(PondsetInstall, MissingTargetFolderFailsWithTheMessageAndCreatesNothing)
 {
     ASSERT_TRUE(QDir(m_folders.target).removeRecursively());
-    EXPECT_EQ(runInstall(0), (QStringList{ReasonText(ohausSource(), target(), "Папка не существует."), "OK!"}));
+    EXPECT_EQ(runInstall(0), QStringList{ReasonText(ohausSource(), target(), "Папка не существует.")});
     EXPECT_FALSE(QFileInfo::exists(m_folders.target));
 }
 
@@ -226,7 +337,7 @@ TEST_F(PondsetInstall, BuildsThatCannotServeFallmassAreRefusedAndTheOldDriverSta
         {"empty", [](const QString& b) { WriteAll(b, {}); }, "файл пуст"},
         {"without GetWRes",
          [](const QString& b) { WriteAll(b, ReadAll(QString::fromUtf8(TEST_DRIVER_WITHOUT_GETWRES))); },
-         "в библиотеке нет функции GetWRes"},
+         "в сборке нет функции GetWRes"},
         {"text", [](const QString& b) { WriteAll(b, "not a library\n"); }, "библиотека не загружается ("},
         {"cut short",
          [](const QString& b) { WriteAll(b, ReadAll(QString::fromUtf8(TEST_DRIVER_VIBRA)).left(4096)); },
@@ -242,12 +353,11 @@ TEST_F(PondsetInstall, BuildsThatCannotServeFallmassAreRefusedAndTheOldDriverSta
         c.make(ohausSource());
         bool installed = true;
         const QStringList texts = runInstall(0, &installed);
-        ASSERT_EQ(texts.size(), 2);
-        EXPECT_TRUE(texts[0].startsWith(FailureText(ohausSource(), target(), "Файл сборки драйвера поврежден: ")))
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts[0].startsWith(FailureText(ohausSource(), target(), "Сборка драйвера отклонена: ")))
             << texts[0].toStdString();
         EXPECT_TRUE(texts[0].contains(c.reason)) << texts[0].toStdString();
         EXPECT_TRUE(texts[0].endsWith(".\nУстановленный драйвер не изменен.")) << texts[0].toStdString();
-        EXPECT_EQ(texts[1], "OK!");
         EXPECT_FALSE(installed);
         EXPECT_EQ(ReadAll(target()), m_vibra);
         EXPECT_EQ(driverFolderEntries(), QStringList{"libpondlink.so"});
@@ -314,7 +424,7 @@ TEST_F(PondsetInstall, WriteFailuresNameTheirReasonAndLeaveTheOldDriverWhole)
         const QString source = ohausSource(), destination = target();
         const fm::test::ChildResult result = fm::test::RunInChild(
             [&] {
-                const pondset::InstallResult r = pondset::InstallDriver(source, destination);
+                const pondset::InstallResult r = pondset::InstallDriver(source, destination, Checked(m_folders.checker));
                 if (!r.succeeded())
                     throw std::runtime_error(pondset::InstallFailureMessage(source, destination, r).toStdString());
             },
@@ -375,23 +485,26 @@ TEST_F(PondsetInstall, ProgramFoldersOfAnyLengthAndName)
         EXPECT_EQ(ReadAll(target()), m_vibra);
         ASSERT_TRUE(QFile::remove(vibraSource()));
         EXPECT_EQ(runInstall(1),
-                  (QStringList{ReasonText(vibraSource(), target(), QStringLiteral("Файл сборки драйвера не найден.")),
-                               "OK!"}));
+                  QStringList{ReasonText(vibraSource(), target(), QStringLiteral("Файл сборки драйвера не найден."))});
     }
 }
 
 // Pondset's exit status, through the program the installed-tree test runs (it ends as Pondset does): 0 only
-// after a successful install, so a failed one can be told from a script; "OK!" is shown either way.
+// after a successful install, so a failed one can be told from a script; "OK!" only then, too.
 TEST_F(PondsetInstall, ExitStatusIsZeroOnlyAfterASuccessfulInstall)
 {
     const QString activeDriver = m_folders.program + "libpondlink.so";
-    const QByteArray ok = "Balance Drivers Config: OK!\n--\n";
     struct Case {
         const char* make;
         bool removeBuild;
         int status;
+        QByteArray printedStart;
     };
-    const Case cases[] = {{"Vibra", false, 0}, {"none", false, 1}, {"Ohaus", true, 1}};
+    const Case cases[] = {
+        {"Vibra", false, 0, "Balance Drivers Config: OK!\n--\n"},
+        {"none", false, 1, "Balance Drivers Config: Марка весов не выбрана.\nУстановленный драйвер не изменен.\n--\n"},
+        {"Ohaus", true, 1, "Balance Drivers Config: Не удалось скопировать файл"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.make);
         if (c.removeBuild) {
@@ -403,14 +516,217 @@ TEST_F(PondsetInstall, ExitStatusIsZeroOnlyAfterASuccessfulInstall)
         EXPECT_EQ(pondset.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(pondset.exitCode(), c.status);
         const QByteArray printed = pondset.readAllStandardOutput();
-        if (c.removeBuild) {
-            EXPECT_TRUE(printed.startsWith("Balance Drivers Config: Не удалось скопировать файл") &&
-                        printed.endsWith("--\n" + ok))
-                << printed.toStdString();
-        } else {
-            EXPECT_EQ(printed, ok);
-        }
+        EXPECT_TRUE(printed.startsWith(c.printedStart)) << printed.toStdString();
+        EXPECT_EQ(printed.count("\n--\n"), 1) << "one box: " << printed.toStdString();
         EXPECT_EQ(ReadAll(activeDriver), m_vibra) << "installed by the first run, kept by the others";
+    }
+}
+
+// The trial load runs in pondset-check, a process of its own, and the build passes only when the checker
+// names the four functions and ends properly. Builds that end, block, linger, lie or need too much memory
+// while loading are refused with their reason (or, when they do load and serve, installed), the old driver
+// stays, and no process of theirs outlives the check. Each row runs Pondset's install in a child process,
+// some under an address-space limit of their own.
+TEST_F(PondsetInstall, TrialLoadsThatEndHangLingerOrLieAreContained)
+{
+    struct Case {
+        const char* name;
+        const char* build;
+        QString reason;           // empty: the build is installed
+        bool lingers = false;     // a process of the build notes its id in the pid file
+        bool needsMemoryLimit = false;
+        rlim_t pondsetMemory = 0;  // an address-space limit on Pondset itself
+        bool noChecker = false;
+    };
+    const Case cases[] = {
+        {"_exit in a constructor", TEST_DRIVER_UNDERSCORE_EXIT, "сборка завершает процесс при загрузке"},
+        {"exit in a constructor", TEST_DRIVER_EXIT, "сборка завершает процесс при загрузке"},
+        {"a constructor that never returns", TEST_DRIVER_BLOCKS, "сборка драйвера не загрузилась за 5 с", true},
+        {"a background process left holding the pipe", TEST_DRIVER_BACKGROUND, {}, true},
+        {"the four names exported as data", TEST_DRIVER_DATA_EXPORTS,
+         "в сборке нет функций InitPondlink, DonePondlink, GetWRes, GetStatusWindow"},
+        {"1.5 GiB to map", TEST_DRIVER_HUGE, "недостаточно памяти для проверки сборки", false, true},
+        {"1.5 GiB to map, Pondset under a 768 MiB limit", TEST_DRIVER_HUGE, "недостаточно памяти для проверки сборки",
+         false, true, rlim_t(768) << 20},
+        {"a good build, Pondset under a 768 MiB limit", TEST_DRIVER_OHAUS, {}, false, true, rlim_t(768) << 20},
+    };
+    const QString pidFile = m_root.path() + "/lingering.pid";
+    ASSERT_EQ(::setenv("PONDSET_TEST_PID_FILE", QFile::encodeName(pidFile).constData(), 1), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsMemoryLimit && !pondset::CheckMemoryLimited()) {
+            std::cout << c.name << ": not run (no memory limit in a build with AddressSanitizer)\n";
+            continue;
+        }
+        QFile::remove(pidFile);
+        WriteAll(target(), m_vibra);
+        const QByteArray build = Build(c.build);
+        ASSERT_TRUE(QFile::remove(ohausSource()));
+        WriteAll(ohausSource(), build);
+        const QString source = ohausSource(), destination = target(), checker = m_folders.checker;
+        const fm::test::ChildResult result = fm::test::RunInChild([&] {
+            if (c.pondsetMemory != 0) {
+                const rlimit limit{c.pondsetMemory, c.pondsetMemory};
+                if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                    throw std::runtime_error("setrlimit failed");
+            }
+            const pondset::InstallResult r = pondset::InstallDriver(source, destination, Checked(checker));
+            if (!r.succeeded())
+                throw std::runtime_error(pondset::InstallFailureMessage(source, destination, r).toStdString());
+        });
+        if (c.reason.isEmpty()) {
+            EXPECT_TRUE(result.finished && !result.threw) << result.message;
+            EXPECT_EQ(ReadAll(target()), build);
+        } else {
+            EXPECT_EQ(QString::fromStdString(result.message), RefusedText(source, destination, c.reason));
+            EXPECT_EQ(ReadAll(target()), m_vibra);
+        }
+        EXPECT_EQ(driverFolderEntries(), QStringList{"libpondlink.so"});
+        if (c.lingers) {
+            const pid_t pid = ReadAll(pidFile).trimmed().toInt();
+            ASSERT_GT(pid, 0) << "the build did not start";
+            EXPECT_TRUE(ProcessEnded(pid)) << "process " << pid << " of the build outlived the check";
+        }
+    }
+    ::unsetenv("PONDSET_TEST_PID_FILE");
+}
+
+TEST_F(PondsetInstall, AMissingCheckerIsNamedAndNothingIsInstalled)
+{
+    QFile::remove(m_folders.checker);
+    const QString reason = "Программа проверки сборки " + m_folders.checker + " не найдена.";
+    EXPECT_EQ(runInstall(0), QStringList{ReasonText(ohausSource(), target(), reason)});
+    EXPECT_FALSE(QFile::exists(target()));
+}
+
+// While the checker runs, or while another Pondset holds the driver folder, the window answers, and closing
+// it ends the install at once: no box, the checker killed, the old driver and nothing else left.
+TEST_F(PondsetInstall, ClosingTheWindowStopsAnInstallAtOnce)
+{
+    struct Case {
+        const char* name;
+        const char* build;
+        bool otherPondset;
+    };
+    const Case cases[] = {
+        {"while the checker waits for a build that never loads", TEST_DRIVER_BLOCKS, false},
+        {"while another Pondset holds the folder", TEST_DRIVER_OHAUS, true},
+    };
+    const QString pidFile = m_root.path() + "/checker.pid";
+    ASSERT_EQ(::setenv("PONDSET_TEST_PID_FILE", QFile::encodeName(pidFile).constData(), 1), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(pidFile);
+        WriteAll(target(), m_vibra);
+        ASSERT_TRUE(QFile::remove(ohausSource()));
+        WriteAll(ohausSource(), Build(c.build));
+        std::optional<OtherPondset> other;
+        if (c.otherPondset)
+            other.emplace(m_folders.target);
+
+        TForm1 form(m_folders);
+        QStringList texts;
+        form.setMessageSink([&texts](const QString&, const QString& text) { texts << text; });
+        form.show();
+        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        if (c.otherPondset)
+            QTest::qWait(300);
+        else
+            ASSERT_TRUE(WaitFor([&] { return QFile::exists(pidFile); })) << "the checker did not start";
+        EXPECT_TRUE(form.busy());
+        EXPECT_TRUE(form.isVisible());
+
+        const auto asked = Clock::now();
+        form.close();
+        ASSERT_TRUE(WaitFor([&form] { return !form.isVisible(); }));
+        EXPECT_LT(Clock::now() - asked, pondset::kCheckTimeLimit) << "the close request waited for the time limit";
+        EXPECT_EQ(texts, QStringList{});
+        EXPECT_FALSE(form.installed());
+        if (!c.otherPondset) {
+            EXPECT_TRUE(ProcessEnded(ReadAll(pidFile).trimmed().toInt())) << "the checker outlived the close";
+        }
+        other.reset();
+        EXPECT_EQ(ReadAll(target()), m_vibra);
+        EXPECT_EQ(driverFolderEntries(), QStringList{"libpondlink.so"});
+    }
+    ::unsetenv("PONDSET_TEST_PID_FILE");
+}
+
+// A second Pondset waits for the first, says so after a second, and then installs; one that waits too long
+// gives up with a reason of its own.
+TEST_F(PondsetInstall, ASecondPondsetWaitsForTheFirstAndSaysSo)
+{
+    auto other = std::make_unique<OtherPondset>(m_folders.target);
+    TForm1 form(m_folders);
+    QStringList texts;
+    form.setMessageSink([&texts](const QString&, const QString& text) { texts << text; });
+    form.show();
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&form] { return form.StatusLabel->text() == pondset::WaitingMessage(); }, 5s));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(QFile::exists(target())) << "the first run is not done";
+    other.reset();
+    EXPECT_TRUE(WaitFor([&form] { return !form.isVisible(); }));
+    EXPECT_EQ(texts, QStringList{"OK!"});
+    EXPECT_EQ(ReadAll(target()), m_ohaus);
+}
+
+TEST_F(PondsetInstall, AFolderKeptTooLongIsRefusedWithAReason)
+{
+    OtherPondset other(m_folders.target);
+    int told = 0;
+    const pondset::InstallControl control{m_folders.checker, {}, [&told] { ++told; }, 1500ms};
+    const pondset::InstallResult result = pondset::InstallDriver(ohausSource(), target(), control);
+    EXPECT_EQ(result.failure, pondset::InstallFailure::Busy);
+    EXPECT_EQ(told, 1) << "the wait is announced once, after a second";
+    EXPECT_TRUE(pondset::InstallFailureMessage(ohausSource(), target(), result).contains("Другой Pondset"));
+    EXPECT_FALSE(QFile::exists(target()));
+}
+
+// Pondsets started at the same moment on one program folder, as processes, 60 rounds of three: two good
+// builds and a broken one. Each run reports exactly its own outcome, the active driver is one of the good
+// builds whole, and no staged copy or lock file is left.
+TEST_F(PondsetInstall, ConcurrentPondsetsEachReportTheirOwnResult)
+{
+    const QString sartorius = m_folders.program + "WSartorius/libpondlink.so";
+    WriteAll(sartorius, Build(TEST_DRIVER_WITHOUT_GETWRES));
+    const QString active = m_folders.program + "libpondlink.so";
+    struct Run {
+        const char* make;
+        int status;
+        QByteArray printedStart;
+    };
+    const Run runs[] = {
+        {"Ohaus", 0, "Balance Drivers Config: OK!\n--\n"},
+        {"Vibra", 0, "Balance Drivers Config: OK!\n--\n"},
+        {"Sartorius", 1,
+         "Balance Drivers Config: " +
+             RefusedText(sartorius, active, "в сборке нет функции GetWRes").toUtf8() + "\n--\n"},
+    };
+    constexpr int kRounds = 60;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        QFile::remove(active);
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (const Run& run : runs) {
+            processes.push_back(std::make_unique<QProcess>());
+            processes.back()->start(QStringLiteral(PONDSET_DRIVER_TEST),
+                                    {m_folders.program, QString::fromUtf8(run.make)});
+        }
+        for (std::size_t i = 0; i < processes.size(); ++i) {
+            QProcess& process = *processes[i];
+            ASSERT_TRUE(process.waitForFinished(60000));
+            EXPECT_EQ(process.exitCode(), runs[i].status) << runs[i].make;
+            EXPECT_EQ(process.readAllStandardOutput().toStdString(), runs[i].printedStart.toStdString())
+                << runs[i].make;
+        }
+        const QByteArray installed = ReadAll(active);
+        EXPECT_TRUE(installed == m_ohaus || installed == m_vibra);
+        const QStringList hidden =
+            QDir(m_folders.program).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(hidden, QStringList{}) << "staged copies or the lock left";
+        if (::testing::Test::HasFailure())
+            break;
     }
 }
 

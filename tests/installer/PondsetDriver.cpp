@@ -16,7 +16,7 @@
 int main(int argc, char* argv[])
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: pondset_driver_test <program folder> <Ohaus|Vibra|none>\n");
+        std::fprintf(stderr, "usage: pondset_driver_test <program folder> <make as listed, e.g. Ohaus, or none>\n");
         return 2;
     }
     const QString programFolder = QFile::decodeName(argv[1]);

@@ -1,9 +1,32 @@
-// Small driver builds for Pondset's tests: real shared libraries that load, one per make (their bytes
-// differ), and a broken one without GetWRes. They are only loaded and copied, never called.
-#include "drivers/pondlink.h"
+// Small driver builds for Pondset's tests: real shared libraries, one per make (their bytes differ), and
+// builds that misbehave while they are loaded. They are only loaded and copied, never called.
+//   TEST_DRIVER_WITHOUT_GETWRES   no GetWRes
+//   TEST_DRIVER_DATA_EXPORTS      the four names exported as variables, not functions
+//   TEST_DRIVER_HUGE              1.5 GiB of zero-filled data: more than a trial load may map
+//   TEST_DRIVER_AT_LOAD=n         a constructor that 1: _exit(0)s, 2: blocks for ever, 3: exit(0)s,
+//                                 4: leaves a background process behind that holds every descriptor
+// A misbehaving constructor first writes the id of the process that lingers (the loading one, or the
+// background one) to the file named by PONDSET_TEST_PID_FILE, so a test can see that it was ended.
+#include <cstdio>
+#include <cstdlib>
 
-// Makes the builds of the two makes differ in content and in length.
-extern "C" PONDLINK_API const char PondsetTestMake[TEST_DRIVER_SIZE] = TEST_DRIVER_MAKE;
+#include <signal.h>
+#include <unistd.h>
+
+#define TEST_EXPORT __attribute__((visibility("default")))
+
+// Makes the builds of the makes differ in content and in length.
+extern "C" TEST_EXPORT const char PondsetTestMake[TEST_DRIVER_SIZE] = TEST_DRIVER_MAKE;
+
+#if defined(TEST_DRIVER_DATA_EXPORTS)
+extern "C" TEST_EXPORT const char InitPondlink[16] = "InitPondlink";
+extern "C" TEST_EXPORT const char DonePondlink[16] = "DonePondlink";
+extern "C" {
+TEST_EXPORT double GetWRes = 0;
+TEST_EXPORT double GetStatusWindow = 0;
+}
+#else
+#include "drivers/pondlink.h"
 
 extern "C" {
 PONDLINK_API void InitPondlink(void) {}
@@ -13,3 +36,47 @@ PONDLINK_API void PONDLINK_CALL GetWRes(double* weight) { *weight = 0; }
 #endif
 PONDLINK_API double GetStatusWindow(void) { return 0; }
 }
+#endif
+
+#if defined(TEST_DRIVER_HUGE)
+extern "C" TEST_EXPORT char PondsetTestHuge[1536ull << 20];
+char PondsetTestHuge[1536ull << 20];
+#endif
+
+#if defined(TEST_DRIVER_AT_LOAD)
+namespace {
+
+void NoteLingering(pid_t pid)
+{
+    if (const char* path = std::getenv("PONDSET_TEST_PID_FILE")) {
+        if (FILE* file = std::fopen(path, "w")) {
+            std::fprintf(file, "%d\n", int(pid));
+            std::fclose(file);
+        }
+    }
+}
+
+__attribute__((constructor)) void MisbehaveAtLoad()
+{
+    switch (TEST_DRIVER_AT_LOAD) {
+    case 1:
+        ::_exit(0);
+    case 2:
+        NoteLingering(::getpid());
+        for (;;)
+            ::pause();
+    case 3:
+        std::exit(0);
+    case 4:
+        if (const pid_t child = ::fork(); child == 0) {
+            for (;;)
+                ::pause();
+        } else {
+            NoteLingering(child);
+        }
+        break;
+    }
+}
+
+}  // namespace
+#endif

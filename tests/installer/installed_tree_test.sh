@@ -38,10 +38,10 @@ run_pondset() {
     echo "status $status"
 }
 
-# What Pondset prints when the build $1 is missing: the failure message naming it and the target $2, then
+# What Pondset prints when the build $1 is missing: the failure message naming it and the target $2, and no
 # "OK!"; the exit status says the install failed.
-missing_build_then_ok() {
-    printf 'Balance Drivers Config: Не удалось скопировать файл \n%s->%s!\nФайл сборки драйвера не найден.\nУстановленный драйвер не изменен.\n--\nBalance Drivers Config: OK!\n--\nstatus 1\n' "$1" "$2"
+missing_build() {
+    printf 'Balance Drivers Config: Не удалось скопировать файл \n%s->%s!\nФайл сборки драйвера не найден.\nУстановленный драйвер не изменен.\n--\nstatus 1\n' "$1" "$2"
 }
 
 # Starts the installed Fallmass headless through its bin/ symlink and checks which libpondlink.so the loader
@@ -72,6 +72,7 @@ if [ "$has_pondset" = 1 ]; then
         test "$(readlink "$root/usr/bin/pondset")" = ../lib/fallmass/pondset
     check "pondset desktop entry" test -f "$root/usr/share/applications/pondset.desktop"
     check "pondset icon" test -f "$root/usr/share/icons/hicolor/scalable/apps/pondset.svg"
+    check "pondset-check beside pondset" test -x "$dir/pondset-check"
 fi
 if [ "$has_fallmass" = 1 ]; then
     check "bin/fallmass symlink" test "$(readlink "$root/usr/bin/fallmass")" = ../lib/fallmass/fallmass
@@ -101,11 +102,15 @@ check_pondset_waits_for_the_operator() {
     check "installed pondset knows no test switch" bash -c "! grep -q PONDSET_TEST_INSTALL '$dir/pondset'"
 }
 
-# Pondset installs each built make; a missing build ends in the failure message naming both full paths.
+# Pondset installs each built make (the installed pondset-check trial-loads it); a missing build ends in the
+# failure message naming both full paths.
+makes=("Ohaus:WOhaus" "Vibra:WVibra" "Mettler Toledo:WMettler" "Sartorius:WSartorius" "A&D:WAnd"
+       "Simulated balance:WSimulated")
 if [ "$has_pondset" = 1 ]; then
     check_pondset_waits_for_the_operator
-    for make in Ohaus Vibra; do
-        source=$dir/W$make/libpondlink.so
+    for entry in "${makes[@]}"; do
+        make=${entry%%:*}
+        source=$dir/${entry#*:}/libpondlink.so
         before=$work/before.so
         rm -f "$before"; [ -e "$target" ] && cp "$target" "$before"
         said=$(run_pondset "$make"; echo x)
@@ -114,8 +119,8 @@ if [ "$has_pondset" = 1 ]; then
             check "pondset $make copied byte-identical" cmp -s "$source" "$target"
             [ "$has_fallmass" = 1 ] && check_fallmass_binds "$source"
         else
-            check "pondset $make without its build: failure message, then OK!, status 1" \
-                test "$said" = "$(missing_build_then_ok "$source" "$target"; echo x)"
+            check "pondset $make without its build: failure message and no OK!, status 1" \
+                test "$said" = "$(missing_build "$source" "$target"; echo x)"
             if [ -f "$before" ]; then
                 check "pondset $make without its build keeps the old driver" cmp -s "$before" "$target"
             fi
@@ -136,8 +141,8 @@ if [ "$has_pondset" = 1 ]; then
         cp "$target" "$work/chosen.so"
         rm "$dir/WVibra/libpondlink.so"
         said=$(run_pondset Vibra; echo x)
-        check "missing Vibra build: failure message naming both full paths, then OK!, status 1" \
-            test "$said" = "$(missing_build_then_ok "$dir/WVibra/libpondlink.so" "$target"; echo x)"
+        check "missing Vibra build: failure message naming both full paths and no OK!, status 1" \
+            test "$said" = "$(missing_build "$dir/WVibra/libpondlink.so" "$target"; echo x)"
         check "missing Vibra build keeps the active driver" cmp -s "$work/chosen.so" "$target"
     fi
 else
