@@ -779,7 +779,7 @@ TEST_F(ChartTest, AHostMouseMoveHandlerReplacesTheReadOut)
     setSeries({0, 350}, {0, 150});
     chart.Repaint();
     std::vector<QPoint> seen;
-    chart.setOnMouseMove([&](Qt::MouseButton, int x, int y) { seen.emplace_back(x, y); });
+    chart.setOnMouseMove([&](Qt::MouseButtons, int x, int y) { seen.emplace_back(x, y); });
     chart.XYWindow->XCaption->setText(QStringLiteral("XCaption"));
     moveMouse(chart, 200, 100);
     EXPECT_EQ(seen, std::vector<QPoint>{QPoint(200, 100)});
