@@ -148,11 +148,11 @@ void CheckOutputNames(const AnalyzeOptions& options)
         }
     }
     auto claim = [&](const char* option, const std::string& name) {
+        if (const std::optional<std::string> refusal = ProtectedFileRefusal(name))
+            throw UsageError(std::string(option) + " " + quoted(name) + ": " + *refusal);
         if (std::string_view(option) != "--dat" && hasMeasurementExtension(name))
             throw UsageError(std::string(option) + " " + quoted(name) +
                              ": расширение .dat оставлено файлам измерений, выберите для этого вывода другое имя");
-        if (const std::optional<std::string> refusal = ProtectedFileRefusal(name))
-            throw UsageError(std::string(option) + " " + quoted(name) + ": " + *refusal);
         const std::optional<FileIdentity> identity = identityOf(name);
         if (!identity)
             return;
