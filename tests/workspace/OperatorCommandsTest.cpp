@@ -128,8 +128,9 @@ TEST_F(OperatorCommands, SaveNeverReplacesTheLiveArchiveFileAndTheSeriesKeepsEve
             EXPECT_TRUE(text.contains(QStringLiteral("архива"))) << text.toStdString();
         }));
         user.run([&] { click("BtnSave"); });
-        if (std::strcmp(kind, ".txt") == 0)
+        if (std::strcmp(kind, ".txt") == 0) {
             EXPECT_EQ(bytesOf(target), before);
+        }
         EXPECT_TRUE(form().windowTitle().startsWith(QStringLiteral("Fallmass - test.dat")))
             << form().windowTitle().toStdString();
     }
