@@ -91,6 +91,16 @@ TEST(CaseDlgMouse, LinesMoveOnlyWhileTheLeftButtonIsHeld)
              release(w, Qt::LeftButton, 350);
          },
          150, 320},
+        {"the pointer leaving the chart ends a drag (a window popping up takes the grab)",
+         [](QWindow* w, TCaseDlg& d) {
+             press(w, Qt::LeftButton, 150);
+             move(w, 170);
+             QEvent leave(QEvent::Leave);
+             QCoreApplication::sendEvent(d.SimpleChart, &leave);
+             move(w, 220);
+             release(w, Qt::LeftButton, 220);
+         },
+         170, 300},
     };
     for (const Gesture& g : gestures) {
         SCOPED_TRACE(g.name);
