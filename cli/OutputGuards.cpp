@@ -1,5 +1,7 @@
 #include "cli/OutputGuards.h"
 
+#include "files/ProtectedFolder.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,6 +148,8 @@ void CheckOutputNames(const AnalyzeOptions& options)
         }
     }
     auto claim = [&](const char* option, const std::string& name) {
+        if (const std::optional<std::string> refusal = ProtectedFileRefusal(name))
+            throw UsageError(std::string(option) + " " + quoted(name) + ": " + *refusal);
         if (std::string_view(option) != "--dat" && hasMeasurementExtension(name))
             throw UsageError(std::string(option) + " " + quoted(name) +
                              ": расширение .dat оставлено файлам измерений, выберите для этого вывода другое имя");

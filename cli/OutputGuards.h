@@ -16,7 +16,8 @@ std::string InputBaseName(const std::string& file);
 // (the same device and inode for files that exist, the same normalised absolute path for new ones), or
 // when two inputs with the same base name would write the same "%f" outputs. Outputs that exist and are
 // not regular files (/dev/null, a terminal) may be named more than once. An output other than --dat named
-// *.dat (any case) is refused too: that is the name of a measurement file.
+// *.dat (any case) is refused too: that is the name of a measurement file. So is every output that names
+// an existing file of Fallmass's series archive (files/ProtectedFolder.h).
 void CheckOutputNames(const AnalyzeOptions& options);
 
 }  // namespace fm::cli

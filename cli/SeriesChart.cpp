@@ -2,6 +2,7 @@
 
 #include "chart/Canvas.h"
 #include "chart/ChartPainting.h"
+#include "chart/CurveNote.h"
 #include "record/IntervalCut.h"
 
 namespace fm::cli {
@@ -36,6 +37,7 @@ QImage DrawSeriesChart(const TMeasureData& d, TSCDrawing mode, int width, int he
     try {
         DrawModeCurve(canvas, map, data, options);
     } catch (const std::exception&) {
+        DrawCurveFailedNote(canvas);
         messages.emplace_back(CurveFailedMessage);
     }
     return picture;

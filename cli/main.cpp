@@ -1,6 +1,7 @@
 // fallmass-analyze: the sedimentation analysis of Fallmass from the command line.
 #include "cli/AnalyzeProgram.h"
 #include "cli/StandardOutput.h"
+#include "record/MeasureJournal.h"
 
 #include <QGuiApplication>
 
@@ -36,6 +37,8 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("fallmass-analyze"));
+    // No output replaces a measurement of Fallmass's series archive.
+    fm::ProtectArchiveFolder();
     fm::cli::StandardOutputBuffer outBuffer(STDOUT_FILENO);
     std::ostream out(&outBuffer);
     int status = fm::cli::RunAnalyze(args, out, std::cerr);

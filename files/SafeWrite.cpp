@@ -1,5 +1,7 @@
 #include "files/SafeWrite.h"
 
+#include "files/ProtectedFolder.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -220,6 +222,8 @@ void WriteFileWhole(const std::string& target, std::string_view bytes)
     const bool exists = ::stat(path.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         throw FileWriteError(target, EISDIR);
+    if (exists)
+        RefuseProtectedFile(target);
     if (exists && !S_ISREG(old.st_mode)) {
         writeToSpecialFile(target, path, bytes);
         return;

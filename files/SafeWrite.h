@@ -40,6 +40,7 @@ std::string DescribeFileError(int error);
 // not a regular file (/dev/null, a terminal) is written directly; a folder is refused (EISDIR).
 // Only when the folder cannot take a new file but the existing file is writable is the file rewritten in
 // place; space for the new length is reserved first, so a full disk or a size limit still leaves it intact.
+// An existing file in the protected folder (files/ProtectedFolder.h) is refused with ProtectedFileError.
 void WriteFileWhole(const std::string& target, std::string_view bytes);
 
 // The two steps below WriteFileWhole, for writers that keep a file open (the archive of polled series,

@@ -9,9 +9,11 @@
 #include <QtEndian>
 
 #include <bit>
+#include <cmath>
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -172,6 +174,28 @@ void LoadMeasureFileAt(const QByteArray& systemPath, TMeasureData& record)
     DecodeRecord(image->data(), record);
 }
 
+void OpenMeasureFile(const QString& path, TMeasureData& record)
+{
+    auto loaded = std::make_unique<MeasureRecord>();
+    loaded->data = record;
+    LoadMeasureFile(path, loaded->data);
+    const TMeasureData& d = loaded->data;
+    for (int32_t i = 0; i < d.Count; ++i) {
+        for (const auto& [value, what] : {std::pair{d.Time[i], QStringLiteral("время")},
+                                          std::pair{d.Mass[i], QStringLiteral("масса")}}) {
+            if (std::isfinite(value))
+                continue;
+            const QString kind = std::isnan(value) ? QStringLiteral("не число (NaN)")
+                                                   : QStringLiteral("бесконечность");
+            throw FileError(QStringLiteral("Файл \"%1\" не открыт: в отсчете %2 %3 — %4. Такой ряд нельзя "
+                                           "показать и рассчитать. Данные не изменены.")
+                                .arg(displayName(path)).arg(i + 1).arg(what, kind)
+                                .toStdString());
+        }
+    }
+    record = d;
+}
+
 void SaveMeasureFile(const QString& path, const TMeasureData& record)
 {
     auto image = std::make_unique<RecordImage>();
@@ -223,7 +247,10 @@ void SaveByExtension(const QString& path, const TMeasureData& record, char sep)
         SaveTextExport(path, record, sep);
         break;
     case SaveKind::Nothing:
-        break;
+        throw FileError(QStringLiteral("Файл \"%1\" не сохранен: сохраняются файлы двух видов, файл измерения "
+                                       "(.dat) и текстовый файл (.txt). Выберите имя с одним из этих расширений.")
+                            .arg(displayName(path))
+                            .toStdString());
     }
 }
 

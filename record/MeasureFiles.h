@@ -40,6 +40,11 @@ void LoadMeasureFile(const QString& path, TMeasureData& record);
 // valid UTF-8 open too; the messages show the name decoded.
 void LoadMeasureFileAt(const QByteArray& systemPath, TMeasureData& record);
 
+// "Открыть": LoadMeasureFile, and also refused with FileError, the record untouched, when the time or the
+// mass of a sample 1..Count is not a finite number (NaN, an infinity): the message names the file and the
+// first such sample. No chart, cut or calculation can use such a series.
+void OpenMeasureFile(const QString& path, TMeasureData& record);
+
 // Writes the whole record, 160040 bytes. The old file of that name is replaced only once the new one is
 // completely written, so a failed save leaves it as it was. Throws FileWriteError (files/SafeWrite.h).
 void SaveMeasureFile(const QString& path, const TMeasureData& record);
@@ -54,7 +59,8 @@ void SaveTextExport(const QString& path, const TMeasureData& record, char sep);
 enum class SaveKind { Measurement, Text, Nothing };
 SaveKind SaveKindOf(const QString& path);
 
-// Save by the extension: ".dat" the measurement file, ".txt" the text export, anything else nothing.
+// Save by the extension: ".dat" the measurement file, ".txt" the text export. Any other name is refused
+// with FileError saying which two kinds are written, and nothing is written.
 void SaveByExtension(const QString& path, const TMeasureData& record, char sep);
 
 }  // namespace fm

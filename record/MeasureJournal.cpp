@@ -1,5 +1,6 @@
 #include "record/MeasureJournal.h"
 
+#include "files/ProtectedFolder.h"
 #include "files/SafeWrite.h"
 
 #include <QDir>
@@ -286,5 +287,7 @@ QString DefaultArchiveFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/fallmass/series");
 }
+
+void ProtectArchiveFolder() { SetProtectedFolder(QFile::encodeName(DefaultArchiveFolder()).toStdString()); }
 
 }  // namespace fm

@@ -101,5 +101,8 @@ private:
 
 // The archive folder: $XDG_DATA_HOME/fallmass/series (in the generic data folder of the user).
 QString DefaultArchiveFolder();
+// Makes DefaultArchiveFolder() the protected folder of the process (files/ProtectedFolder.h): no writer of
+// the program replaces a file in it. Fallmass and fallmass-analyze call it at start.
+void ProtectArchiveFolder();
 
 }  // namespace fm

@@ -6,6 +6,7 @@
 #include "analysis/windows/unit7.h"
 #include "chart/windows/SimplCht.h"
 #include "prompts/QtTranslation.h"
+#include "record/MeasureJournal.h"
 #include "workspace/About.h"
 #include "workspace/CommandPictures.h"
 #include "workspace/TerminationSignals.h"
@@ -19,6 +20,8 @@ namespace fm {
 
 FallmassApp::FallmassApp(const BalanceDriver& driver)
 {
+    // Before any window could save: no command replaces a file of the series archive.
+    ProtectArchiveFolder();
     m_form = std::make_unique<TForm1>();
     m_form->setBalanceDriver(driver);
     QWidget* owner = m_form.get();

@@ -277,7 +277,9 @@ void TForm1::OpenClick()
     const std::optional<QString> name = fm::Prompts().openFileName(this, request);
     if (!name)
         return;
-    fm::LoadMeasureFile(*name, Data);
+    // A file that cannot be read or holds a sample that is no finite number changes nothing: record, chart
+    // and title stay as they were.
+    fm::OpenMeasureFile(*name, Data);
     ShowSeries();
     SetTitleFromFile(*name);
 }
@@ -291,6 +293,8 @@ void TForm1::SaveClick()
     const std::optional<QString> name = fm::Prompts().saveFileName(this, request);
     if (!name)
         return;
+    // Any other extension than .dat and .txt, an existing file of the series archive or a failed write is
+    // refused with a message; the title then stays as it was.
     fm::SaveByExtension(*name, Data, fm::RegionalDecimalSeparator());
     SetTitleFromFile(*name);
 }

@@ -5,6 +5,7 @@
 #include "prompts/Prompts.h"
 #include "prompts/StandardButtons.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -60,7 +61,8 @@ TCaseDlg::TCaseDlg(QWidget* parent)
     SimpleChart->setOnMouseDown(
         [this](Qt::MouseButton b, int x, int y) { fm::Guarded([&] { ImageMouseDown(b, x, y); }); });
     SimpleChart->setOnMouseMove(
-        [this](Qt::MouseButton b, int x, int y) { fm::Guarded([&] { ImageMouseMove(b, x, y); }); });
+        [this](Qt::MouseButtons held, int x, int y) { fm::Guarded([&] { ImageMouseMove(held, x, y); }); });
+    SimpleChart->installEventFilter(this);
     SimpleChart->setOnMouseUp(
         [this](Qt::MouseButton b, int x, int y) { fm::Guarded([&] { ImageMouseUp(b, x, y); }); });
 
@@ -112,16 +114,26 @@ void TCaseDlg::DrawMarker(int x)
     SimpleChart->update();
 }
 
-void TCaseDlg::ImageMouseDown(Qt::MouseButton, int x, int)
+void TCaseDlg::ImageMouseDown(Qt::MouseButton button, int x, int)
 {
+    // Only the left button grabs: a right press opens the chart's menu, which takes the release with it.
+    if (button != Qt::LeftButton) {
+        endDrag();
+        return;
+    }
     if (std::abs(x - LinePos1) <= GrabDistance)
         Dragging1 = true;
     if (std::abs(x - LinePos2) <= GrabDistance)
         Dragging2 = true;
 }
 
-void TCaseDlg::ImageMouseMove(Qt::MouseButton, int x, int)
+void TCaseDlg::ImageMouseMove(Qt::MouseButtons held, int x, int)
 {
+    // The release may have gone elsewhere (a menu, another window): a move without the left button ends it.
+    if (!(held & Qt::LeftButton)) {
+        endDrag();
+        return;
+    }
     if (x < PlotLeft || x > PlotRight)
         return;
     if (Dragging1) {
@@ -136,10 +148,29 @@ void TCaseDlg::ImageMouseMove(Qt::MouseButton, int x, int)
     }
 }
 
-void TCaseDlg::ImageMouseUp(Qt::MouseButton, int, int)
+void TCaseDlg::ImageMouseUp(Qt::MouseButton, int, int) { endDrag(); }
+
+void TCaseDlg::endDrag()
 {
     Dragging1 = false;
     Dragging2 = false;
+}
+
+void TCaseDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && (Dragging1 || Dragging2)) {
+        endDrag();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TCaseDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == SimpleChart && (event->type() == QEvent::ContextMenu || event->type() == QEvent::Leave))
+        endDrag();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TCaseDlg::showEvent(QShowEvent* event)

@@ -32,9 +32,12 @@ public:
     // inverting what it crosses): drawing the same line again restores the picture beneath it.
     void DrawMarker(int x);
 
-    // The chart's mouse events, in chart pixels; only x is used.
+    // The chart's mouse events, in chart pixels; only x is used. A line moves only while the left button
+    // that grabbed it is held: another button, a move without the left button, the chart's context menu,
+    // the pointer leaving the chart and Escape all end the drag where the line stands, so the cut is
+    // always what the lines show.
     void ImageMouseDown(Qt::MouseButton button, int x, int y);
-    void ImageMouseMove(Qt::MouseButton button, int x, int y);
+    void ImageMouseMove(Qt::MouseButtons held, int x, int y);
     void ImageMouseUp(Qt::MouseButton button, int x, int y);
 
     TSimpleChart* SimpleChart = nullptr;
@@ -48,7 +51,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;     // Escape ends a drag before it closes the dialog
+    bool eventFilter(QObject* watched, QEvent* event) override;  // the chart's context menu and leave
 
 private:
     void applyMarkerPen();
+    void endDrag();
 };

@@ -1,6 +1,7 @@
 #include "chart/windows/SimplCht.h"
 
 #include "chart/ChartPainting.h"
+#include "chart/CurveNote.h"
 #include "chart/windows/MstWin.h"
 #include "chart/windows/XYWin.h"
 #include "prompts/Regional.h"
@@ -18,13 +19,13 @@
 #include <QPainter>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
 constexpr int DefaultWidth = 450;
 constexpr int DefaultHeight = 220;
 
-const QString CurveFailedText = QStringLiteral("Невозможно отобразить данные");
 const QString PointsFailedText = QStringLiteral("Invalid Operation!");
 const QString SmoothValueFailedText = QStringLiteral("Invalid Value!");
 
@@ -58,7 +59,7 @@ TSimpleChart::TSimpleChart(QWidget* parent) : QWidget(parent)
     XYWindow->setOnClosed([this] { XYWindowItem->setChecked(false); });
     MstWindow = new TMstWindow();
     MstWindow->setWindowTitle(QStringLiteral("Mst."));
-    m_onMouseMove = [this](Qt::MouseButton, int x, int y) { ImageMouseMove(x, y); };
+    m_onMouseMove = [this](Qt::MouseButtons, int x, int y) { ImageMouseMove(x, y); };
 }
 
 TSimpleChart::~TSimpleChart()
@@ -214,8 +215,13 @@ void TSimpleChart::DrawCurve()
 {
     try {
         fm::DrawModeCurve(m_canvas, m_map, m_data, currentOptions());
+        m_curveFailureShown = false;
     } catch (const std::exception&) {
-        fm::ShowMessage(CurveFailedText, this);
+        fm::DrawCurveFailedNote(m_canvas);
+        // One box for one failure: the repaints that follow (a poll tick while the box is still open, a
+        // resize) show the note alone, until the mode changes or a curve is drawn again.
+        if (!std::exchange(m_curveFailureShown, true))
+            fm::ShowMessage(fm::CurveFailedText, this);
     }
 }
 
@@ -267,7 +273,7 @@ void TSimpleChart::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
     if (m_onMouseMove)
-        fm::Guarded([&] { m_onMouseMove(event->button(), p.x(), p.y()); });
+        fm::Guarded([&] { m_onMouseMove(event->buttons(), p.x(), p.y()); });
 }
 
 void TSimpleChart::mouseReleaseEvent(QMouseEvent* event)
@@ -284,7 +290,7 @@ void TSimpleChart::contextMenuEvent(QContextMenuEvent* event)
 }
 
 void TSimpleChart::setOnMouseDown(MouseHandler h) { m_onMouseDown = std::move(h); }
-void TSimpleChart::setOnMouseMove(MouseHandler h) { m_onMouseMove = std::move(h); }
+void TSimpleChart::setOnMouseMove(MouseMoveHandler h) { m_onMouseMove = std::move(h); }
 void TSimpleChart::setOnMouseUp(MouseHandler h) { m_onMouseUp = std::move(h); }
 
 // Strictly inside the plot area only; the ranges and the size are those the last repaint drew with, so the
@@ -336,6 +342,7 @@ void TSimpleChart::SmoothValueItemClick()
         if (!value)
             throw std::runtime_error("not a number");
         m_options.smoothValue = *value;
+        m_curveFailureShown = false;
         Repaint();
     } catch (const std::exception&) {
         fm::ShowMessage(SmoothValueFailedText, this);
@@ -384,6 +391,7 @@ TSCDrawing TSimpleChart::SCDrawingMode() const { return m_options.mode; }
 void TSimpleChart::setSCDrawingMode(TSCDrawing v)
 {
     m_options.mode = v;
+    m_curveFailureShown = false;
     applyModeMenu();
     update();
 }
@@ -440,6 +448,7 @@ double TSimpleChart::SCSmoothValue() const { return m_options.smoothValue; }
 void TSimpleChart::setSCSmoothValue(double v)
 {
     m_options.smoothValue = v;
+    m_curveFailureShown = false;
     update();
 }
 

@@ -60,11 +60,12 @@ public:
     QImage& Picture();
     fm::TCanvas& Canvas();
 
-    // Mouse events in control pixels. OnMouseMove starts as the chart's own coordinate read-out; a host
-    // that assigns its own replaces it.
+    // Mouse events in control pixels: the button pressed or released, for a move the buttons held.
+    // OnMouseMove starts as the chart's own coordinate read-out; a host that assigns its own replaces it.
     using MouseHandler = std::function<void(Qt::MouseButton button, int x, int y)>;
+    using MouseMoveHandler = std::function<void(Qt::MouseButtons held, int x, int y)>;
     void setOnMouseDown(MouseHandler h);
-    void setOnMouseMove(MouseHandler h);
+    void setOnMouseMove(MouseMoveHandler h);
     void setOnMouseUp(MouseHandler h);
 
     // Published properties.
@@ -175,8 +176,9 @@ private:
     fm::PlotMap m_map;
     std::vector<fm::PlacedText> m_texts;
     bool m_menuAttached = false;
+    bool m_curveFailureShown = false;  // the curve's failure box was shown and nothing has changed since
     const TSCTimeMarks* m_timeMarks = nullptr;
     MouseHandler m_onMouseDown;
-    MouseHandler m_onMouseMove;
+    MouseMoveHandler m_onMouseMove;
     MouseHandler m_onMouseUp;
 };

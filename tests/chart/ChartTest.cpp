@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -368,6 +369,31 @@ TEST_F(ChartTest, GuardsShowTheirMessagesAndTheRepaintGoesOn)
         for (const auto& m : prompts.messages)
             EXPECT_EQ(m.caption, QStringLiteral("Fallmass"));
     }
+}
+
+// A curve that cannot be drawn used to raise its box on every repaint (a click and the next poll tick gave
+// two) and to leave the plot area blank. One box per failure; every failed repaint writes the note.
+TEST_F(ChartTest, ACurveFailureGivesOneBoxAndTheNoteUntilTheModeChangesOrACurveIsDrawn)
+{
+    std::vector<double> x(101), y(101, 0.0);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = double(i);
+    setSeries(x, y);
+    chart.setSCDrawingMode(TSCDrawing::ByLagrang);
+    const auto step = [&](const char* what, const std::function<void()>& change, size_t boxes, bool note) {
+        SCOPED_TRACE(what);
+        change();
+        chart.Repaint();
+        EXPECT_EQ(prompts.messages.size(), boxes);
+        EXPECT_EQ(textAt(54, 24), note ? CurveFailed : QStringLiteral("<none>"));
+    };
+    step("first failure", [] {}, 1, true);
+    step("repaint of the same failure", [] {}, 1, true);
+    step("new data failing alike", [&] { x.push_back(101); y.push_back(0); setSeries(x, y); }, 1, true);
+    step("the mode chosen again", [&] { chart.setSCDrawingMode(TSCDrawing::ByLagrang); }, 2, true);
+    step("a curve drawn in the same mode", [&] { chart.SetData(50, x.data(), y.data()); }, 2, false);
+    step("failing after a drawn curve", [&] { setSeries(x, y); }, 3, true);
+    prompts.clear();
 }
 
 TEST_F(ChartTest, NonFiniteRangesReachTheCallerOfRepaint)
@@ -779,7 +805,7 @@ TEST_F(ChartTest, AHostMouseMoveHandlerReplacesTheReadOut)
     setSeries({0, 350}, {0, 150});
     chart.Repaint();
     std::vector<QPoint> seen;
-    chart.setOnMouseMove([&](Qt::MouseButton, int x, int y) { seen.emplace_back(x, y); });
+    chart.setOnMouseMove([&](Qt::MouseButtons, int x, int y) { seen.emplace_back(x, y); });
     chart.XYWindow->XCaption->setText(QStringLiteral("XCaption"));
     moveMouse(chart, 200, 100);
     EXPECT_EQ(seen, std::vector<QPoint>{QPoint(200, 100)});

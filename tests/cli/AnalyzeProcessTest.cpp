@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
@@ -554,6 +555,41 @@ TEST_F(AnalyzeProcess, SeveralFilesGetTheirOwnOutputsAndOneSummary)
     ASSERT_EQ(objects.size(), 3u);  // one object per file and no summary
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(json::parse(objects[i])["file"], files[static_cast<int>(i)].toStdString());
+}
+
+// The archive of Fallmass's polled series is never written over, whatever output names one of its files:
+// the run is refused before anything is written. A new file there is an ordinary output.
+TEST_F(AnalyzeProcess, OutputsNeverReplaceAnArchivedSeries)
+{
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path()));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("fallmass/series"));
+    auto series = settlingRecord();
+    const QString archived = save("fallmass/series/2026-12-17_14-03-22.dat", series->data);
+    const QByteArray before = [&] {
+        QFile f(archived);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const QString alsoReport = path("r.txt");
+
+    for (const char* option : {"--dat", "--report", "--picture"}) {
+        SCOPED_TRACE(option);
+        const ProcessRun run = analyze({"--test-example", "--report", alsoReport, option, archived});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(archived.toStdString()), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("архива"), std::string::npos) << run.err;
+        QFile f(archived);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+        EXPECT_FALSE(QFile::exists(alsoReport)) << "nothing is written";
+    }
+    const QString fresh = path("fallmass/series/cut.dat");
+    EXPECT_EQ(analyze({"--test-example", "--dat", fresh}).status, 0);
+    EXPECT_EQ(QFileInfo(fresh).size(), 160040);
+    if (dataHome.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHome);
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST_F(CaseDlg, DraggingTheLines)
          {{0, 150}, {1, 299}, {2, 299}, {0, 300}, {1, 100}},
          100,
          100},
-        {"any button grabs", {{0, 148}, {1, 60}}, 60, 300},
+        {"the right button grabs nothing", {{0, 148}, {1, 60}}, 150, 300},
     };
     for (const Drag& drag : drags) {
         SCOPED_TRACE(drag.name);

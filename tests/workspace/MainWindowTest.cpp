@@ -155,15 +155,6 @@ TEST_F(MainWindow, SaveAndOpenGoThroughTheDialogsAndSetTheTitle)
     EXPECT_EQ(form().windowTitle(), "kept");
 }
 
-TEST_F(MainWindow, SaveUnderAnotherExtensionWritesNothingButSetsTheTitle)
-{
-    QTemporaryDir dir;
-    prompts.saveFiles.push_back(dir.filePath("series.csv"));
-    form().SaveClick();
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath("series.csv")));
-    EXPECT_EQ(form().windowTitle(), "Fallmass - series.csv");
-}
-
 TEST_F(MainWindow, FileErrorsReachTheErrorBoxAndLeaveRecordChartAndTitleAsTheyWere)
 {
     QTemporaryDir dir;

@@ -144,7 +144,17 @@ TEST_F(MeasureFiles, SaveChoosesTheFormatByTheExtensionIgnoringCase)
         {"e", -1},         {"f.", -1},         {"g.dat.bak", -1},    {"h.txt.dat", 160040},
     };
     for (const Case& c : cases) {
-        fm::SaveByExtension(path(c.name), r->data, '.');
+        if (c.expectedSize < 0) {
+            try {
+                fm::SaveByExtension(path(c.name), r->data, '.');
+                ADD_FAILURE() << c.name << " was not refused";
+            } catch (const fm::FileError& e) {
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains("(.dat)")) << e.what();
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains("(.txt)")) << e.what();
+            }
+        } else {
+            fm::SaveByExtension(path(c.name), r->data, '.');
+        }
         const QFileInfo info(path(c.name));
         if (c.expectedSize < 0)
             EXPECT_FALSE(info.exists()) << c.name;

@@ -1,0 +1,23 @@
+#include "chart/CurveNote.h"
+
+#include "chart/Canvas.h"
+#include "chart/PlotMap.h"
+
+namespace fm {
+
+namespace {
+
+constexpr int NoteInset = 4;  // pixels between the plot frame and the note
+constexpr int NoteFontPoints = 8;
+const QString NoteFace = QStringLiteral("Times New Roman");
+
+}  // namespace
+
+void DrawCurveFailedNote(TCanvas& canvas)
+{
+    canvas.setBrushColor(colors::White);
+    canvas.setFont(NoteFace, NoteFontPoints, colors::Blue);
+    canvas.TextOut(PlotLeft + NoteInset, PlotTop + NoteInset, CurveFailedText);
+}
+
+}  // namespace fm
