@@ -13,6 +13,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -98,6 +99,11 @@ TEST(AnalyzeGuards, RefusesOutputsThatAreItsInputsOrEachOtherBeforeTouchingAnyth
     saveRecord(dir / "b.dat", 2.0);
     saveRecord(dir / "x/a.dat", 3.0);
     ASSERT_EQ(::symlink("a.dat", (dir / "alias").c_str()), 0);
+    // "lnk/.." is the folder above the link's target, "a"; a link that leads nowhere is the file it names.
+    ::mkdir((dir / "a").c_str(), 0755);
+    ::mkdir((dir / "a/b").c_str(), 0755);
+    ASSERT_EQ(::symlink("a/b", (dir / "lnk").c_str()), 0);
+    ASSERT_EQ(::symlink("target.txt", (dir / "dl").c_str()), 0);
     test::WriteBytes(dir / "old.csv", "old summary");
     const std::vector<std::string> kept = {"a.dat", "b.dat", "x/a.dat", "old.csv"};
     std::vector<std::string> before;
@@ -117,7 +123,15 @@ TEST(AnalyzeGuards, RefusesOutputsThatAreItsInputsOrEachOtherBeforeTouchingAnyth
         {{"--report", "r.txt", "--table", "./r.txt", "a.dat"}, "--report \"r.txt\" и --table \"./r.txt\""},
         {{"--table", "%f.csv", "--summary", "b.csv", "a.dat", "b.dat"}, "--table \"b.csv\" и --summary \"b.csv\""},
         {{"--summary", "old.csv", "--table", "old.csv", "--test-example"}, "один и тот же файл"},
+        {{"--report", "a/o.txt", "--table", "lnk/../o.txt", "--test-example"},
+         "--report \"a/o.txt\" и --table \"lnk/../o.txt\": это один и тот же файл"},
+        {{"--report", "dl", "--table", "target.txt", "--test-example"},
+         "--report \"dl\" и --table \"target.txt\": это один и тот же файл"},
+        {{"--report", "./lnk/../../x/../target.txt", "--table", "dl", "--test-example"}, "один и тот же файл"},
     };
+    std::vector<std::string> folder = test::ListFolder(dir.path());
+    folder.insert(folder.end(), {"stderr.txt", "stdout.txt"});
+    std::sort(folder.begin(), folder.end());
     for (const auto& c : cases) {
         std::string line;
         for (const std::string& a : c.args)
@@ -129,9 +143,14 @@ TEST(AnalyzeGuards, RefusesOutputsThatAreItsInputsOrEachOtherBeforeTouchingAnyth
         EXPECT_EQ(ReadBytes(dir / "stdout.txt"), "");
         for (std::size_t i = 0; i < kept.size(); ++i)
             EXPECT_EQ(ReadBytes(dir / kept[i]), before[i]) << kept[i];
-        EXPECT_EQ(test::ListFolder(dir.path()),
-                  (std::vector<std::string>{"a.dat", "alias", "b.dat", "old.csv", "stderr.txt", "stdout.txt", "x"}));
+        EXPECT_EQ(test::ListFolder(dir.path()), folder);
+        EXPECT_EQ(test::ListFolder(dir / "a"), std::vector<std::string>{"b"});
     }
+
+    // Spellings that only look alike are different files.
+    const ProgramRun apart =
+        analyzeIn(dir.path(), {"--report", "lnk/o.txt", "--table", "a/o.txt", "--test-example"}, StandardOutput::File);
+    EXPECT_EQ(apart.status, 0) << apart.err;
 
     // Devices may take several outputs.
     const ProgramRun toNull = analyzeIn(dir.path(), {"--report", "/dev/null", "--table", "/dev/null", "a.dat"},
