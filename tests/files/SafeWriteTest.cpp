@@ -37,6 +37,19 @@ TEST(WriteFileWhole, KeepsTheOldFileOnEveryFailure)
     }
 }
 
+// In place, nothing reserves room by growing a temporary file: the new length is reserved before the
+// first old byte is overwritten.
+TEST(WriteFileWhole, InPlaceOnAFullDiskKeepsTheOldFile)
+{
+    const test::TroubleCase c{"read-only folder on a full disk", test::Trouble::ReadOnlyFolderFullDisk,
+                              "на диске нет свободного места"};
+    const test::TroubleOutcome o =
+        test::RunTrouble(c.trouble, "r.txt", [](const std::string& target) { WriteFileWhole(target, NewBytes); });
+    if (o.skipped)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    test::ExpectTroubleHandled(c, o, "r.txt");
+}
+
 TEST(WriteFileWhole, FullDiskNeedsRoot)
 {
     test::SmallTmpfs tmpfs(64 * 1024);

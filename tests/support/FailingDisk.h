@@ -179,7 +179,9 @@ enum class Trouble {
     ReadOnlyFolder,           // the folder refuses new files, the old file is writable: written in place
     ReadOnlyFolderSizeLimit,  // the same under a file-size limit: the in-place write must fail before it starts
     ReadOnlyFolderLargeOldFile,  // the same with an old file larger than the limit: nothing to reserve, still refused
-    ReadOnlyFolderFullDisk,   // in place on a full tmpfs (root only): refused before the first byte
+    ReadOnlyFolderFullDisk,   // in place on a full tmpfs (root only), the new contents needing more blocks than
+                              // the old: refused before the first byte. Not among TroubleCases(): a small
+                              // output fits the old file's blocks and is rightly written.
 };
 
 struct TroubleCase {
@@ -200,7 +202,6 @@ inline const std::vector<TroubleCase>& TroubleCases()
         {"read-only folder under a file-size limit", Trouble::ReadOnlyFolderSizeLimit, "файл слишком большой"},
         {"read-only folder, old file over the size limit", Trouble::ReadOnlyFolderLargeOldFile,
          "файл слишком большой"},
-        {"read-only folder on a full disk", Trouble::ReadOnlyFolderFullDisk, "на диске нет свободного места"},
     };
     return cases;
 }
