@@ -177,8 +177,9 @@ TEST(WriteFileWhole, FollowsLinksOnlyWhereTheKernelWould)
          true},
         {"a file the writer may not write, in a folder it may", "open", std::nullopt, false, User::Root, 0644,
          User::Other, Protection::Either, false},
-        {"the same through the writer's own link", "open", User::Other, false, User::Root, 0644, User::Other,
-         Protection::Either, false},
+        // The sticky folder keeps the file from being replaced by a rename: it is written in place.
+        {"another user's writable file in a sticky folder", "sticky", std::nullopt, false, User::Root, 0666,
+         User::Other, Protection::Either, true},
     };
     int ran = 0;
     for (const auto& c : cases) {
@@ -199,7 +200,9 @@ TEST(WriteFileWhole, FollowsLinksOnlyWhereTheKernelWould)
         const std::string home = scratch / "home";
         ::mkdir(home.c_str(), 0755);
         test::Chown(home, idOf(c.fileOwner));
-        const std::string file = home + (c.dangling ? "/new.txt" : "/v.txt");
+        // Named directly, the file is in the shared folder; through a link, in a folder of its owner.
+        const std::string fileFolder = c.linkOwner ? home : shared;
+        const std::string file = fileFolder + (c.dangling ? "/new.txt" : "/v.txt");
         if (!c.dangling) {
             WriteBytes(file, "old");
             test::Chown(file, idOf(c.fileOwner));
@@ -223,19 +226,21 @@ TEST(WriteFileWhole, FollowsLinksOnlyWhereTheKernelWould)
             EXPECT_TRUE(r.finished) << r.message;
             EXPECT_EQ(ReadBytes(file), NewBytes);
         } else {
-            ASSERT_TRUE(r.threw) << "written: " << r.message;
+            EXPECT_TRUE(r.threw) << "written: " << r.message;
             EXPECT_EQ(r.message, "Не удалось записать файл \"" + name + "\": нет прав на запись.");
             EXPECT_EQ(ReadBytes(file), c.dangling ? "" : "old");
             EXPECT_EQ(::access(file.c_str(), F_OK) == 0, !c.dangling) << "the link's target was created";
         }
         struct stat st {};
         if (c.linkOwner) {
-            ASSERT_EQ(::lstat(name.c_str(), &st), 0);
-            EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link itself was replaced";
+            EXPECT_TRUE(::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << "the link itself was replaced";
+            EXPECT_EQ(test::ListFolder(shared), std::vector<std::string>{"report.txt"});
         }
-        EXPECT_EQ(test::ListFolder(home), std::vector<std::string>(c.written || !c.dangling ? 1 : 0,
-                                                                   c.dangling ? "new.txt" : "v.txt"));
-        EXPECT_EQ(test::ListFolder(shared).size(), c.linkOwner ? 1u : 0u) << "a temporary file was left";
+        if (!c.dangling && ::stat(file.c_str(), &st) == 0)
+            EXPECT_EQ(st.st_uid, idOf(c.fileOwner)) << "the file changed hands";
+        EXPECT_EQ(test::ListFolder(fileFolder), std::vector<std::string>(c.written || !c.dangling ? 1 : 0,
+                                                                         c.dangling ? "new.txt" : "v.txt"))
+            << "a temporary file was left";
     }
     if (ran == 0)
         GTEST_SKIP() << "fs.protected_symlinks cannot be changed here";
