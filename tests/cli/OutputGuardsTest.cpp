@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -214,6 +215,9 @@ pid_t startWithSlowDisk(const std::string& folder, const std::vector<std::string
     rawArgs.push_back(nullptr);
     std::vector<std::string> env = {"LD_PRELOAD=" FALLMASS_SLOW_SYNC, "FM_SLOW_SYNC_MARK=" + mark,
                                     "QT_QPA_PLATFORM=offscreen", "LC_ALL=C.UTF-8"};
+    // Under AddressSanitizer a preloaded library would otherwise stop the program at once.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0");
     std::vector<char*> rawEnv;
     for (std::string& e : env)
         rawEnv.push_back(e.data());

@@ -206,6 +206,8 @@ TEST(TerminatedWhileWriting, SaveLeavesTheOldFileAndNoTemporary)
         QProcess child;
         QProcessEnvironment env = cleanEnvironment(dir.filePath("data"));
         env.insert("LD_PRELOAD", FALLMASS_SLOW_SYNC);
+        // Under AddressSanitizer a preloaded library would otherwise stop the program at once.
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
         env.insert("FM_SLOW_SYNC_MARK", mark);
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
