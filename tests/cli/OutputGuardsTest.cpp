@@ -205,7 +205,7 @@ TEST(AnalyzeGuards, OutputsUnderAFileSizeLimitKeepTheOldFiles)
 // The program started in `folder` with a slow disk (tests/support/SlowSync.cpp): its first sync of a file
 // waits, and `mark` appears when it does. Standard output goes to /dev/null, standard error to `err`.
 pid_t startWithSlowDisk(const std::string& folder, const std::vector<std::string>& args, const std::string& mark,
-                        const std::string& err, std::optional<uid_t> user)
+                        const std::string& err, std::optional<uid_t> user, int syncSeconds)
 {
     std::vector<std::string> argv = {FALLMASS_ANALYZE};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -214,6 +214,7 @@ pid_t startWithSlowDisk(const std::string& folder, const std::vector<std::string
         rawArgs.push_back(a.data());
     rawArgs.push_back(nullptr);
     std::vector<std::string> env = {"LD_PRELOAD=" FALLMASS_SLOW_SYNC, "FM_SLOW_SYNC_MARK=" + mark,
+                                    "FM_SLOW_SYNC_SECONDS=" + std::to_string(syncSeconds),
                                     "QT_QPA_PLATFORM=offscreen", "LC_ALL=C.UTF-8"};
     // Under AddressSanitizer a preloaded library would otherwise stop the program at once.
     const char* asan = std::getenv("ASAN_OPTIONS");
@@ -301,8 +302,10 @@ TEST(AnalyzeGuards, TerminationDuringAWriteLeavesTheOldFileAndNoTemporary)
             ::chmod(out.c_str(), 0555);
         }
         const std::string mark = dir / "syncing";
-        const pid_t pid =
-            startWithSlowDisk(out, {"--test-example", "--report", "r.txt"}, mark, dir / "stderr.txt", user);
+        // The in-place write is let finish: its sync is slow for 2 s only, so the end it holds back comes well
+        // within the wait below even when the signal lands before the sync starts waiting.
+        const pid_t pid = startWithSlowDisk(out, {"--test-example", "--report", "r.txt"}, mark, dir / "stderr.txt",
+                                            user, c.inPlace ? 2 : 30);
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(waitForFile(mark, pid)) << ReadBytes(dir / "stderr.txt");
         ::kill(pid, c.signal);
