@@ -160,9 +160,14 @@ void analyzeRecord(FileAnalysis& a, TMeasureData& d, const AnalyzeOptions& o)
         smoothMasses(d, *o.smooth);
     a.count = CheckedCount(d);
     if (!o.outputs.chart.empty()) {
-        // Drawing is part of the calculation: a curve that cannot be drawn is not a file error.
+        // Drawing is part of the calculation: a curve that cannot be drawn is not a file error. The picture is
+        // kept as the window shows it (axes and message) and the analysis goes on, but the status says the
+        // chart failed.
+        const std::size_t messagesBefore = a.messages.size();
         const QImage chart =
             DrawSeriesChart(d, o.chartMode, o.chartSize.width, o.chartSize.height, o.separator, a.messages);
+        if (a.messages.size() != messagesBefore)
+            a.outcome = Outcome::CalculationError;
         writeOutput(o.outputs.chart, a.baseName, [&](const QString& f) { savePicture(chart, f); });
     }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -17,8 +18,8 @@ namespace fm::cli {
 
 namespace {
 
-// What makes two names one file: device and inode of an existing regular file, or the normalised absolute
-// path of a file that does not exist yet.
+// What makes two names one file: device and inode of an existing regular file, or the path where a file that
+// does not exist yet would be created.
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
@@ -36,44 +37,68 @@ struct NamedFile {
     FileIdentity identity;
 };
 
-// "/a/./b/../c" -> "/a/c": only the spelling, no link resolution (the folder may not exist).
-std::string normalisedAbsolute(const std::string& path)
+std::vector<std::string> components(const std::string& path)
 {
-    std::string absolute = path;
-    if (path.empty() || path[0] != '/') {
-        std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
-        absolute = std::string(cwd ? cwd.get() : ".") + "/" + path;
-    }
     std::vector<std::string> parts;
     std::size_t start = 0;
-    while (start <= absolute.size()) {
-        const std::size_t end = std::min(absolute.find('/', start), absolute.size());
-        const std::string part = absolute.substr(start, end - start);
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        if (end > start)
+            parts.push_back(path.substr(start, end - start));
         start = end + 1;
     }
-    std::string out;
-    for (const std::string& part : parts)
-        out += "/" + part;
-    return out.empty() ? "/" : out;
+    return parts;
 }
 
-// The folder's real path (links resolved) when it exists, so "link/x" and "real/x" are the same new file.
+// Where a name that reaches no file yet would be created, found as the kernel walks it: left to right, a link
+// replaced by its contents where it stands (so "lnk/.." is the folder above the link's target, not the folder
+// the link is in), ".." the parent of the folder reached so far. A link that leads nowhere counts as the file
+// it names, which is what writing through it creates. Past a folder that does not exist the rest is kept as
+// spelt: no write can get there.
 std::string newFilePath(const std::string& name)
 {
-    const std::string absolute = normalisedAbsolute(name);
-    const std::size_t slash = absolute.rfind('/');
-    const std::string folder = slash == 0 ? "/" : absolute.substr(0, slash);
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(folder.c_str(), nullptr), &std::free);
-    if (!real)
-        return absolute;
-    const std::string realFolder = real.get();
-    return (realFolder == "/" ? "" : realFolder) + absolute.substr(slash);
+    std::string resolved;  // "" is the root
+    if (name.empty() || name[0] != '/') {
+        std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+        resolved = cwd && std::string_view(cwd.get()) != "/" ? cwd.get() : "";
+    }
+    std::vector<std::string> pending = components(name);
+    std::reverse(pending.begin(), pending.end());
+    int links = 0;
+    while (!pending.empty()) {
+        const std::string part = pending.back();
+        pending.pop_back();
+        if (part == ".")
+            continue;
+        if (part == "..") {
+            resolved.erase(std::min(resolved.rfind('/'), resolved.size()));
+            continue;
+        }
+        const std::string next = resolved + "/" + part;
+        struct stat st {};
+        if (::lstat(next.c_str(), &st) != 0) {
+            resolved = next;
+            while (!pending.empty()) {
+                resolved += "/" + pending.back();
+                pending.pop_back();
+            }
+            break;
+        }
+        if (S_ISLNK(st.st_mode) && ++links <= 40) {
+            std::string body(PATH_MAX, '\0');
+            const ssize_t n = ::readlink(next.c_str(), body.data(), body.size());
+            if (n > 0 && std::size_t(n) < body.size()) {
+                body.resize(std::size_t(n));
+                if (body[0] == '/')
+                    resolved.clear();
+                std::vector<std::string> parts = components(body);
+                pending.insert(pending.end(), parts.rbegin(), parts.rend());
+                continue;
+            }
+        }
+        resolved = next;
+    }
+    return resolved.empty() ? "/" : resolved;
 }
 
 // nullopt for names that may be shared: existing files that are not regular (devices, pipes).

@@ -13,7 +13,8 @@ namespace fm::cli {
 std::string InputBaseName(const std::string& file);
 
 // Throws UsageError naming both files when an output is the same file as an input or as another output
-// (the same device and inode for files that exist, the same normalised absolute path for new ones), or
+// (the same device and inode for files that exist; for new ones the same path once every link and ".." is
+// taken in the kernel's order, a link that leads nowhere counting as the file it names), or
 // when two inputs with the same base name would write the same "%f" outputs. Outputs that exist and are
 // not regular files (/dev/null, a terminal) may be named more than once. An output other than --dat named
 // *.dat (any case) is refused too: that is the name of a measurement file. So is every output that names

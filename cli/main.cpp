@@ -1,6 +1,7 @@
 // fallmass-analyze: the sedimentation analysis of Fallmass from the command line.
 #include "cli/AnalyzeProgram.h"
 #include "cli/StandardOutput.h"
+#include "files/WriteTermination.h"
 #include "record/MeasureJournal.h"
 
 #include <QGuiApplication>
@@ -28,6 +29,8 @@ int main(int argc, char** argv)
     // rather than killing the program mid-way.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+    // Ended in the middle of writing an output, the program leaves the old file and no temporary file.
+    fm::EndOnTerminationSignals();
     // Taken before Qt sees them: the application would consume options such as -style.
     const std::vector<std::string> args(argv + 1, argv + argc);
     // The pictures are drawn off screen; no display is needed.

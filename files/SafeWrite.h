@@ -36,10 +36,15 @@ std::string DescribeFileError(int error);
 // final sync are checked, the new file takes the old one's permission bits (a new file gets 0666 less the
 // umask) and is renamed over the target, then the folder is synced. On any failure the old file is left as
 // it was, no temporary file remains, and FileWriteError is thrown.
-// A symbolic link is followed: the file it points to is replaced, the link stays. An existing target that is
-// not a regular file (/dev/null, a terminal) is written directly; a folder is refused (EISDIR).
-// Only when the folder cannot take a new file but the existing file is writable is the file rewritten in
-// place; space for the new length is reserved first, so a full disk or a size limit still leaves it intact.
+// The kernel resolves the name and checks the right to write: nothing is written where
+// open(target, O_WRONLY) by this process is refused, so a link is followed (the file it points to is
+// replaced, the link stays) only where the kernel follows it (fs.protected_symlinks), and a file without
+// write permission is refused even in a writable folder. A link that leads nowhere creates the file it names.
+// An existing target that is not a regular file (/dev/null, a terminal) is written directly; a folder is
+// refused (EISDIR). Only when a new file cannot take the old one's place (the folder refuses new files, or a
+// sticky folder refuses the rename) but the file is writable is it rewritten in place; the size limit and
+// the space for the new length are checked first, so a full disk or a size limit still leaves it intact.
+// A termination signal meanwhile removes the temporary file (files/WriteTermination.h).
 // An existing file in the protected folder (files/ProtectedFolder.h) is refused with ProtectedFileError.
 void WriteFileWhole(const std::string& target, std::string_view bytes);
 

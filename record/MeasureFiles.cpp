@@ -168,7 +168,7 @@ void LoadMeasureFileAt(const QByteArray& systemPath, TMeasureData& record)
     if (count < 0 || count > MaxSamples) {
         throw FileError(QStringLiteral("Файл \"%1\" не является файлом измерения: число отсчетов %2 "
                                        "вне пределов от 0 до %3. Данные не изменены.")
-                            .arg(displayName(path)).arg(count).arg(MaxSamples)
+                            .arg(displayName(path), QString::number(count), QString::number(MaxSamples))
                             .toStdString());
     }
     DecodeRecord(image->data(), record);

@@ -2,6 +2,7 @@
 #include "record/IntervalCut.h"
 #include "record/Workbook.h"
 #include "workspace/SpreadsheetApp.h"
+#include "workspace/TerminationSignals.h"
 #include "workspace/Unit1.h"
 
 #include <QCoreApplication>
@@ -261,14 +262,22 @@ void TForm1::ExcelClick()
                                      .toStdString());
     const QString path = file.fileName();
     file.close();
+    // Thrown from the rows when the program is asked to end: no workbook, no application, no box.
+    struct Ending {};
     try {
         // Pending events run after every row, so ticks may change the record meanwhile: each row reads
         // its sample as it is when the row is written.
         fm::WriteSeriesWorkbook(
             QFile::encodeName(path).toStdString(), n,
             [this](int32_t i) { return fm::WorkbookRow{Data.Time[i - 1], Data.Mass[i - 1]}; },
-            [] { QCoreApplication::processEvents(); });
+            [] {
+                QCoreApplication::processEvents();
+                if (fm::TerminationRequested())
+                    throw Ending{};
+            });
         apps.open(app, path);
+    } catch (const Ending&) {
+        QFile::remove(path);
     } catch (...) {
         QFile::remove(path);
         throw;

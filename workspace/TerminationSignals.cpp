@@ -1,8 +1,12 @@
 #include "workspace/TerminationSignals.h"
 
+#include "files/WriteTermination.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -13,9 +17,14 @@ namespace fm {
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+std::atomic<bool> g_terminationRequested{false};
 
-extern "C" void WriteSignalByte(int)
+extern "C" void WriteSignalByte(int signal)
 {
+    // A file being written cannot wait for the event loop (a save blocked on a slow disk would keep the
+    // program from ending): its temporary file goes and the program ends here.
+    fm::EndIfWriting(signal);
+    g_terminationRequested.store(true);
     const int savedErrno = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
@@ -23,6 +32,8 @@ extern "C" void WriteSignalByte(int)
 }
 
 }  // namespace
+
+bool TerminationRequested() { return g_terminationRequested.load(); }
 
 void QuitOnTerminationSignals(QCoreApplication& app)
 {

@@ -170,7 +170,7 @@ void SerialWindow::refresh()
     m_state->setText(st.portOpen ? QStringLiteral("порт %1 открыт").arg(st.portName)
                                  : QStringLiteral("порт закрыт"));
     m_fault->setText(st.faults == 0 ? QStringLiteral("нет")
-                                    : QStringLiteral("%1 (всего сбоев: %2)").arg(st.lastFault).arg(st.faults));
+                                    : QStringLiteral("%1 (всего сбоев: %2)").arg(st.lastFault, QString::number(st.faults)));
 }
 
 }  // namespace fm

@@ -252,12 +252,13 @@ TEST_F(AnalyzeProcess, TestExampleTableReportPictureAndChartEqualTheWindows)
 }
 
 // A curve the chart cannot draw (Lagrange over more than 100 points): the axes alone and the chart's
-// message, the analysis itself goes on.
+// message, the analysis itself goes on, and the status is that of a calculation error.
 TEST_F(AnalyzeProcess, ChartThatCannotDrawItsCurveShowsTheChartsMessage)
 {
     const QString chart = path("c.png");
     const ProcessRun run = analyze({"--test-example", "--separator", ".", "--chart", chart, "--mode", "ByLagrang"});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(parseText(run.out).report.size(), 32u) << "the report is still written";
     auto record = std::make_unique<MeasureRecord>();
     FillTestExample(record->data);
     std::vector<std::string> messages;

@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -98,6 +101,11 @@ TEST(AnalyzeGuards, RefusesOutputsThatAreItsInputsOrEachOtherBeforeTouchingAnyth
     saveRecord(dir / "b.dat", 2.0);
     saveRecord(dir / "x/a.dat", 3.0);
     ASSERT_EQ(::symlink("a.dat", (dir / "alias").c_str()), 0);
+    // "lnk/.." is the folder above the link's target, "a"; a link that leads nowhere is the file it names.
+    ::mkdir((dir / "a").c_str(), 0755);
+    ::mkdir((dir / "a/b").c_str(), 0755);
+    ASSERT_EQ(::symlink("a/b", (dir / "lnk").c_str()), 0);
+    ASSERT_EQ(::symlink("target.txt", (dir / "dl").c_str()), 0);
     test::WriteBytes(dir / "old.csv", "old summary");
     const std::vector<std::string> kept = {"a.dat", "b.dat", "x/a.dat", "old.csv"};
     std::vector<std::string> before;
@@ -117,7 +125,15 @@ TEST(AnalyzeGuards, RefusesOutputsThatAreItsInputsOrEachOtherBeforeTouchingAnyth
         {{"--report", "r.txt", "--table", "./r.txt", "a.dat"}, "--report \"r.txt\" и --table \"./r.txt\""},
         {{"--table", "%f.csv", "--summary", "b.csv", "a.dat", "b.dat"}, "--table \"b.csv\" и --summary \"b.csv\""},
         {{"--summary", "old.csv", "--table", "old.csv", "--test-example"}, "один и тот же файл"},
+        {{"--report", "a/o.txt", "--table", "lnk/../o.txt", "--test-example"},
+         "--report \"a/o.txt\" и --table \"lnk/../o.txt\": это один и тот же файл"},
+        {{"--report", "dl", "--table", "target.txt", "--test-example"},
+         "--report \"dl\" и --table \"target.txt\": это один и тот же файл"},
+        {{"--report", "./lnk/../../x/../target.txt", "--table", "dl", "--test-example"}, "один и тот же файл"},
     };
+    std::vector<std::string> folder = test::ListFolder(dir.path());
+    folder.insert(folder.end(), {"stderr.txt", "stdout.txt"});
+    std::sort(folder.begin(), folder.end());
     for (const auto& c : cases) {
         std::string line;
         for (const std::string& a : c.args)
@@ -129,9 +145,14 @@ TEST(AnalyzeGuards, RefusesOutputsThatAreItsInputsOrEachOtherBeforeTouchingAnyth
         EXPECT_EQ(ReadBytes(dir / "stdout.txt"), "");
         for (std::size_t i = 0; i < kept.size(); ++i)
             EXPECT_EQ(ReadBytes(dir / kept[i]), before[i]) << kept[i];
-        EXPECT_EQ(test::ListFolder(dir.path()),
-                  (std::vector<std::string>{"a.dat", "alias", "b.dat", "old.csv", "stderr.txt", "stdout.txt", "x"}));
+        EXPECT_EQ(test::ListFolder(dir.path()), folder);
+        EXPECT_EQ(test::ListFolder(dir / "a"), std::vector<std::string>{"b"});
     }
+
+    // Spellings that only look alike are different files.
+    const ProgramRun apart =
+        analyzeIn(dir.path(), {"--report", "lnk/o.txt", "--table", "a/o.txt", "--test-example"}, StandardOutput::File);
+    EXPECT_EQ(apart.status, 0) << apart.err;
 
     // Devices may take several outputs.
     const ProgramRun toNull = analyzeIn(dir.path(), {"--report", "/dev/null", "--table", "/dev/null", "a.dat"},
@@ -179,6 +200,119 @@ TEST(AnalyzeGuards, OutputsUnderAFileSizeLimitKeepTheOldFiles)
         EXPECT_EQ(ReadBytes(dir / name), "old " + name);
     }
     EXPECT_EQ(test::ListFolder(dir.path()).size(), outputs.size() + 1) << "a temporary file was left behind";
+}
+
+// The program started in `folder` with a slow disk (tests/support/SlowSync.cpp): its first sync of a file
+// waits, and `mark` appears when it does. Standard output goes to /dev/null, standard error to `err`.
+pid_t startWithSlowDisk(const std::string& folder, const std::vector<std::string>& args, const std::string& mark,
+                        const std::string& err, std::optional<uid_t> user, int syncSeconds)
+{
+    std::vector<std::string> argv = {FALLMASS_ANALYZE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> rawArgs;
+    for (std::string& a : argv)
+        rawArgs.push_back(a.data());
+    rawArgs.push_back(nullptr);
+    std::vector<std::string> env = {"LD_PRELOAD=" FALLMASS_SLOW_SYNC, "FM_SLOW_SYNC_MARK=" + mark,
+                                    "FM_SLOW_SYNC_SECONDS=" + std::to_string(syncSeconds),
+                                    "QT_QPA_PLATFORM=offscreen", "LC_ALL=C.UTF-8"};
+    // Under AddressSanitizer a preloaded library would otherwise stop the program at once.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0");
+    std::vector<char*> rawEnv;
+    for (std::string& e : env)
+        rawEnv.push_back(e.data());
+    rawEnv.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open("/dev/null", O_WRONLY);
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (out < 0 || errFd < 0 || ::dup2(out, 1) < 0 || ::dup2(errFd, 2) < 0 || ::chdir(folder.c_str()) != 0)
+            ::_exit(97);
+        if (user && (::setgid(*user) != 0 || ::setuid(*user) != 0))
+            ::_exit(96);
+        ::execve(rawArgs[0], rawArgs.data(), rawEnv.data());
+        ::_exit(95);
+    }
+    return pid;
+}
+
+// Waits up to 20 s for `path` to appear, or for the process to end (then false).
+bool waitForFile(const std::string& path, pid_t pid)
+{
+    for (int i = 0; i < 2000; ++i) {
+        if (::access(path.c_str(), F_OK) == 0)
+            return true;
+        if (::waitpid(pid, nullptr, WNOHANG) == pid)
+            return false;
+        ::usleep(10000);
+    }
+    return false;
+}
+
+// How the process ended, as ProgramRun's status (minus the signal), within 20 s; otherwise it is killed and
+// the status is 999.
+int waitForEnd(pid_t pid)
+{
+    int status = 0;
+    for (int i = 0; i < 2000; ++i) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        ::usleep(10000);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return 999;
+}
+
+// A logout, a shutdown or Ctrl+C while an output is being written: the program ends by the signal, the old
+// file is as it was and no temporary file is left beside it. An in-place rewrite (folder read-only, file
+// writable) cannot be undone once begun: it is finished, whole, and the program ends right after.
+TEST(AnalyzeGuards, TerminationDuringAWriteLeavesTheOldFileAndNoTemporary)
+{
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* name;
+        int signal;
+        bool inPlace;  // run as a second user, whose output folder is read-only and whose file is writable
+    } cases[] = {
+        {"SIGTERM", SIGTERM, false},
+        {"SIGINT", SIGINT, false},
+        {"SIGHUP", SIGHUP, false},
+        {"SIGTERM in place", SIGTERM, true},
+    };
+    test::ScratchFolder reference;
+    ASSERT_EQ(analyzeIn(reference.path(), {"--test-example", "--report", "r.txt"}, StandardOutput::DevNull).status, 0);
+    const std::string newReport = ReadBytes(reference / "r.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.inPlace && !root)
+            continue;
+        test::ScratchFolder dir;
+        ::chmod(dir.path().c_str(), 0777);
+        const std::string out = dir / "out";
+        ::mkdir(out.c_str(), 0755);
+        test::WriteBytes(out + "/r.txt", "old report");
+        std::optional<uid_t> user;
+        if (c.inPlace) {
+            user = test::NobodyId;
+            test::Chown(out, test::NobodyId);
+            test::Chown(out + "/r.txt", test::NobodyId);
+            ::chmod(out.c_str(), 0555);
+        }
+        const std::string mark = dir / "syncing";
+        // The in-place write is let finish: its sync is slow for 2 s only, so the end it holds back comes well
+        // within the wait below even when the signal lands before the sync starts waiting.
+        const pid_t pid = startWithSlowDisk(out, {"--test-example", "--report", "r.txt"}, mark, dir / "stderr.txt",
+                                            user, c.inPlace ? 2 : 30);
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(waitForFile(mark, pid)) << ReadBytes(dir / "stderr.txt");
+        ::kill(pid, c.signal);
+        EXPECT_EQ(waitForEnd(pid), -c.signal) << ReadBytes(dir / "stderr.txt");
+        EXPECT_EQ(test::ListFolder(out), std::vector<std::string>{"r.txt"});
+        EXPECT_EQ(ReadBytes(out + "/r.txt"), c.inPlace ? newReport : "old report");
+    }
 }
 
 // Drawing used to run inside the chart's file write, so a curve whose range overflows counted as a file

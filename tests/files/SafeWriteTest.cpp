@@ -7,6 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fm {
 namespace {
@@ -29,6 +35,19 @@ TEST(WriteFileWhole, KeepsTheOldFileOnEveryFailure)
             EXPECT_EQ(o.after, NewBytes) << c.name;
         }
     }
+}
+
+// In place, nothing reserves room by growing a temporary file: the new length is reserved before the
+// first old byte is overwritten.
+TEST(WriteFileWhole, InPlaceOnAFullDiskKeepsTheOldFile)
+{
+    const test::TroubleCase c{"read-only folder on a full disk", test::Trouble::ReadOnlyFolderFullDisk,
+                              "на диске нет свободного места"};
+    const test::TroubleOutcome o =
+        test::RunTrouble(c.trouble, "r.txt", [](const std::string& target) { WriteFileWhole(target, NewBytes); });
+    if (o.skipped)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    test::ExpectTroubleHandled(c, o, "r.txt");
 }
 
 TEST(WriteFileWhole, FullDiskNeedsRoot)
@@ -84,6 +103,147 @@ TEST(WriteFileWhole, FollowsASymbolicLinkAndKeepsIt)
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(ReadBytes(folder / "real/data.dat"), "new");
     EXPECT_EQ(test::ListFolder(folder / "real"), std::vector<std::string>{"data.dat"});
+}
+
+// fs.protected_symlinks set for the life of the object and put back afterwards; available() is false where
+// the setting cannot be changed (not root, a read-only /proc/sys).
+class ProtectedSymlinks {
+public:
+    explicit ProtectedSymlinks(bool on)
+    {
+        m_old = ReadBytes(Setting);
+        if (m_old.empty())
+            return;
+        m_set = write(on ? "1" : "0") && ReadBytes(Setting) == (on ? "1\n" : "0\n");
+    }
+    ~ProtectedSymlinks()
+    {
+        if (!m_old.empty())
+            write(m_old);
+    }
+    ProtectedSymlinks(const ProtectedSymlinks&) = delete;
+    ProtectedSymlinks& operator=(const ProtectedSymlinks&) = delete;
+
+    bool available() const { return m_set; }
+
+private:
+    static constexpr const char* Setting = "/proc/sys/fs/protected_symlinks";
+    static bool write(const std::string& value)
+    {
+        const int fd = ::open(Setting, O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool done = ::write(fd, value.data(), value.size()) == ssize_t(value.size());
+        ::close(fd);
+        return done;
+    }
+    std::string m_old;
+    bool m_set = false;
+};
+
+enum class User { Root, Other };
+enum class Protection { On, Off, Either };
+
+// A write through a name in a shared folder goes where the kernel's own open would go, and nowhere the
+// same user could not open for writing; a planted link is refused exactly when the kernel refuses it.
+TEST(WriteFileWhole, FollowsLinksOnlyWhereTheKernelWould)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as a second user";
+    const uid_t other = test::NobodyId;
+    const struct {
+        const char* name;
+        const char* folder;   // where the name is: "sticky" (1777), "open" (0777, not sticky)
+        std::optional<User> linkOwner;  // who planted a link there; none: the name is the file itself
+        bool dangling;        // the link names a file that does not exist yet
+        User fileOwner;       // of the file the name leads to, in a folder only that user may write
+        mode_t fileMode;
+        User writer;
+        Protection protection;
+        bool written;
+    } cases[] = {
+        {"another user's link, protection on", "sticky", User::Other, false, User::Root, 0644, User::Root,
+         Protection::On, false},
+        {"another user's link, protection off", "sticky", User::Other, false, User::Root, 0644, User::Root,
+         Protection::Off, true},
+        {"another user's dangling link, protection on", "sticky", User::Other, true, User::Root, 0644, User::Root,
+         Protection::On, false},
+        {"another user's dangling link, protection off", "sticky", User::Other, true, User::Root, 0644,
+         User::Root, Protection::Off, true},
+        {"own link", "sticky", User::Root, false, User::Root, 0644, User::Root, Protection::On, true},
+        {"own link of the second user", "sticky", User::Other, false, User::Other, 0644, User::Other,
+         Protection::On, true},
+        {"link of the folder's owner", "sticky", User::Root, false, User::Root, 0666, User::Other, Protection::On,
+         true},
+        {"a file the writer may not write, in a folder it may", "open", std::nullopt, false, User::Root, 0644,
+         User::Other, Protection::Either, false},
+        // The sticky folder keeps the file from being replaced by a rename: it is written in place.
+        {"another user's writable file in a sticky folder", "sticky", std::nullopt, false, User::Root, 0666,
+         User::Other, Protection::Either, true},
+    };
+    int ran = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ProtectedSymlinks> setting;
+        if (c.protection != Protection::Either) {
+            setting.emplace(c.protection == Protection::On);
+            if (!setting->available())
+                continue;
+        }
+        ++ran;
+        auto idOf = [&](User u) { return u == User::Root ? uid_t(0) : other; };
+        ScratchFolder scratch;
+        ::chmod(scratch.path().c_str(), 0755);
+        const std::string shared = scratch / c.folder;
+        ::mkdir(shared.c_str(), 0777);
+        ::chmod(shared.c_str(), std::string(c.folder) == "sticky" ? 01777 : 0777);
+        const std::string home = scratch / "home";
+        ::mkdir(home.c_str(), 0755);
+        test::Chown(home, idOf(c.fileOwner));
+        // Named directly, the file is in the shared folder; through a link, in a folder of its owner.
+        const std::string fileFolder = c.linkOwner ? home : shared;
+        const std::string file = fileFolder + (c.dangling ? "/new.txt" : "/v.txt");
+        if (!c.dangling) {
+            WriteBytes(file, "old");
+            test::Chown(file, idOf(c.fileOwner));
+            ::chmod(file.c_str(), c.fileMode);
+        }
+        const std::string name = c.linkOwner ? shared + "/report.txt" : file;
+        if (c.linkOwner) {
+            const test::ChildResult planted = test::RunInChild(
+                [&] {
+                    if (::symlink(file.c_str(), name.c_str()) != 0)
+                        throw std::runtime_error("symlink failed");
+                },
+                {std::nullopt, idOf(*c.linkOwner)});
+            ASSERT_TRUE(planted.finished) << planted.message;
+        }
+        const test::ChildResult r = test::RunInChild([&] { WriteFileWhole(name, NewBytes); },
+                                                     {std::nullopt, c.writer == User::Other
+                                                                        ? std::optional<uid_t>(other)
+                                                                        : std::nullopt});
+        if (c.written) {
+            EXPECT_TRUE(r.finished) << r.message;
+            EXPECT_EQ(ReadBytes(file), NewBytes);
+        } else {
+            EXPECT_TRUE(r.threw) << "written: " << r.message;
+            EXPECT_EQ(r.message, "Не удалось записать файл \"" + name + "\": нет прав на запись.");
+            EXPECT_EQ(ReadBytes(file), c.dangling ? "" : "old");
+            EXPECT_EQ(::access(file.c_str(), F_OK) == 0, !c.dangling) << "the link's target was created";
+        }
+        struct stat st {};
+        if (c.linkOwner) {
+            EXPECT_TRUE(::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << "the link itself was replaced";
+            EXPECT_EQ(test::ListFolder(shared), std::vector<std::string>{"report.txt"});
+        }
+        if (!c.dangling && ::stat(file.c_str(), &st) == 0)
+            EXPECT_EQ(st.st_uid, idOf(c.fileOwner)) << "the file changed hands";
+        EXPECT_EQ(test::ListFolder(fileFolder), std::vector<std::string>(c.written || !c.dangling ? 1 : 0,
+                                                                         c.dangling ? "new.txt" : "v.txt"))
+            << "a temporary file was left";
+    }
+    if (ran == 0)
+        GTEST_SKIP() << "fs.protected_symlinks cannot be changed here";
 }
 
 // Renaming a new file over /dev/null (which root may do) would replace the device node; such files are

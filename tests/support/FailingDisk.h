@@ -178,6 +178,10 @@ enum class Trouble {
     ReadOnlyFolderAndFile,    // neither a new file nor the old one may be written
     ReadOnlyFolder,           // the folder refuses new files, the old file is writable: written in place
     ReadOnlyFolderSizeLimit,  // the same under a file-size limit: the in-place write must fail before it starts
+    ReadOnlyFolderLargeOldFile,  // the same with an old file larger than the limit: nothing to reserve, still refused
+    ReadOnlyFolderFullDisk,   // in place on a full tmpfs (root only), the new contents needing more blocks than
+                              // the old: refused before the first byte. Not among TroubleCases(): a small
+                              // output fits the old file's blocks and is rightly written.
 };
 
 struct TroubleCase {
@@ -196,6 +200,8 @@ inline const std::vector<TroubleCase>& TroubleCases()
         {"read-only folder and file", Trouble::ReadOnlyFolderAndFile, "нет прав на запись"},
         {"read-only folder, writable file", Trouble::ReadOnlyFolder, ""},
         {"read-only folder under a file-size limit", Trouble::ReadOnlyFolderSizeLimit, "файл слишком большой"},
+        {"read-only folder, old file over the size limit", Trouble::ReadOnlyFolderLargeOldFile,
+         "файл слишком большой"},
     };
     return cases;
 }
@@ -226,7 +232,8 @@ inline TroubleOutcome RunTrouble(Trouble trouble, const std::string& fileName,
     ChildLimits limits;
     std::string folder = scratch / "out";
 
-    if (trouble == Trouble::FullDisk) {
+    const bool fullDisk = trouble == Trouble::FullDisk || trouble == Trouble::ReadOnlyFolderFullDisk;
+    if (fullDisk) {
         tmpfs.emplace(256 * 1024);
         if (!tmpfs->available()) {
             out.skipped = true;
@@ -247,16 +254,23 @@ inline TroubleOutcome RunTrouble(Trouble trouble, const std::string& fileName,
         ::mkdir(out.target.c_str(), 0755);
         out.before.clear();
         break;
+    case Trouble::ReadOnlyFolderLargeOldFile:
+        // The old file already has every byte the new contents need: a reservation finds nothing to add.
+        out.before = std::string(300000, 'o');
+        WriteBytes(out.target, out.before);
+        break;
     default:
         WriteBytes(out.target, out.before);
         break;
     }
-    if (trouble == Trouble::FullDisk)
+    if (fullDisk)
         tmpfs->fill();
-    if (trouble == Trouble::FileSizeLimit || trouble == Trouble::ReadOnlyFolderSizeLimit)
+    if (trouble == Trouble::FileSizeLimit || trouble == Trouble::ReadOnlyFolderSizeLimit ||
+        trouble == Trouble::ReadOnlyFolderLargeOldFile)
         limits.fileSizeLimit = limit;
     if (trouble == Trouble::ReadOnlyFolderAndFile || trouble == Trouble::ReadOnlyFolder ||
-        trouble == Trouble::ReadOnlyFolderSizeLimit) {
+        trouble == Trouble::ReadOnlyFolderSizeLimit || trouble == Trouble::ReadOnlyFolderLargeOldFile ||
+        trouble == Trouble::ReadOnlyFolderFullDisk) {
         if (asRoot) {
             limits.user = NobodyId;
             Chown(scratch.path(), NobodyId);
@@ -290,7 +304,9 @@ inline void ExpectTroubleHandled(const TroubleCase& c, const TroubleOutcome& o, 
     EXPECT_NE(o.result.message.find(fileName), std::string::npos) << o.result.message;
     EXPECT_NE(o.result.message.find(c.reason), std::string::npos) << o.result.message;
     EXPECT_EQ(o.result.message.find("Unknown error"), std::string::npos) << o.result.message;
-    EXPECT_EQ(o.after, o.before) << "the old file was changed";
+    // Compared as a whole without printing them: the old file may be hundreds of kilobytes.
+    EXPECT_TRUE(o.after == o.before) << "the old file was changed: " << o.before.size() << " bytes before, "
+                                     << o.after.size() << " after";
 }
 
 }  // namespace fm::test

@@ -222,19 +222,27 @@ TEST_F(MeasureFiles, CountOutsideTheRecordIsRefusedNamingTheFileAndChangesNothin
     FillTestExample(r->data);
     auto before = newRecord();
     before->data = r->data;
-    for (int32_t count : {20000, 10001, -1}) {
+    // A name with placeholders of its own must come out as it stands, not take the count's place.
+    const struct {
+        const char* name;
+        int32_t count;
+    } cases[] = {{"bad.dat", 20000}, {"bad.dat", 10001}, {"bad.dat", -1}, {"%1.dat", 20000}, {"%3 %2.dat", -1}};
+    for (const auto& c : cases) {
         auto bad = newRecord();
-        bad->data.Count = count;
+        bad->data.Count = c.count;
         bad->data.Time[0] = 123;
-        fm::SaveMeasureFile(path("bad.dat"), bad->data);
+        const QString file = path(QString::fromUtf8(c.name));
+        fm::SaveMeasureFile(file, bad->data);
         try {
-            fm::LoadMeasureFile(path("bad.dat"), r->data);
-            ADD_FAILURE() << "accepted Count " << count;
+            fm::LoadMeasureFile(file, r->data);
+            ADD_FAILURE() << "accepted Count " << c.count;
         } catch (const FileError& e) {
-            EXPECT_NE(std::string(e.what()).find("bad.dat"), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find(std::to_string(count)), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()), "Файл \"" + std::string(c.name) +
+                                                 "\" не является файлом измерения: число отсчетов " +
+                                                 std::to_string(c.count) +
+                                                 " вне пределов от 0 до 10000. Данные не изменены.");
         }
-        EXPECT_TRUE(sameBytes(r->data, before->data)) << count;
+        EXPECT_TRUE(sameBytes(r->data, before->data)) << c.name << " " << c.count;
     }
     // 10000 itself is a full record, not an error.
     auto full = newRecord();

@@ -186,6 +186,73 @@ TEST_F(Loader, TerminationSignalEndsTheProgramCleanly)
     }
 }
 
+// A termination signal while "Сохранить" writes the measurement file (here on a disk so slow that its sync
+// waits): the program does not wait for the write, its temporary file goes, the old file stays.
+TEST(TerminatedWhileWriting, SaveLeavesTheOldFileAndNoTemporary)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("out");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + "/run.dat";
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old series");
+    }
+    const QString mark = dir.filePath("syncing");
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QFile::remove(mark);
+        QProcess child;
+        QProcessEnvironment env = cleanEnvironment(dir.filePath("data"));
+        env.insert("LD_PRELOAD", FALLMASS_SLOW_SYNC);
+        // Under AddressSanitizer a preloaded library would otherwise stop the program at once.
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+        env.insert("FM_SLOW_SYNC_MARK", mark);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(FALLMASS_WRITING_CHILD, {"save", target});
+        ASSERT_TRUE(child.waitForStarted());
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFile::exists(mark) && child.state() == QProcess::Running && clock.elapsed() < 20000)
+            QThread::msleep(10);
+        ASSERT_TRUE(QFile::exists(mark)) << child.readAll().toStdString();
+        ::kill(pid_t(child.processId()), signal);
+        ASSERT_TRUE(child.waitForFinished(10000)) << "the program waited for the write";
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        EXPECT_FALSE(child.readAll().contains("saved"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"run.dat"});
+        QFile kept(target);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "old series");
+    }
+}
+
+// "В Excel" lets events through after every row, so the signal's quit request is seen in the middle of the
+// export: it stops there, removes its half-made workbook and starts no spreadsheet application, and the
+// program ends cleanly instead of opening the workbook on the way out.
+TEST(TerminatedWhileWriting, WorkbookExportStopsAndLeavesNothing)
+{
+    QTemporaryDir dir;
+    const QString temp = dir.filePath("tmp");
+    ASSERT_TRUE(QDir().mkpath(temp));
+    QProcess child;
+    QProcessEnvironment env = cleanEnvironment(dir.filePath("data"));
+    env.insert("TMPDIR", temp);
+    env.insert("XDG_RUNTIME_DIR", dir.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(FALLMASS_WRITING_CHILD, {"workbook"});
+    ASSERT_TRUE(child.waitForFinished(20000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_FALSE(output.contains("opened")) << output.toStdString();
+    EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+}
+
 // Only the simulated build carries the mark; the real makes and the recording build do not.
 TEST(DriverBuilds, OnlyTheSimulatedBalanceCarriesTheMark)
 {
