@@ -43,8 +43,8 @@ int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << "fallmass-analyze: " << e.what() << '\n' << UsageText();
         return ExitUsage;
     }
-    if (options.help) {
-        out << HelpText();
+    if (options.help || options.version) {
+        out << (options.help ? HelpText() : VersionText());
         return out.flush() ? ExitReport : StandardOutputFailed(err, StreamWriteError(out));
     }
 

@@ -237,7 +237,7 @@ FileAnalysis AnalyzeInput(const std::string& file, const AnalyzeOptions& options
         a.error = e.what();
         a.outcome = Outcome::FileError;
     } catch (const std::exception& e) {
-        a.error = e.what();
+        a.error = UserText(e);
         a.outcome = Outcome::CalculationError;
     }
     return a;

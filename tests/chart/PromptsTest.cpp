@@ -11,13 +11,36 @@ TEST(Prompts, GuardedReportsAnErrorWithTheApplicationTitleAndErrorIcon)
 {
     fm::test::ScriptedPrompts prompts;
     bool after = false;
-    fm::Guarded([] { throw fm::DivisionByZeroError(); });
+    fm::Guarded([] { throw std::runtime_error("Нет данных!"); });
     fm::Guarded([&] { after = true; });
     EXPECT_TRUE(after);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Fallmass"));
-    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Floating point division by zero"));
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Нет данных!"));
     EXPECT_EQ(prompts.messages[0].icon, fm::MessageIcon::Error);
+}
+
+// The faults keep their English what() for logs; the operator's box shows Russian.
+TEST(Prompts, ArithmeticFaultsAreShownInRussian)
+{
+    struct Case {
+        const char* what;
+        void (*fault)();
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"division", [] { (void)(fm::Real(1.0) / fm::Real(0.0)); }, "Деление на ноль"},
+        {"logarithm of zero", [] { (void)fm::Ln(fm::Real(0.0)); }, "Недопустимая арифметическая операция"},
+        {"0 / 0", [] { (void)(fm::Real(0.0) / fm::Real(0.0)); }, "Недопустимая арифметическая операция"},
+        {"overflow", [] { (void)fm::Exp(fm::Real(1000.0)); }, "Переполнение: число слишком велико"},
+    };
+    for (const Case& c : cases) {
+        fm::test::ScriptedPrompts prompts;
+        fm::Guarded(c.fault);
+        ASSERT_EQ(prompts.messages.size(), 1u) << c.what;
+        EXPECT_EQ(prompts.messages[0].text, QString::fromUtf8(c.shown)) << c.what;
+        EXPECT_EQ(prompts.messages[0].icon, fm::MessageIcon::Error) << c.what;
+    }
 }
 
 TEST(Prompts, ShowMessageIsAPlainBoxWithTheApplicationTitle)
