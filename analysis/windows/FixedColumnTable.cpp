@@ -46,6 +46,15 @@ FixedColumnTable::FixedColumnTable(QWidget* parent) : QTableWidget(parent), m_fi
     m_fixed->show();
 }
 
+// The model and the headers are deleted with the table's base and signal while they go: by then this part
+// of the table is gone, so nothing of it may still be connected.
+FixedColumnTable::~FixedColumnTable()
+{
+    model()->disconnect(this);
+    horizontalHeader()->disconnect(this);
+    verticalHeader()->disconnect(this);
+}
+
 void FixedColumnTable::showFirstColumnOnly()
 {
     for (int column = 0; column < model()->columnCount(); ++column)
@@ -56,6 +65,8 @@ void FixedColumnTable::showFirstColumnOnly()
 
 void FixedColumnTable::placeFixedColumn()
 {
+    // Headers of one height give viewports of one height, so that both views end their last page alike.
+    m_fixed->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     m_fixed->setGeometry(verticalHeader()->isVisible() ? verticalHeader()->width() + frameWidth() : frameWidth(),
                          frameWidth(), columnWidth(0), viewport()->height() + horizontalHeader()->height());
 }

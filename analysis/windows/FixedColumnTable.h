@@ -9,6 +9,7 @@ class QTableView;
 class FixedColumnTable final : public QTableWidget {
 public:
     explicit FixedColumnTable(QWidget* parent = nullptr);
+    ~FixedColumnTable() override;
 
     // The view that shows column 0 over the scrolling table (same model, same selection, same rows).
     QTableView* fixedColumn() const { return m_fixed; }

@@ -374,10 +374,11 @@ TEST_F(CalcCommand, CloseButtonsOfTheResultsWindowsCloseWithAltC)
         SCOPED_TRACE(window->metaObject()->className());
         EXPECT_EQ(close->text(), QStringLiteral("&Close"));
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         QTest::keyClick(window, Qt::Key_C, Qt::AltModifier);
-        EXPECT_FALSE(window->isVisible()) << "Alt+C closed the window";
+        // The button clicks itself with a short animation, as on a mouse click.
+        EXPECT_TRUE(QTest::qWaitFor([window] { return !window->isVisible(); }, 2000)) << "Alt+C closes the window";
     }
 }
 

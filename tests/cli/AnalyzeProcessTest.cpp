@@ -9,6 +9,7 @@
 #include "analysis/windows/Unit3.h"
 #include "analysis/windows/unit7.h"
 #include "chart/windows/SimplCht.h"
+#include "numeric/Checked.h"
 #include "numeric/SmoothFuncs.h"
 #include "record/IntervalCut.h"
 #include "record/MeasureFiles.h"
@@ -150,7 +151,7 @@ WindowsRun runWindows(const TMeasureData& record, const Answer& answer)
     try {
         form.CalcClick();
     } catch (const std::exception& e) {
-        run.error = e.what();
+        run.error = UserText(e);  // as the error box shows it
     }
     for (int row = 0; row < results.RowCount(); ++row) {
         std::vector<std::string> cells;

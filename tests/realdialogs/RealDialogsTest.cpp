@@ -521,10 +521,10 @@ TEST_F(RussianSession, StandardButtonsAndTheFileDialogSpeakRussian)
     EXPECT_EQ(form().windows().ViewCalcDlg->OKBtn->text(), QStringLiteral("&Закрыть"));
     EXPECT_EQ(form().windows().GraphDlg->OKBtn->text(), QStringLiteral("&Закрыть"));
     results.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&results));
     results.activateWindow();
-    QTest::keyClick(&results, Qt::Key(QChar(u'З').unicode()), Qt::AltModifier);
-    EXPECT_FALSE(results.isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&results));
+    QTest::sendKeyEvent(QTest::Click, &results, Qt::Key(QChar(u'З').unicode()), QStringLiteral("з"), Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&results] { return !results.isVisible(); }, 2000)) << "Alt+З closes the window";
     EXPECT_EQ(results.Button1->text(), QStringLiteral("Статистика"));
     EXPECT_EQ(form().SimpleChart1->SaveGraphicItem->text(), QStringLiteral("Save As..."));
 }
