@@ -38,8 +38,8 @@ double parseFraction(std::string_view text, char sep, const std::string& option)
 {
     const std::optional<double> value = ParseNumber(text, sep);
     if (!value)
-        throw UsageError(option + ": '" + std::string(text) + "' is not a number written with '" +
-                         std::string(1, sep) + "' as decimal separator");
+        throw UsageError(option + ": '" + std::string(text) + "' не число с десятичным разделителем '" +
+                         std::string(1, sep) + "'");
     return *value;
 }
 
@@ -47,12 +47,12 @@ IntervalFractions parseInterval(const std::string& text, char sep)
 {
     const size_t colon = text.find(':');
     if (colon == std::string::npos)
-        throw UsageError("--interval: expected LO:HI, got '" + text + "'");
+        throw UsageError("--interval: ожидается НАЧ:КОН, задано '" + text + "'");
     const std::string_view view(text);
     IntervalFractions f{parseFraction(view.substr(0, colon), sep, "--interval"),
                         parseFraction(view.substr(colon + 1), sep, "--interval")};
     if (!(0.0 <= f.lower && f.lower <= f.upper && f.upper <= 1.0))
-        throw UsageError("--interval: the fractions must satisfy 0 <= LO <= HI <= 1, got '" + text + "'");
+        throw UsageError("--interval: доли должны удовлетворять 0 <= НАЧ <= КОН <= 1, задано '" + text + "'");
     return f;
 }
 
@@ -62,11 +62,11 @@ ChartSize parseSize(const std::string& text)
     const std::optional<int> w = x == std::string::npos ? std::nullopt : parseWhole(std::string_view(text).substr(0, x));
     const std::optional<int> h = x == std::string::npos ? std::nullopt : parseWhole(std::string_view(text).substr(x + 1));
     if (!w || !h)
-        throw UsageError("--size: expected WxH in pixels, got '" + text + "'");
+        throw UsageError("--size: ожидается ШxВ в пикселях, задано '" + text + "'");
     if (*w < MinChartWidth || *h < MinChartHeight || *w > MaxChartSide || *h > MaxChartSide)
-        throw UsageError("--size: the chart must be " + std::to_string(MinChartWidth) + ".." +
-                         std::to_string(MaxChartSide) + " wide and " + std::to_string(MinChartHeight) + ".." +
-                         std::to_string(MaxChartSide) + " high, got '" + text + "'");
+        throw UsageError("--size: ширина графика " + std::to_string(MinChartWidth) + ".." +
+                         std::to_string(MaxChartSide) + ", высота " + std::to_string(MinChartHeight) + ".." +
+                         std::to_string(MaxChartSide) + " пикселей, задано '" + text + "'");
     return {*w, *h};
 }
 
@@ -136,19 +136,22 @@ AnalyzeOptions ParseAnalyzeOptions(const std::vector<std::string>& args, char re
             inlineValue = arg.substr(eq + 1);
         }
         auto value = [&]() -> std::string {
-            if (inlineValue)
-                return *inlineValue;
-            if (i + 1 >= args.size())
-                throw UsageError(name + " needs a value");
-            return args[++i];
+            if (!inlineValue && i + 1 >= args.size())
+                throw UsageError("у параметра " + name + " нет значения");
+            std::string given = inlineValue ? *inlineValue : args[++i];
+            // "--report=" or "--report ''" is a slip (an unset shell variable, say), never "no report".
+            if (given.empty())
+                throw UsageError("у параметра " + name + " пустое значение");
+            return given;
         };
         auto flag = [&](bool& target) {
             if (inlineValue)
-                throw UsageError(name + " takes no value");
+                throw UsageError("параметр " + name + " не принимает значения");
             target = true;
         };
 
         if (name == "--help" || name == "-h") flag(o.help);
+        else if (name == "--version") flag(o.version);
         else if (name == "--test-example") flag(o.testExample);
         else if (name == "--json") flag(o.json);
         else if (name == "--points") o.points = value();
@@ -161,7 +164,7 @@ AnalyzeOptions ParseAnalyzeOptions(const std::vector<std::string>& args, char re
         else if (name == "--separator") {
             const std::string sep = value();
             if (sep != "." && sep != ",")
-                throw UsageError("--separator: '.' or ',' expected, got '" + sep + "'");
+                throw UsageError("--separator: ожидается '.' или ',', задано '" + sep + "'");
             o.separator = sep[0];
         }
         else if (name == "--report") o.outputs.report = value();
@@ -174,9 +177,9 @@ AnalyzeOptions ParseAnalyzeOptions(const std::vector<std::string>& args, char re
         else if (name == "--mode") modeText = value();
         else if (name == "--size") sizeText = value();
         else if (name == "--summary") o.summary = value();
-        else throw UsageError("unknown option " + name);
+        else throw UsageError("неизвестный параметр " + name);
     }
-    if (o.help)
+    if (o.help || o.version)
         return o;
 
     if (intervalText)
@@ -189,11 +192,11 @@ AnalyzeOptions ParseAnalyzeOptions(const std::vector<std::string>& args, char re
         }
     }
     if (o.points && !parseWhole(*o.points))
-        throw UsageError("--points: a whole number is expected, got '" + *o.points + "'");
+        throw UsageError("--points: ожидается целое число, задано '" + *o.points + "'");
     if (modeText) {
         const std::optional<TSCDrawing> mode = DrawingModeFromName(*modeText);
         if (!mode)
-            throw UsageError("--mode: unknown drawing mode '" + *modeText + "'");
+            throw UsageError("--mode: неизвестный режим рисования '" + *modeText + "'");
         o.chartMode = *mode;
         chartOptionWithoutChart = o.outputs.chart.empty();
     }
@@ -202,69 +205,76 @@ AnalyzeOptions ParseAnalyzeOptions(const std::vector<std::string>& args, char re
         chartOptionWithoutChart = chartOptionWithoutChart || o.outputs.chart.empty();
     }
     if (chartOptionWithoutChart)
-        throw UsageError("--mode and --size belong to --chart");
+        throw UsageError("--mode и --size относятся к --chart, а он не задан");
 
     if (o.testExample && !o.files.empty())
-        throw UsageError("--test-example stands in place of files: give one or the other");
+        throw UsageError("--test-example заменяет файлы измерений: задайте что-то одно");
     if (o.inputCount() == 0)
-        throw UsageError("no measurement file given");
+        throw UsageError("не задан файл измерений");
     if (o.inputCount() > 1 && perInputOutputWithoutPlaceholder(o.outputs))
-        throw UsageError("with several files every output file name needs %f (the input's base name)");
+        throw UsageError("при нескольких входных файлах имя каждого выходного файла должно содержать %f "
+                         "(имя входного файла)");
     return o;
+}
+
+std::string VersionText()
+{
+    return "fallmass-analyze (Fallmass) " FALLMASS_VERSION "\n";
 }
 
 std::string UsageText()
 {
-    return "Usage: fallmass-analyze [options] FILE.dat...\n"
-           "       fallmass-analyze [options] --test-example\n"
-           "Try 'fallmass-analyze --help' for more information.\n";
+    return "Использование: fallmass-analyze [параметры] ФАЙЛ.dat...\n"
+           "               fallmass-analyze [параметры] --test-example\n"
+           "Подробнее: fallmass-analyze --help\n";
 }
 
 std::string HelpText()
 {
-    return "Usage: fallmass-analyze [options] FILE.dat...\n"
-           "       fallmass-analyze [options] --test-example\n"
+    return "Использование: fallmass-analyze [параметры] ФАЙЛ.dat...\n"
+           "               fallmass-analyze [параметры] --test-example\n"
            "\n"
-           "Reads Fallmass measurement files, optionally cuts and smooths each series, runs the\n"
-           "sedimentation calculation and the distribution law fitting, and writes the results table,\n"
-           "the report, the distribution picture and the exports that Fallmass shows.\n"
+           "fallmass-analyze (Fallmass " FALLMASS_VERSION ") читает файлы измерений Fallmass, по желанию обрезает\n"
+           "и сглаживает каждую серию, выполняет расчет седиментации и подбор законов распределения\n"
+           "и записывает таблицу результатов, отчет, рисунок распределения и выгрузки, как Fallmass.\n"
            "\n"
-           "Calculation parameters (override the file's; numbers use the decimal separator):\n"
-           "  --points N              number of points, brought into 2..100\n"
-           "  --viscosity V           liquid viscosity, Pa s\n"
-           "  --liquid-density D      liquid density, kg/m^3\n"
-           "  --substance-density D   substance density, kg/m^3\n"
-           "  --height H              settling height, m\n"
+           "Параметры расчета (заменяют взятые из файла; числа пишутся с десятичным разделителем):\n"
+           "  --points N              число точек, приводится к 2..100\n"
+           "  --viscosity V           вязкость жидкости, Па·с\n"
+           "  --liquid-density D      плотность жидкости, кг/м³\n"
+           "  --substance-density D   плотность вещества, кг/м³\n"
+           "  --height H              высота осаждения, м\n"
            "\n"
-           "Preparing the series:\n"
-           "  --interval LO:HI        cut to the fractions LO..HI (0..1) of the time range, times shifted\n"
-           "  --smooth R              then smooth the masses with the whole weight R\n"
+           "Подготовка серии:\n"
+           "  --interval НАЧ:КОН      обрезать до долей НАЧ..КОН (0..1) диапазона времени, время сдвигается\n"
+           "  --smooth R              затем сгладить массы с целым весом R\n"
            "\n"
-           "Output:\n"
-           "  --separator C           decimal separator, '.' or ',' (default: the regional one)\n"
-           "  --json                  one JSON object per file instead of the text\n"
-           "  --report F              the report (Windows-1251, CR LF)\n"
-           "  --picture F.bmp         the distribution picture (600 x 350 BMP)\n"
-           "  --table F.csv           the results table\n"
-           "  --xlsx F                the series as workbook\n"
-           "  --txt F                 the series as text export\n"
-           "  --dat F                 the series and parameters as measurement file\n"
-           "  --chart F.bmp|F.png     the series drawn as the main window's chart does\n"
-           "  --mode MODE             its drawing mode (ByLine, ByMultiLine, BySplineStrain,\n"
+           "Вывод:\n"
+           "  --separator C           десятичный разделитель, '.' или ',' (по умолчанию региональный)\n"
+           "  --json                  по одному объекту JSON на файл вместо текста\n"
+           "  --report F              отчет (Windows-1251, CR LF)\n"
+           "  --picture F.bmp         рисунок распределения (BMP 600 x 350)\n"
+           "  --table F.csv           таблица результатов\n"
+           "  --xlsx F                серия как рабочая книга\n"
+           "  --txt F                 серия как текстовая выгрузка\n"
+           "  --dat F                 серия и параметры как файл измерений\n"
+           "  --chart F.bmp|F.png     серия, нарисованная как на графике главного окна\n"
+           "  --mode РЕЖИМ            режим рисования графика (ByLine, ByMultiLine, BySplineStrain,\n"
            "                          BySplineSmooth, ByHistogram, BySpline2P, BySpline3P, ByLagrang;\n"
-           "                          default ByMultiLine)\n"
-           "  --size WxH              its size in pixels (default 450x220)\n"
-           "  --summary F.csv         with several files: the summary table as CSV\n"
-           "  --test-example          analyse the built-in 600-sample test example instead of files\n"
-           "  -h, --help              this text\n"
+           "                          по умолчанию ByMultiLine)\n"
+           "  --size ШxВ              размер графика в пикселях (по умолчанию 450x220)\n"
+           "  --summary F.csv         при нескольких файлах: сводная таблица в CSV\n"
+           "  --test-example          анализировать встроенный тестовый пример (600 измерений) вместо файлов\n"
+           "  -h, --help              эта справка\n"
+           "  --version               версия программы\n"
            "\n"
-           "With several files every output file name must contain %f, the input's base name.\n"
-           "Outputs are written whole or not at all: a failed write keeps the old file. An output\n"
-           "that is an input or another output, %f outputs of inputs with the same base name, and\n"
-           "outputs other than --dat named *.dat are refused before anything is written.\n"
+           "При нескольких файлах имя каждого выходного файла должно содержать %f, имя входного файла.\n"
+           "Выходные файлы записываются целиком или не записываются: при неудаче старый файл остается.\n"
+           "Вывод, совпадающий с входным файлом или с другим выводом, выводы с %f у входных файлов\n"
+           "с одинаковым именем и выводы, кроме --dat, с именем *.dat отклоняются до всякой записи.\n"
            "\n"
-           "Exit status: 0 report produced, 1 calculation ended with an error, 2 usage error,\n"
-           "3 a file (or standard output) cannot be read or written.\n";
+           "Код завершения: 0 отчет получен, 1 расчет закончился ошибкой, 2 ошибка в командной строке,\n"
+           "3 файл (или стандартный вывод) не удалось прочитать или записать.\n";
 }
 
 }  // namespace fm::cli

@@ -12,7 +12,8 @@
 
 namespace fm::cli {
 
-// A wrong command line: the text says what is wrong (the program adds the short usage text).
+// A wrong command line: the text says what is wrong (the program adds the short usage text). An empty
+// option value ("--report=") is one too.
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -44,6 +45,7 @@ struct OutputFiles {
 
 struct AnalyzeOptions {
     bool help = false;
+    bool version = false;
     bool testExample = false;
     std::vector<std::string> files;
 
@@ -78,8 +80,10 @@ std::string ExpandOutputName(const std::string& pattern, const std::string& base
 std::optional<TSCDrawing> DrawingModeFromName(const std::string& name);
 const char* DrawingModeName(TSCDrawing mode);
 
-// The short usage text shown after a wrong option, and the full --help text.
+// The short usage text shown after a wrong option, the full --help text and the --version line, in Russian
+// like the program's other messages.
 std::string UsageText();
 std::string HelpText();
+std::string VersionText();
 
 }  // namespace fm::cli

@@ -33,7 +33,8 @@ int StandardOutputFailed(std::ostream& err, int error)
     return ExitFileError;
 }
 
-int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const std::function<void()>& beforeDrawing)
 {
     AnalyzeOptions options;
     try {
@@ -43,8 +44,8 @@ int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << "fallmass-analyze: " << e.what() << '\n' << UsageText();
         return ExitUsage;
     }
-    if (options.help) {
-        out << HelpText();
+    if (options.help || options.version) {
+        out << (options.help ? HelpText() : VersionText());
         return out.flush() ? ExitReport : StandardOutputFailed(err, StreamWriteError(out));
     }
 
@@ -55,7 +56,7 @@ int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
     int outputError = 0;  // the first failure of standard output
     for (size_t i = 0; i < inputs; ++i) {
         const std::string file = options.testExample ? std::string() : options.files[i];
-        const FileAnalysis a = AnalyzeInput(file, options);
+        const FileAnalysis a = AnalyzeInput(file, options, beforeDrawing);
         if (options.json) {
             out << ToJson(a).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
         } else {

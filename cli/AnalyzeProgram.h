@@ -1,7 +1,8 @@
 // fallmass-analyze as a function: the command line in, the outputs written, the exit status back.
-// main() only prepares the Qt application the pictures need and calls it; tests call it directly too.
+// main() only calls it, starting the Qt application when the first picture is drawn; tests call it too.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,8 +14,11 @@ constexpr int ExitCalculationError = 1;  // a calculation ended with an error or
 constexpr int ExitUsage = 2;           // wrong command line; nothing was read or written
 constexpr int ExitFileError = 3;       // a file could not be read (or was refused) or written
 
-// `args` are argv[1..]. Needs a QGuiApplication: the pictures draw text.
-int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `args` are argv[1..]. Drawing a picture needs a QGuiApplication (the pictures draw text): `beforeDrawing`
+// makes sure there is one and runs before every picture; without it the caller must have made one. The help,
+// the version, a wrong command line and runs that stop before any picture never call it.
+int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const std::function<void()>& beforeDrawing = {});
 
 // Standard output that cannot be written (a full disk, /dev/full, a reader that went away) loses results like
 // any other output: says so on err and returns the file-error status.

@@ -18,6 +18,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <functional>
 
 namespace fm::cli {
 
@@ -128,7 +129,8 @@ void stopWithMessage(FileAnalysis& a, const char* message)
 }
 
 // CalcLittle2: law fitting, report and picture.
-void fitAndReport(FileAnalysis& a, const SedimentationPoints& p, const AnalyzeOptions& o)
+void fitAndReport(FileAnalysis& a, const SedimentationPoints& p, const AnalyzeOptions& o,
+                  const std::function<void()>& beforeDrawing)
 {
     std::array<double, MaxCalcPoints> radii = p.Radius;
     std::array<double, MaxCalcPoints> increments = p.Increment;
@@ -145,6 +147,8 @@ void fitAndReport(FileAnalysis& a, const SedimentationPoints& p, const AnalyzeOp
     a.reportProduced = true;
     writeOutput(o.outputs.report, a.baseName, [&](const QString& f) { SaveReportLines(a.report, f); });
 
+    if (beforeDrawing)
+        beforeDrawing();
     a.picture = NewPicture(DistributionPictureWidth, DistributionPictureHeight);
     TCanvas canvas(a.picture);
     const std::vector<std::string> messages = DrawFittedDistribution(canvas, *a.fit, o.separator);
@@ -152,7 +156,8 @@ void fitAndReport(FileAnalysis& a, const SedimentationPoints& p, const AnalyzeOp
     writeOutput(o.outputs.picture, a.baseName, [&](const QString& f) { SavePictureAsBmp(a.picture, f); });
 }
 
-void analyzeRecord(FileAnalysis& a, TMeasureData& d, const AnalyzeOptions& o)
+void analyzeRecord(FileAnalysis& a, TMeasureData& d, const AnalyzeOptions& o,
+                   const std::function<void()>& beforeDrawing)
 {
     if (o.interval)
         CutInterval(d, o.interval->lower, o.interval->upper);
@@ -164,6 +169,8 @@ void analyzeRecord(FileAnalysis& a, TMeasureData& d, const AnalyzeOptions& o)
         // kept as the window shows it (axes and message) and the analysis goes on, but the status says the
         // chart failed.
         const std::size_t messagesBefore = a.messages.size();
+        if (beforeDrawing)
+            beforeDrawing();
         const QImage chart =
             DrawSeriesChart(d, o.chartMode, o.chartSize.width, o.chartSize.height, o.separator, a.messages);
         if (a.messages.size() != messagesBefore)
@@ -196,7 +203,7 @@ void analyzeRecord(FileAnalysis& a, TMeasureData& d, const AnalyzeOptions& o)
         WriteCsv(f, rows, o.separator);
     });
 
-    fitAndReport(a, p, o);
+    fitAndReport(a, p, o, beforeDrawing);
 }
 
 }  // namespace
@@ -212,7 +219,8 @@ const std::array<const char*, LawCount>& LawNames()
     return names;
 }
 
-FileAnalysis AnalyzeInput(const std::string& file, const AnalyzeOptions& options)
+FileAnalysis AnalyzeInput(const std::string& file, const AnalyzeOptions& options,
+                          const std::function<void()>& beforeDrawing)
 {
     FileAnalysis a;
     a.file = options.testExample ? std::string(TestExampleName) : file;
@@ -237,12 +245,12 @@ FileAnalysis AnalyzeInput(const std::string& file, const AnalyzeOptions& options
     }
 
     try {
-        analyzeRecord(a, d, options);
+        analyzeRecord(a, d, options, beforeDrawing);
     } catch (const OutputError& e) {
         a.error = e.what();
         a.outcome = Outcome::FileError;
     } catch (const std::exception& e) {
-        a.error = e.what();
+        a.error = UserText(e);
         a.outcome = Outcome::CalculationError;
     }
     return a;

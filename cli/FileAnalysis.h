@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,7 +62,10 @@ const std::array<const char*, TableColumns>& TableHeader();
 const std::array<const char*, LawCount>& LawNames();
 
 // Analyses one input (`file` is ignored for the test example) and writes the output files of `options`.
-// Never throws for faults of the data or the files: they end up in `error` and `outcome`.
-FileAnalysis AnalyzeInput(const std::string& file, const AnalyzeOptions& options);
+// Never throws for faults of the data or the files: they end up in `error` and `outcome`. `beforeDrawing`,
+// when given, runs before each picture is drawn (the chart, the distribution picture): drawing text needs
+// the Qt application, which a run that draws nothing never starts.
+FileAnalysis AnalyzeInput(const std::string& file, const AnalyzeOptions& options,
+                          const std::function<void()>& beforeDrawing = {});
 
 }  // namespace fm::cli

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <iostream>
+#include <memory>
 
 #include <unistd.h>
 
@@ -33,18 +34,27 @@ int main(int argc, char** argv)
     fm::EndOnTerminationSignals();
     // Taken before Qt sees them: the application would consume options such as -style.
     const std::vector<std::string> args(argv + 1, argv + argc);
-    // The pictures are drawn off screen; no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(keepQtQuiet);
+
+    // Starting the Qt application (platform plugin, font configuration) costs more than most of a run, so
+    // it starts only when the first picture is drawn: the help, the version, a wrong option and a run that
+    // stops early never start it. The pictures are drawn off screen; no display is needed.
     int qtArgc = 1;
-    QGuiApplication app(qtArgc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("fallmass-analyze"));
+    std::unique_ptr<QGuiApplication> app;
+    auto startQt = [&] {
+        if (app)
+            return;
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(qtArgc, argv);
+        QGuiApplication::setApplicationName(QStringLiteral("fallmass-analyze"));
+    };
+
     // No output replaces a measurement of Fallmass's series archive.
     fm::ProtectArchiveFolder();
     fm::cli::StandardOutputBuffer outBuffer(STDOUT_FILENO);
     std::ostream out(&outBuffer);
-    int status = fm::cli::RunAnalyze(args, out, std::cerr);
+    int status = fm::cli::RunAnalyze(args, out, std::cerr, startQt);
     // Closed here rather than left to the exit, where a failure would go unnoticed; a failure the analysis
     // already reported is not reported twice.
     const bool reported = outBuffer.error() != 0;

@@ -8,6 +8,13 @@ void RaiseDivisionByZero() { throw DivisionByZeroError(); }
 void RaiseInvalidOperation() { throw InvalidOperationError(); }
 void RaiseOverflow() { throw OverflowError(); }
 
+const char* UserText(const std::exception& error) noexcept
+{
+    if (const auto* arithmetic = dynamic_cast<const ArithmeticError*>(&error))
+        return arithmetic->userText();
+    return error.what();
+}
+
 namespace {
 
 template <class Int>

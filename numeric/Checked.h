@@ -9,6 +9,8 @@
 //   sqrt(x < 0)           -> InvalidOperationError "Invalid floating point operation"
 //   a finite result too
 //   large for a double    -> OverflowError         "Floating point overflow"
+// what() stays English for logs and tests; userText() is the Russian text an operator reads, and
+// UserText() picks it for any exception (the error box and fallmass-analyze's messages use it).
 // Underflow to zero or to a subnormal is not a fault. Conversions of a real to an integer (RoundEven, Trunc)
 // raise InvalidOperationError for a value outside the integer type, never undefined behaviour.
 // Plain double arithmetic stays unchecked: code that must fail loudly computes in Real.
@@ -22,17 +24,27 @@
 namespace fm {
 
 struct ArithmeticError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    ArithmeticError(const char* what, const char* userText) : std::runtime_error(what), m_userText(userText) {}
+    // The operator's text, UTF-8.
+    const char* userText() const noexcept { return m_userText; }
+
+private:
+    const char* m_userText;
 };
 struct DivisionByZeroError : ArithmeticError {
-    DivisionByZeroError() : ArithmeticError("Floating point division by zero") {}
+    DivisionByZeroError() : ArithmeticError("Floating point division by zero", "Деление на ноль") {}
 };
 struct InvalidOperationError : ArithmeticError {
-    InvalidOperationError() : ArithmeticError("Invalid floating point operation") {}
+    InvalidOperationError()
+        : ArithmeticError("Invalid floating point operation", "Недопустимая арифметическая операция") {}
 };
 struct OverflowError : ArithmeticError {
-    OverflowError() : ArithmeticError("Floating point overflow") {}
+    OverflowError() : ArithmeticError("Floating point overflow", "Переполнение: число слишком велико") {}
 };
+
+// The text an operator reads for `error`: the Russian text of an arithmetic fault, what() of anything else
+// (the program's other errors are written in Russian already).
+const char* UserText(const std::exception& error) noexcept;
 
 [[noreturn]] void RaiseDivisionByZero();
 [[noreturn]] void RaiseInvalidOperation();

@@ -1,6 +1,13 @@
 #include "prompts/Prompts.h"
 
+#include "numeric/Checked.h"
+#include "prompts/FolderMemory.h"
+
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -54,22 +61,61 @@ QMessageBox::Icon toQtIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// Qt's side bar names a place after its folder ("series") and renames it whenever the file system model
+// reports a change; the place's own name is put back each time.
+void nameSideBarPlaces(QFileDialog& dialog, const QList<FileDialogPlace>& places)
+{
+    auto* sideBar = dialog.findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+    if (!sideBar || !sideBar->model())
+        return;
+    QAbstractItemModel* model = sideBar->model();
+    auto rename = [model, places] {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            // The side bar keeps each place's address under the first user role.
+            const QString folder = QDir::cleanPath(index.data(Qt::UserRole + 1).toUrl().toLocalFile());
+            for (const FileDialogPlace& place : places)
+                if (folder == QDir::cleanPath(place.folder) && index.data().toString() != place.name)
+                    model->setData(index, place.name);
+        }
+    };
+    rename();
+    QObject::connect(model, &QAbstractItemModel::dataChanged, &dialog, rename, Qt::QueuedConnection);
+}
+
 // Saving keeps the dialog's question before an existing file is replaced: a slip of the mouse must not
 // destroy a measurement.
 std::optional<QString> runFileDialog(QWidget* owner, const FileDialogSpec& request, QFileDialog::AcceptMode mode,
                                      bool native)
 {
     QFileDialog dialog(owner, request.title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, !native);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, !native || !request.places.isEmpty());
     dialog.setAcceptMode(mode);
     if (mode == QFileDialog::AcceptOpen)
         dialog.setFileMode(request.acceptMissingFile ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.filters.isEmpty())
         dialog.setNameFilters(request.filters);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    QString start = RememberedFolder(request.folderKind);
+    if (start.isEmpty() && QFileInfo(request.defaultFolder).isDir())
+        start = request.defaultFolder;
+    if (!start.isEmpty())
+        dialog.setDirectory(start);
+    if (!request.places.isEmpty()) {
+        QList<QUrl> urls = dialog.sidebarUrls();
+        for (const FileDialogPlace& place : request.places) {
+            // A place whose folder does not exist yet (no series polled) is left out rather than shown dead.
+            if (QFileInfo(place.folder).isDir() && !urls.contains(QUrl::fromLocalFile(place.folder)))
+                urls.append(QUrl::fromLocalFile(place.folder));
+        }
+        dialog.setSidebarUrls(urls);
+        nameSideBarPlaces(dialog, request.places);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    RememberFolder(request.folderKind, chosen);
+    return chosen;
 }
 
 class QtPrompts final : public UserPrompts {
@@ -173,7 +219,7 @@ void ShowMessage(const QString& text, QWidget* owner)
 
 void ReportError(const std::exception& error)
 {
-    deliver(nullptr, ApplicationTitle(), QString::fromUtf8(error.what()), MessageIcon::Error);
+    deliver(nullptr, ApplicationTitle(), QString::fromUtf8(UserText(error)), MessageIcon::Error);
 }
 
 void Guarded(const std::function<void()>& handler)

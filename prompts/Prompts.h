@@ -3,6 +3,7 @@
 // to read the messages and answer the questions. Also the application's default error handler.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,11 +17,22 @@ class QWidget;
 
 namespace fm {
 
+// A folder offered in the file dialog's side bar under a name of its own.
+struct FileDialogPlace {
+    QString name;    // e.g. "Серии измерений"
+    QString folder;  // absolute path
+};
+
 struct FileDialogSpec {
     QString title;             // empty: the platform's default title
     QStringList filters;       // Qt filter strings in order, e.g. "Data Files (*.dat)", "All Files (*)"
     QString defaultSuffix;     // without the dot, e.g. "dat"
     bool acceptMissingFile = false;  // open dialogs: a typed name of a missing file is accepted
+    // The kind of file ("measurement", "report", ...): the dialog opens in the folder last chosen for this
+    // kind, also after a new start (prompts/FolderMemory.h); empty: no memory.
+    QString folderKind;
+    QString defaultFolder;           // where the dialog opens while nothing is remembered; empty: Qt's choice
+    QList<FileDialogPlace> places;   // added to the side bar of Qt's own dialog
 };
 
 enum class MessageIcon { None, Information, Warning, Error };
@@ -52,14 +64,16 @@ public:
 UserPrompts& Prompts();
 void SetPrompts(UserPrompts* prompts);
 // A new instance of the Qt implementation. With `nativeFileDialogs` false the file dialogs are always Qt's
-// own widgets, even where the desktop offers its own dialog: tests drive those widgets.
+// own widgets, even where the desktop offers its own dialog: tests drive those widgets. A dialog with side-bar
+// places is always Qt's own, since a desktop's dialog cannot be given named places.
 std::unique_ptr<UserPrompts> MakeQtPrompts(bool nativeFileDialogs);
 
 // The application title used as caption of plain messages and error boxes ("Fallmass").
 QString ApplicationTitle();
 // A plain message box: application title, no icon, OK.
 void ShowMessage(const QString& text, QWidget* owner = nullptr);
-// The application's default error box: application title, error icon, the error's text, OK.
+// The application's default error box: application title, error icon, the error's text (an arithmetic
+// fault in Russian: fm::UserText), OK.
 void ReportError(const std::exception& error);
 
 // Runs a handler so that no exception crosses Qt's event loop: anything thrown is shown by ReportError.

@@ -10,4 +10,9 @@ namespace fm {
 
 QString StandardButtonText(QDialogButtonBox::StandardButton button);
 
+// The caption of a Close button of the standard kind, which carries an accelerator under every locale:
+// Qt's caption as above ("Close", "Закрыть"), with "&" before its first letter when the caption has no
+// accelerator of its own ("&Close", "&Закрыть": Alt+C, Alt+З).
+QString CloseButtonText();
+
 }  // namespace fm

@@ -5,8 +5,8 @@
 
 namespace fm {
 
-// The answer as a whole number: an optional sign and decimal digits, nothing else (no blanks, no decimal
-// separator), within the 32-bit range. Throws std::runtime_error with a readable message for any other text
+// The answer as a whole number: blanks around it are dropped, then an optional sign and decimal digits,
+// nothing else (no blank inside, no decimal separator), within the 32-bit range. Throws std::runtime_error with a readable message for any other text
 // and for a negative weight, which the smoothing spline cannot use.
 double ParseSmoothingWeight(std::string_view text);
 

@@ -5,6 +5,7 @@
 #include "workspace/CommandPictures.h"
 
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -12,6 +13,9 @@
 #include <QScreen>
 
 // Product settings, given by the build (CMake cache variables FALLMASS_ABOUT_*).
+#ifndef FALLMASS_VERSION
+#error "FALLMASS_VERSION comes from project(Fallmass VERSION ...)"
+#endif
 #ifndef FALLMASS_ABOUT_NOTICE1
 #define FALLMASS_ABOUT_NOTICE1 "© 2024 Fallmass"
 #endif
@@ -37,6 +41,7 @@ constexpr int clientWidth = 237;
 constexpr int clientHeight = 152;
 constexpr int titleFontPixels = 21;
 constexpr int pictureSize = 33;
+constexpr int versionGap = 6;
 const QColor linkBlue(0, 0, 255);
 
 QLabel* placedLabel(QWidget* parent, const char* name, int x, int y, const QString& text)
@@ -85,6 +90,13 @@ TAboutBox::TAboutBox(QWidget* parent)
     palette.setColor(QPalette::WindowText, linkBlue);
     Label1->setPalette(palette);
     Label1->adjustSize();
+
+    // The version beside the name, on the title's baseline, in the window's own font.
+    VersionLabel = new QLabel(QStringLiteral("версия ") + QString::fromUtf8(FALLMASS_VERSION), this);
+    VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
+    VersionLabel->adjustSize();
+    VersionLabel->move(Label1->geometry().right() + versionGap,
+                       Label1->y() + QFontMetrics(title).ascent() - VersionLabel->fontMetrics().ascent());
 
     Label4 = placedLabel(this, "Label4", 72, 48, QString::fromUtf8(FALLMASS_ABOUT_NOTICE1));
     Label5 = placedLabel(this, "Label5", 80, 64, QString::fromUtf8(FALLMASS_ABOUT_LINK1_TEXT));

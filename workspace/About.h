@@ -1,6 +1,6 @@
 // TAboutBox: the small modal "О программе" window of Fallmass with the program's name, two notice lines
-// and two web links. Created once at start-up, shown by TForm1::AboutClick. The texts and addresses are
-// build settings (see workspace/CMakeLists.txt).
+// and two web links, and the program's version beside its name. Created once at start-up, shown by
+// TForm1::AboutClick. The texts, the addresses and the version are build settings (workspace/CMakeLists.txt).
 #pragma once
 
 #include <QDialog>
@@ -24,6 +24,7 @@ public:
 
     QLabel* Image1 = nullptr;
     QLabel* Label1 = nullptr;
+    QLabel* VersionLabel = nullptr;  // "версия 1.0.0" beside the name: project(Fallmass VERSION ...)
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
     QLabel* Label2 = nullptr;

@@ -1,4 +1,5 @@
 // "В Excel": the series goes to a new workbook, which opens in the desktop's spreadsheet application.
+#include "prompts/Prompts.h"
 #include "record/IntervalCut.h"
 #include "record/Workbook.h"
 #include "workspace/SpreadsheetApp.h"
@@ -240,11 +241,45 @@ SpreadsheetApplication ParseDesktopExec(const QString& exec, const QString& name
 
 }  // namespace fm
 
+namespace {
+
+// Without a spreadsheet application: offers to keep the workbook in a file the operator chooses.
+void saveWorkbookInstead(TForm1& form, const QString& reason)
+{
+    const QString question = reason + QStringLiteral("\n\nСохранить таблицу в файл .xlsx, чтобы открыть ее "
+                                                     "в программе для таблиц позже или на другом компьютере?");
+    if (!fm::Prompts().askYesNo(&form, fm::ApplicationTitle(), question))
+        return;
+    fm::FileDialogSpec request;
+    request.title = QStringLiteral("Сохранение таблицы");
+    request.filters = {QStringLiteral("Книги Excel (*.xlsx)"), QStringLiteral("Все файлы (*)")};
+    request.defaultSuffix = QStringLiteral("xlsx");
+    request.folderKind = QStringLiteral("workbook");
+    const std::optional<QString> name = fm::Prompts().saveFileName(&form, request);
+    if (!name)
+        return;
+    const int32_t n = fm::CheckedCount(form.Data);
+    // Written whole or not at all (files/SafeWrite.h): a failure leaves a workbook of that name as it was.
+    fm::WriteSeriesWorkbook(
+        QFile::encodeName(*name).toStdString(), n,
+        [&form](int32_t i) { return fm::WorkbookRow{form.Data.Time[i - 1], form.Data.Mass[i - 1]}; },
+        [] { QCoreApplication::processEvents(); });
+}
+
+}  // namespace
+
 void TForm1::ExcelClick()
 {
-    // The application comes first: without one nothing is written.
+    // The application comes first: without one nothing goes to the temporary folder, and the operator may
+    // keep the workbook in a file of his own choosing instead.
     fm::SpreadsheetApps& apps = fm::SpreadsheetApp();
-    const fm::SpreadsheetApplication app = apps.find();
+    fm::SpreadsheetApplication app;
+    try {
+        app = apps.find();
+    } catch (const std::runtime_error& noApplication) {
+        saveWorkbookInstead(*this, QString::fromUtf8(noApplication.what()));
+        return;
+    }
 
     const int32_t n = fm::CheckedCount(Data);  // the number of rows is fixed here
     // QDir::tempPath() is empty when the folder named by TMPDIR does not exist; never fall back to "/".

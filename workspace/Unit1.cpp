@@ -7,6 +7,7 @@
 #include "record/MeasureFiles.h"
 #include "workspace/About.h"
 #include "workspace/CommandPictures.h"
+#include "workspace/FileDialogFolders.h"
 #include "workspace/PollingSession.h"
 
 #include <QAction>
@@ -274,6 +275,7 @@ void TForm1::OpenClick()
     request.filters = {QStringLiteral("Data Files (*.dat)"), QStringLiteral("All Files (*)")};
     request.defaultSuffix = QStringLiteral("dat");
     request.acceptMissingFile = true;
+    fm::PrepareOpenMeasurementDialog(request);
     const std::optional<QString> name = fm::Prompts().openFileName(this, request);
     if (!name)
         return;
@@ -290,6 +292,7 @@ void TForm1::SaveClick()
     request.filters = {QStringLiteral("Data files (*.dat)"), QStringLiteral("Text files (*.txt)"),
                     QStringLiteral("All files (*)")};
     request.defaultSuffix = QStringLiteral("dat");
+    fm::PrepareSaveMeasurementDialog(request);
     const std::optional<QString> name = fm::Prompts().saveFileName(this, request);
     if (!name)
         return;

@@ -40,7 +40,7 @@ TGraphDlg::TGraphDlg(QWidget* parent) : QDialog(parent)
     connect(Image1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(Image1->mapToGlobal(pos)); });
 
-    OKBtn = new QPushButton(fm::StandardButtonText(QDialogButtonBox::Close), this);
+    OKBtn = new QPushButton(fm::CloseButtonText(), this);
     OKBtn->setGeometry(250, 360, 77, 27);
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
@@ -59,6 +59,7 @@ void TGraphDlg::N1Click()
     request.title = QStringLiteral("Сохранение графиков");
     request.filters = {QStringLiteral("Растры Windows (*.bmp)"), QStringLiteral("Все файлы (*)")};
     request.defaultSuffix = QStringLiteral("bmp");
+    request.folderKind = QStringLiteral("picture");
     const std::optional<QString> fileName = fm::Prompts().saveFileName(this, request);
     if (!fileName || m_picture.isNull())
         return;

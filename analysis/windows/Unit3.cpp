@@ -2,6 +2,7 @@
 
 #include "analysis/CalcTexts.h"
 #include "analysis/Sedimentation.h"
+#include "analysis/windows/FixedColumnTable.h"
 #include "analysis/windows/UNIT4.h"
 #include "analysis/windows/unit7.h"
 #include "chart/WindowFont.h"
@@ -92,7 +93,7 @@ TDlgCalcResult::TDlgCalcResult(QWidget* parent) : QDialog(parent)
 
     SimpleChart3 = new TSimpleChart;
     applySettings(*SimpleChart3, {TSCXDrawing::ByTime, TSCDrawing::BySplineStrain, "Tau, ss:mm", "M, g", true, false});
-    StringGrid1 = new QTableWidget;
+    StringGrid1 = new FixedColumnTable;
     StringGrid1->setColumnCount(fm::TableColumns);
     StringGrid1->verticalHeader()->hide();
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -109,7 +110,7 @@ TDlgCalcResult::TDlgCalcResult(QWidget* parent) : QDialog(parent)
 
     Button1 = new QPushButton(QStringLiteral("Статистика"), this);
     Button1->setGeometry(216, 376, 75, 25);
-    BitBtn1 = new QPushButton(fm::StandardButtonText(QDialogButtonBox::Close), this);
+    BitBtn1 = new QPushButton(fm::CloseButtonText(), this);
     BitBtn1->setGeometry(312, 376, 75, 25);
     connect(Button1, &QPushButton::clicked, this, [this] { fm::Guarded([this] { Button1Click(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);

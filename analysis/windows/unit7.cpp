@@ -40,7 +40,7 @@ TViewCalcDlg::TViewCalcDlg(QWidget* parent) : QDialog(parent)
     connect(Memo, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(Memo->viewport()->mapToGlobal(pos)); });
 
-    OKBtn = new QPushButton(fm::StandardButtonText(QDialogButtonBox::Close), this);
+    OKBtn = new QPushButton(fm::CloseButtonText(), this);
     OKBtn->setGeometry(210, 180, 80, 27);
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
@@ -69,6 +69,7 @@ void TViewCalcDlg::N1Click()
     request.title = QStringLiteral("Сохранение результатов в текстовом файле");
     request.filters = {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*)")};
     request.defaultSuffix = QStringLiteral("txt");
+    request.folderKind = QStringLiteral("report");
     const std::optional<QString> fileName = fm::Prompts().saveFileName(this, request);
     if (!fileName)
         return;

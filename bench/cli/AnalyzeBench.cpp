@@ -1,6 +1,8 @@
-// One full measurement (10000 samples) analysed by fallmass-analyze with every output: the program is
-// started as a process and the time reported is the processor time of that child (user + system, from
-// getrusage(RUSAGE_CHILDREN)), start-up of Qt included. Target: under 50 ms per file.
+// fallmass-analyze started as a process; the time reported is the processor time of that child (user +
+// system, from getrusage(RUSAGE_CHILDREN)), start-up included. Targets, as ratios within one run of this
+// program: --help at most 1.2 x `python3 -S -c 0` (StartPython); one full measurement (10000 samples) with
+// every output at most 0.6 x the build before the lazy start of Qt. That build is measured in the same run
+// when FALLMASS_ANALYZE_BASELINE names its program (Analyze/baseline_*).
 #include "record/MeasureData.h"
 #include "record/MeasureFiles.h"
 
@@ -9,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <spawn.h>
@@ -31,11 +34,10 @@ double childrenCpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Runs the program with its standard output and error sent to /dev/null; returns its exit status.
-int runProgram(const std::vector<std::string>& args)
+// Runs `program` with its standard output and error sent to /dev/null; returns its exit status.
+int runProgram(std::string program, const std::vector<std::string>& args)
 {
     std::vector<char*> argv;
-    std::string program = FALLMASS_ANALYZE;
     argv.push_back(program.data());
     std::vector<std::string> copies = args;
     for (std::string& a : copies)
@@ -70,22 +72,37 @@ std::unique_ptr<MeasureRecord> fullRecord()
     return record;
 }
 
-void Analyze(benchmark::State& state, std::vector<std::string> extra)
+// The program measured: this build, or with `baseline` the one FALLMASS_ANALYZE_BASELINE names.
+std::string analyzeProgram(bool baseline)
 {
+    if (!baseline)
+        return FALLMASS_ANALYZE;
+    const char* other = std::getenv("FALLMASS_ANALYZE_BASELINE");
+    return other ? other : "";
+}
+
+void Analyze(benchmark::State& state, bool baseline, std::vector<std::string> extra, bool workbook)
+{
+    const std::string program = analyzeProgram(baseline);
+    if (program.empty()) {
+        state.SkipWithError("FALLMASS_ANALYZE_BASELINE is not set");
+        return;
+    }
     QTemporaryDir dir;
     const std::string input = dir.filePath(QStringLiteral("full.dat")).toStdString();
     fm::SaveMeasureFile(QString::fromStdString(input), fullRecord()->data);
     auto out = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)).toStdString(); };
     std::vector<std::string> args = {input,           "--separator", ".",          "--points", "100",
                                      "--report",      out("r.txt"),  "--picture",  out("p.bmp"),
-                                     "--table",       out("t.csv"),  "--xlsx",     out("s.xlsx"),
-                                     "--txt",         out("s.txt"),  "--dat",      out("s.dat"),
-                                     "--chart",       out("c.png")};
+                                     "--table",       out("t.csv"),  "--txt",      out("s.txt"),
+                                     "--dat",         out("s.dat"),  "--chart",    out("c.png")};
+    if (workbook)
+        args.insert(args.end(), {"--xlsx", out("s.xlsx")});
     args.insert(args.end(), extra.begin(), extra.end());
 
     for (auto _ : state) {
         const double before = childrenCpuSeconds();
-        const int status = runProgram(args);
+        const int status = runProgram(program, args);
         state.SetIterationTime(childrenCpuSeconds() - before);
         if (status != 0) {
             state.SkipWithError("fallmass-analyze did not produce the report");
@@ -94,25 +111,36 @@ void Analyze(benchmark::State& state, std::vector<std::string> extra)
     }
 }
 
-// Start-up alone: the help text, for comparison.
-void StartOnly(benchmark::State& state)
+// Start-up alone: a program run that ends at once.
+void Start(benchmark::State& state, std::string program, std::vector<std::string> args)
 {
     for (auto _ : state) {
         const double before = childrenCpuSeconds();
-        runProgram({"--help"});
+        const int status = runProgram(program, args);
         state.SetIterationTime(childrenCpuSeconds() - before);
+        if (status != 0) {
+            state.SkipWithError("the program failed");
+            break;
+        }
     }
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Analyze, text_all_outputs, std::vector<std::string>{})
+BENCHMARK_CAPTURE(Start, python, std::string("/usr/bin/python3"), std::vector<std::string>{"-S", "-c", "0"})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(Start, help, std::string(FALLMASS_ANALYZE), std::vector<std::string>{"--help"})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(Start, version, std::string(FALLMASS_ANALYZE), std::vector<std::string>{"--version"})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(Analyze, text_all_outputs, false, std::vector<std::string>{}, true)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(Analyze, json_all_outputs, std::vector<std::string>{"--json"})
+BENCHMARK_CAPTURE(Analyze, baseline_text_all_outputs, true, std::vector<std::string>{}, true)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(Analyze, json_all_outputs_large_chart, std::vector<std::string>{"--json", "--size", "1000x600"})
+BENCHMARK_CAPTURE(Analyze, json_all_outputs, false, std::vector<std::string>{"--json"}, true)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(Analyze, json_all_outputs_large_chart, false, std::vector<std::string>{"--json", "--size", "1000x600"}, true)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // The workbook alone adds a large share; without it, for comparison.
-BENCHMARK_CAPTURE(Analyze, text_no_xlsx, std::vector<std::string>{"--xlsx", ""})
+BENCHMARK_CAPTURE(Analyze, text_no_xlsx, false, std::vector<std::string>{}, false)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(StartOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -55,6 +55,7 @@ TSimpleChart::TSimpleChart(QWidget* parent) : QWidget(parent)
     SaveDialog.title = QStringLiteral("Save Graphic");
     SaveDialog.filters = {QStringLiteral("Windows Bitmaps (*.bmp)"), QStringLiteral("All Files (*)")};
     SaveDialog.defaultSuffix = QStringLiteral("bmp");
+    SaveDialog.folderKind = QStringLiteral("chart-picture");
     XYWindow = new TXYWindow();
     XYWindow->setOnClosed([this] { XYWindowItem->setChecked(false); });
     MstWindow = new TMstWindow();

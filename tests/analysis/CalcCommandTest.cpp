@@ -18,6 +18,10 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -359,6 +363,60 @@ TEST_F(CalcCommand, PictureIsSavedAsBitmapAndCopied)
 
     graph.CopyToClipboard1->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(600, 350));
+}
+
+// The three Close buttons carry their accelerator: Alt+C closes each window as the button does.
+TEST_F(CalcCommand, CloseButtonsOfTheResultsWindowsCloseWithAltC)
+{
+    const std::pair<QDialog*, QPushButton*> windows[] = {
+        {&results, results.BitBtn1}, {&report, report.OKBtn}, {&graph, graph.OKBtn}};
+    for (const auto& [window, close] : windows) {
+        SCOPED_TRACE(window->metaObject()->className());
+        EXPECT_EQ(close->text(), QStringLiteral("&Close"));
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_C, Qt::AltModifier);
+        // The button clicks itself with a short animation, as on a mouse click.
+        EXPECT_TRUE(QTest::qWaitFor([window] { return !window->isVisible(); }, 2000)) << "Alt+C closes the window";
+    }
+}
+
+// The "N" column stays at the left edge while the other columns scroll sideways, and follows the rows.
+TEST_F(CalcCommand, NColumnStaysInViewWhenTheTableScrollsSideways)
+{
+    Answer a;
+    a.points = QStringLiteral("40");
+    answerParameters(a);
+    closeResults();
+    form.CalcClick();
+    results.PageControl1->setCurrentIndex(1);
+    results.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&results));
+
+    QTableWidget& table = *results.StringGrid1;
+    auto* fixed = table.findChild<QTableView*>(QStringLiteral("fixedColumn"));
+    ASSERT_NE(fixed, nullptr);
+    QScrollBar* sideways = table.horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0) << "eight columns are wider than the window";
+    sideways->setValue(sideways->maximum());
+    table.verticalScrollBar()->setValue(table.verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+
+    EXPECT_LT(table.columnViewportPosition(0), 0) << "the table's own first column scrolled away";
+    EXPECT_TRUE(fixed->isVisible());
+    EXPECT_EQ(fixed->geometry().left(), table.frameWidth());
+    EXPECT_EQ(fixed->width(), table.columnWidth(0));
+    for (int column = 1; column < table.columnCount(); ++column)
+        EXPECT_TRUE(fixed->isColumnHidden(column)) << column;
+    EXPECT_EQ(fixed->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("N"));
+    // The rows shown beside each other are the same rows: the last one at the bottom of both.
+    const int lastRow = table.rowCount() - 1;
+    EXPECT_EQ(fixed->verticalScrollBar()->value(), table.verticalScrollBar()->value());
+    EXPECT_EQ(fixed->rowViewportPosition(lastRow), table.rowViewportPosition(lastRow));
+    EXPECT_GE(fixed->rowViewportPosition(lastRow), 0);
+    EXPECT_EQ(fixed->model()->index(lastRow, 0).data().toString(), QStringLiteral("40"));
+    results.hide();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "analysis/windows/Unit3.h"
 #include "analysis/windows/unit7.h"
 #include "chart/windows/SimplCht.h"
+#include "numeric/Checked.h"
 #include "numeric/SmoothFuncs.h"
 #include "record/IntervalCut.h"
 #include "record/MeasureFiles.h"
@@ -46,9 +47,10 @@ struct ProcessRun {
     std::string err;
 };
 
-ProcessRun analyze(const QStringList& args)
+ProcessRun analyze(const QStringList& args, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(environment);
     p.start(QStringLiteral(FALLMASS_ANALYZE), args);
     EXPECT_TRUE(p.waitForFinished(120000)) << args.join(' ').toStdString();
     ProcessRun r;
@@ -150,7 +152,7 @@ WindowsRun runWindows(const TMeasureData& record, const Answer& answer)
     try {
         form.CalcClick();
     } catch (const std::exception& e) {
-        run.error = e.what();
+        run.error = UserText(e);  // as the error box shows it
     }
     for (int row = 0; row < results.RowCount(); ++row) {
         std::vector<std::string> cells;
@@ -475,8 +477,8 @@ TEST_F(AnalyzeProcess, ExitStatusNamesTheKindOfFailure)
     } cases[] = {
         {{file}, 0, ""},
         {{"--test-example", "--json"}, 0, ""},
-        {{"--bogus", file}, 2, "unknown option --bogus"},
-        {{}, 2, "no measurement file"},
+        {{"--bogus", file}, 2, "неизвестный параметр --bogus"},
+        {{}, 2, "не задан файл измерений"},
         {{file, "--interval", "0.8:0.2"}, 2, "--interval"},
         {{file, "--interval", "0.2"}, 2, "--interval"},
         {{file, "--separator", ";"}, 2, "--separator"},
@@ -486,7 +488,11 @@ TEST_F(AnalyzeProcess, ExitStatusNamesTheKindOfFailure)
         {{file, "--chart", "c.png", "--size", "20x20"}, 2, "--size"},
         {{file, "--chart", "c.png", "--mode", "ByCurve"}, 2, "--mode"},
         {{file, "--mode", "ByLine"}, 2, "--chart"},
-        {{file, "--report"}, 2, "needs a value"},
+        {{file, "--report"}, 2, "у параметра --report нет значения"},
+        // An empty value is a slip (an unset shell variable), never "no report".
+        {{file, "--report="}, 2, "у параметра --report пустое значение"},
+        {{file, "--report", ""}, 2, "у параметра --report пустое значение"},
+        {{file, "--json=1"}, 2, "параметр --json не принимает значения"},
         {{file, "--test-example"}, 2, "--test-example"},
         {{file, file, "--report", path("r.txt")}, 2, "%f"},
         {{path("missing.dat")}, 3, "missing.dat"},
@@ -501,10 +507,52 @@ TEST_F(AnalyzeProcess, ExitStatusNamesTheKindOfFailure)
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
         if (c.status == 2) {
             EXPECT_EQ(run.out, "");
-            EXPECT_NE(run.err.find("Usage: fallmass-analyze"), std::string::npos);
+            EXPECT_NE(run.err.find("Использование: fallmass-analyze"), std::string::npos);
         }
     }
     EXPECT_FALSE(QFile::exists(path("r.txt")));
+}
+
+// The help, the version and a wrong command line start no Qt application: with a platform plugin that
+// does not exist they still answer, while a run that draws its pictures needs one.
+TEST_F(AnalyzeProcess, HelpVersionAndUsageErrorsStartNoQtApplication)
+{
+    QProcessEnvironment noPlatform = QProcessEnvironment::systemEnvironment();
+    noPlatform.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+
+    const ProcessRun help = analyze({"--help"}, noPlatform);
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_EQ(help.out.rfind("Использование: fallmass-analyze", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("Fallmass " FALLMASS_VERSION), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--version"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+
+    const ProcessRun version = analyze({"--version"}, noPlatform);
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.out, "fallmass-analyze (Fallmass) " FALLMASS_VERSION "\n");
+
+    const ProcessRun wrong = analyze({"--points"}, noPlatform);
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("у параметра --points нет значения"), std::string::npos) << wrong.err;
+
+    // Too few samples: the calculation stops before any picture.
+    auto two = makeRecord(2, [](int k) { return 0.1 * k; });
+    const ProcessRun early = analyze({save("two.dat", two->data)}, noPlatform);
+    EXPECT_EQ(early.status, 1) << early.err;
+
+    const ProcessRun drawing = analyze({"--test-example"}, noPlatform);
+    EXPECT_NE(drawing.status, 0) << "the picture needs the platform plugin";
+}
+
+// An arithmetic fault that ends a calculation reads in Russian on standard error and in the JSON.
+TEST_F(AnalyzeProcess, ArithmeticFaultsAreReportedInRussian)
+{
+    const ProcessRun run = analyze({"--test-example", "--json", "--liquid-density", "2700"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("Деление на ноль"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Floating point"), std::string::npos) << run.err;
+    const nlohmann::json j = nlohmann::json::parse(run.out);
+    EXPECT_EQ(j["error"], "Деление на ноль");
 }
 
 TEST_F(AnalyzeProcess, SeveralFilesGetTheirOwnOutputsAndOneSummary)

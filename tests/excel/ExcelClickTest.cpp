@@ -130,19 +130,69 @@ TEST_F(ExcelClick, TicksDuringTheExportChangeRowsNotYetWrittenButNotTheRowCount)
     EXPECT_EQ(book.rows[600][1], fm::test::Cell(42.0));
 }
 
-TEST_F(ExcelClick, NoSpreadsheetApplicationShowsTheMessageAndDoesNothingElse)
+// Without an application the reason comes as a question offering to save the workbook; No does nothing.
+TEST_F(ExcelClick, NoSpreadsheetApplicationAsksAndNoDoesNothingElse)
 {
     m_apps.installed = false;
     const auto before = snapshot();
     const std::vector<double> shown = m_form.SimpleChart1->Data().Y;
     const QString title = m_form.windowTitle();
+    m_prompts.yesNo = {false};
+    exportSeries();
+    EXPECT_TRUE(m_prompts.messages.empty());
+    ASSERT_EQ(m_prompts.questions.size(), 1u);
+    EXPECT_EQ(m_prompts.questions[0].caption, QStringLiteral("Fallmass"));
+    EXPECT_TRUE(m_prompts.questions[0].text.startsWith(QStringLiteral("В системе не задана программа для таблиц Excel")));
+    EXPECT_TRUE(m_prompts.questions[0].text.contains(QStringLiteral("Сохранить таблицу в файл .xlsx")));
+    EXPECT_TRUE(m_prompts.fileDialogs.empty());
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(u' ').toStdString();
+    expectUnchanged(*before, shown, title);
+}
+
+// Yes: the workbook goes where the user chooses, whole; Cancel in the dialog writes nothing.
+TEST_F(ExcelClick, NoSpreadsheetApplicationSavesTheWorkbookWhereTheUserChooses)
+{
+    m_apps.installed = false;
+    QTemporaryDir chosen;
+    const QString path = chosen.filePath(QStringLiteral("series.xlsx"));
+    m_prompts.yesNo = {true, true};
+    m_prompts.saveFiles = {path, std::nullopt};
+    exportSeries();
+    exportSeries();
+    EXPECT_TRUE(m_prompts.messages.empty());
+    ASSERT_EQ(m_prompts.fileDialogs.size(), 2u);
+    const fm::FileDialogSpec& dialog = m_prompts.fileDialogs[0];
+    EXPECT_EQ(dialog.title, QStringLiteral("Сохранение таблицы"));
+    EXPECT_EQ(dialog.filters, (QStringList{QStringLiteral("Книги Excel (*.xlsx)"), QStringLiteral("Все файлы (*)")}));
+    EXPECT_EQ(dialog.defaultSuffix, QStringLiteral("xlsx"));
+    EXPECT_EQ(dialog.folderKind, QStringLiteral("workbook"));
+    ExpectSeriesRows(ReadBack(path), 600, TimeSeries(m_form.Data), MassSeries(m_form.Data));
+    EXPECT_EQ(QDir(chosen.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("series.xlsx")});
+    EXPECT_TRUE(tempFiles().isEmpty());
+    EXPECT_TRUE(m_apps.opened.empty());
+}
+
+// A workbook that cannot be written is the error box, and the file of that name stays as it was.
+TEST_F(ExcelClick, WorkbookSavedInsteadThatFailsKeepsTheOldFile)
+{
+    m_apps.installed = false;
+    QTemporaryDir chosen;
+    const QString path = chosen.filePath(QStringLiteral("series.xlsx"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old workbook");
+    }
+    m_form.Data.Mass[10] = std::numeric_limits<double>::quiet_NaN();  // as a damaged file may hold
+    m_prompts.yesNo = {true};
+    m_prompts.saveFiles = {path};
     exportSeries();
     ASSERT_EQ(m_prompts.messages.size(), 1u);
     EXPECT_EQ(m_prompts.messages[0].icon, fm::MessageIcon::Error);
-    EXPECT_EQ(m_prompts.messages[0].caption, QStringLiteral("Fallmass"));
-    EXPECT_TRUE(m_prompts.messages[0].text.contains(QStringLiteral("программа для таблиц Excel")));
-    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(u' ').toStdString();
-    expectUnchanged(*before, shown, title);
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old workbook"));
+    EXPECT_EQ(QDir(chosen.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("series.xlsx")});
 }
 
 TEST_F(ExcelClick, ApplicationThatDoesNotStartShowsTheMessageAndLeavesNoFile)

@@ -188,14 +188,17 @@ TEST(SmoothingWeight, WholeNumbersAreRead)
     const struct {
         const char* text;
         double value;
-    } cases[] = {{"10", 10}, {"0", 0}, {"+7", 7}, {"-0", 0}, {"007", 7}, {"2147483647", 2147483647.0}};
+    } cases[] = {{"10", 10}, {"0", 0}, {"+7", 7}, {"-0", 0}, {"007", 7}, {"2147483647", 2147483647.0},
+                 // blanks around the number, as typed by a slip of the keyboard
+                 {" 10", 10}, {"10 ", 10}, {"\t+7 ", 7}};
     for (const auto& c : cases)
         EXPECT_EQ(fm::ParseSmoothingWeight(c.text), c.value) << c.text;
 }
 
 TEST(SmoothingWeight, AnythingElseIsRefusedWithAMessage)
 {
-    for (const char* text : {"", "2.5", "2,5", " 10", "10 ", "1e3", "ten", "+", "-", "+-3", "0x10", "2147483648"}) {
+    for (const char* text : {"", "  ", "2.5", "2,5", "1 0", "+ 7", " - ", "1e3", "ten", "+", "-", "+-3", "0x10",
+                             "2147483648"}) {
         try {
             fm::ParseSmoothingWeight(text);
             ADD_FAILURE() << "accepted '" << text << "'";
@@ -210,7 +213,7 @@ TEST(SmoothingWeight, AnythingElseIsRefusedWithAMessage)
 TEST(SmoothingWeight, NegativeWeightIsRefused)
 {
     try {
-        fm::ParseSmoothingWeight("-5");
+        fm::ParseSmoothingWeight(" -5");
         ADD_FAILURE() << "accepted -5";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("отрицательным"), std::string::npos) << e.what();

@@ -6,7 +6,9 @@
 
 #include "analysis/Sedimentation.h"
 #include "analysis/windows/Unit2.h"
+#include "analysis/windows/UNIT4.h"
 #include "analysis/windows/Unit3.h"
+#include "analysis/windows/unit7.h"
 #include "chart/windows/MstWin.h"
 #include "chart/windows/SimplCht.h"
 #include "chart/windows/XYWin.h"
@@ -15,13 +17,17 @@
 #include "prompts/QtTranslation.h"
 #include "prompts/Regional.h"
 #include "record/MeasureData.h"
+#include "record/MeasureFiles.h"
 #include "workspace/FallmassApp.h"
 #include "workspace/LinkedDriver.h"
+#include "workspace/SpreadsheetApp.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -51,9 +57,16 @@ class RealSession : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dataHome.isValid() && m_files.isValid());
+        ASSERT_TRUE(m_dataHome.isValid() && m_files.isValid() && m_configHome.isValid());
         qputenv("XDG_DATA_HOME", m_dataHome.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", m_configHome.path().toLocal8Bit());  // the dialogs' folder memory
         RecordingReset();
+        start();
+    }
+    // The program started (again): a new set of windows.
+    void start()
+    {
+        m_app.reset();
         m_app = std::make_unique<FallmassApp>(LinkedBalanceDriver());
         form().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
@@ -76,6 +89,7 @@ protected:
 
     RealDialogs user;
     QTemporaryDir m_dataHome;
+    QTemporaryDir m_configHome;
     QTemporaryDir m_files;
     std::unique_ptr<FallmassApp> m_app;
 };
@@ -142,6 +156,110 @@ TEST_F(RealSession, TextExportIsChosenByItsFileType)
     EXPECT_TRUE(f.readLine().startsWith("1\t")) << "time TAB mass";
 }
 
+// The folder a file dialog shows, and the side bar's places as the user reads them.
+QString shownFolder(QWidget& window)
+{
+    return QDir(qobject_cast<QFileDialog*>(&window)->directory()).canonicalPath();
+}
+QListView* sideBar(QWidget& window) { return window.findChild<QListView*>(QStringLiteral("sidebar")); }
+QModelIndex sideBarPlace(QWidget& window, const QString& name)
+{
+    QAbstractItemModel* places = sideBar(window)->model();
+    for (int row = 0; row < places->rowCount(); ++row)
+        if (places->index(row, 0).data().toString() == name)
+            return places->index(row, 0);
+    return {};
+}
+
+TEST_F(RealSession, OpenOffersTheSeriesUnderItsRussianNameAndDialogsRememberTheirFolderAcrossStarts)
+{
+    const QString series = m_dataHome.filePath(QStringLiteral("fallmass/series"));
+    ASSERT_TRUE(QDir().mkpath(series));
+    auto archived = std::make_unique<MeasureRecord>();
+    FillTestExample(archived->data);
+    archived->data.Count = 7;
+    SaveMeasureFile(series + QStringLiteral("/2026-12-17_14-03-22.dat"), archived->data);
+    const QString elsewhere = m_files.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    SaveMeasureFile(elsewhere + QStringLiteral("/run.dat"), archived->data);
+
+    // Nothing remembered yet: Open starts in the archive, which the side bar offers by name.
+    user.expect(QStringLiteral("Open"), [&](QWidget& w) {
+        EXPECT_EQ(shownFolder(w), QDir(series).canonicalPath());
+        QTest::qWait(300);  // the file system model has reported the folders by now
+        const QModelIndex place = sideBarPlace(w, QStringLiteral("Серии измерений"));
+        ASSERT_TRUE(place.isValid()) << "the series folder in the side bar";
+        EXPECT_EQ(QDir(place.data(Qt::UserRole + 1).toUrl().toLocalFile()).canonicalPath(), QDir(series).canonicalPath());
+        RealDialogs::typeFileName(w, elsewhere + QStringLiteral("/run.dat"));
+    });
+    user.run([&] { click("BtnOpen"); });
+    EXPECT_EQ(form().windowTitle(), QStringLiteral("Fallmass - run.dat"));
+
+    // Saving keeps a folder of its own.
+    const QString saved = m_files.filePath(QStringLiteral("saved"));
+    ASSERT_TRUE(QDir().mkpath(saved));
+    user.expect(QStringLiteral("Save As"), [&](QWidget& w) {
+        EXPECT_NE(shownFolder(w), QDir(elsewhere).canonicalPath());
+        RealDialogs::typeFileName(w, saved + QStringLiteral("/copy.dat"));
+    });
+    user.run([&] { click("BtnSave"); });
+
+    // After a new start each dialog opens where it was last used; a click on the place reaches the archive.
+    start();
+    user.expect(QStringLiteral("Save As"), [&](QWidget& w) {
+        EXPECT_EQ(shownFolder(w), QDir(saved).canonicalPath());
+        RealDialogs::clickStandard(w, QDialogButtonBox::Cancel);
+    });
+    user.run([&] { click("BtnSave"); });
+    user.expect(QStringLiteral("Open"), [&](QWidget& w) {
+        EXPECT_EQ(shownFolder(w), QDir(elsewhere).canonicalPath());
+        QListView* places = sideBar(w);
+        const QModelIndex place = sideBarPlace(w, QStringLiteral("Серии измерений"));
+        ASSERT_TRUE(place.isValid());
+        QTest::mouseClick(places->viewport(), Qt::LeftButton, Qt::NoModifier, places->visualRect(place).center());
+        EXPECT_EQ(shownFolder(w), QDir(series).canonicalPath());
+        RealDialogs::typeFileName(w, QStringLiteral("2026-12-17_14-03-22.dat"));
+    });
+    user.run([&] { click("BtnOpen"); });
+    EXPECT_EQ(form().windowTitle(), QStringLiteral("Fallmass - 2026-12-17_14-03-22.dat"));
+    EXPECT_EQ(form().Data.Count, 7);
+}
+
+// Without a spreadsheet application "В Excel" offers to keep the workbook in a file of the user's choice.
+TEST_F(RealSession, WithoutASpreadsheetApplicationTheWorkbookIsSavedWhereTheUserChooses)
+{
+    struct NoSpreadsheet final : SpreadsheetApps {
+        NoSpreadsheet() { SetSpreadsheetApps(this); }
+        ~NoSpreadsheet() override { SetSpreadsheetApps(nullptr); }
+        SpreadsheetApplication find() override
+        {
+            throw std::runtime_error("В системе не задана программа для таблиц Excel (.xlsx).");
+        }
+        void open(const SpreadsheetApplication&, const QString&) override { ADD_FAILURE() << "nothing to open"; }
+    } noSpreadsheet;
+
+    user.expect(QStringLiteral("Fallmass"), [](QWidget& w) {
+        auto* box = qobject_cast<QMessageBox*>(&w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->text().startsWith(QStringLiteral("В системе не задана программа для таблиц Excel")));
+        EXPECT_TRUE(box->text().contains(QStringLiteral("Сохранить таблицу в файл .xlsx")));
+        RealDialogs::clickStandard(w, QDialogButtonBox::Yes);
+    });
+    user.expect(QStringLiteral("Сохранение таблицы"), [&](QWidget& w) {
+        EXPECT_EQ(RealDialogs::fileTypes(w),
+                  (QStringList{QStringLiteral("Книги Excel (*.xlsx)"), QStringLiteral("Все файлы (*)")}));
+        RealDialogs::typeFileName(w, file("series"));
+    });
+    user.run([&] { click("BtnExcel"); });
+    QFile book(file("series.xlsx"));
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly)) << "the suffix .xlsx is added";
+    EXPECT_TRUE(book.read(2) == "PK") << "a workbook (a zip package)";
+
+    // No keeps nothing.
+    user.expect(QStringLiteral("Fallmass"), [](QWidget& w) { RealDialogs::clickStandard(w, QDialogButtonBox::No); });
+    user.run([&] { click("BtnExcel"); });
+}
+
 // ---- input and message boxes ----
 
 // The width a title bar needs for the whole caption, as window managers draw one at 96 dpi: the caption in
@@ -166,7 +284,7 @@ TEST_F(RealSession, SmoothingInputBoxShowsItsWholeCaptionAndSmoothsWithTheTypedW
         EXPECT_EQ(box->labelText(), QStringLiteral("R = "));
         EXPECT_EQ(box->textValue(), QStringLiteral("10"));
         EXPECT_GE(box->width(), titleBarWidth(SmoothTitle));
-        RealDialogs::retype(*box->findChild<QLineEdit*>(), QStringLiteral("5"));
+        RealDialogs::retype(*box->findChild<QLineEdit*>(), QStringLiteral(" 5 "));  // blanks are dropped
         RealDialogs::clickStandard(w, QDialogButtonBox::Ok);
     });
     user.run([&] { click("BtnSplineSmooth"); });
@@ -396,9 +514,17 @@ TEST_F(RussianSession, StandardButtonsAndTheFileDialogSpeakRussian)
     user.run([&] { form().close(); });
     form().StopACPClick();
 
-    // The program's own texts stay as they are; the Close button of the standard kind follows Qt.
+    // The program's own texts stay as they are; the Close buttons of the standard kind follow Qt and keep
+    // their accelerator: Alt+З closes the window.
     TDlgCalcResult& results = *form().windows().DlgCalcResult;
-    EXPECT_EQ(results.BitBtn1->text(), QStringLiteral("Закрыть"));
+    EXPECT_EQ(results.BitBtn1->text(), QStringLiteral("&Закрыть"));
+    EXPECT_EQ(form().windows().ViewCalcDlg->OKBtn->text(), QStringLiteral("&Закрыть"));
+    EXPECT_EQ(form().windows().GraphDlg->OKBtn->text(), QStringLiteral("&Закрыть"));
+    results.show();
+    results.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&results));
+    QTest::sendKeyEvent(QTest::Click, &results, Qt::Key(QChar(u'З').unicode()), QStringLiteral("з"), Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&results] { return !results.isVisible(); }, 2000)) << "Alt+З closes the window";
     EXPECT_EQ(results.Button1->text(), QStringLiteral("Статистика"));
     EXPECT_EQ(form().SimpleChart1->SaveGraphicItem->text(), QStringLiteral("Save As..."));
 }

@@ -293,6 +293,13 @@ TEST_F(MainWindow, AboutBoxHasItsLayoutAndOpensLinksWithTheDesktop)
         EXPECT_EQ(box.Label3->pos(), QPoint(80, 96));
         EXPECT_EQ(box.Label5->cursor().shape(), Qt::PointingHandCursor);
         EXPECT_EQ(box.BitBtn1->geometry(), QRect(82, 120, 75, 25));
+        // The version beside the name: whole, inside the box, clear of the name and the first notice line.
+        EXPECT_EQ(box.VersionLabel->text(), QStringLiteral("версия " FALLMASS_VERSION));
+        const QRect version = box.VersionLabel->geometry();
+        EXPECT_TRUE(box.rect().contains(version)) << version.x() << "," << version.y() << " " << version.width();
+        EXPECT_GE(version.width(), box.VersionLabel->sizeHint().width());
+        EXPECT_FALSE(version.intersects(box.Label1->geometry()));
+        EXPECT_FALSE(version.intersects(box.Label4->geometry()));
         return int(QDialog::Accepted);
     });
     form().findChild<QToolButton*>("BtnAbout")->click();

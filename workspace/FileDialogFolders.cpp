@@ -1,0 +1,20 @@
+#include "workspace/FileDialogFolders.h"
+
+#include "record/MeasureJournal.h"
+
+namespace fm {
+
+void PrepareOpenMeasurementDialog(FileDialogSpec& request)
+{
+    const QString archive = DefaultArchiveFolder();
+    request.folderKind = QStringLiteral("measurement-open");
+    request.defaultFolder = archive;
+    request.places.append({SeriesPlaceName, archive});
+}
+
+void PrepareSaveMeasurementDialog(FileDialogSpec& request)
+{
+    request.folderKind = QStringLiteral("measurement-save");
+}
+
+}  // namespace fm
