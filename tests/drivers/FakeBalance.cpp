@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -81,6 +82,7 @@ FakeBalance::FakeBalance(FakeMake make) : m_make(make), m_line(DefaultLine(make)
     tcgetattr(m_slave, &tio);
     cfmakeraw(&tio);  // no echo: the fake must not read its own replies back as commands
     tcsetattr(m_slave, TCSANOW, &tio);
+    tcgetattr(m_slave, &m_idle);
     if (pipe(m_wake) != 0)
         throw std::runtime_error("cannot create a pipe");
     m_thread = std::thread([this] { run(); });
@@ -471,6 +473,16 @@ void FakeBalance::receive(const std::string& command, Clock::time_point now)
     }
 }
 
+bool FakeBalance::driverClosed() const
+{
+    // Closing its port gives the terminal back the settings it had before the driver opened it.
+    termios now{};
+    if (m_slave < 0 || tcgetattr(m_slave, &now) != 0)
+        return true;
+    return now.c_iflag == m_idle.c_iflag && now.c_oflag == m_idle.c_oflag && now.c_cflag == m_idle.c_cflag &&
+           now.c_lflag == m_idle.c_lflag && std::equal(std::begin(now.c_cc), std::end(now.c_cc), std::begin(m_idle.c_cc));
+}
+
 bool FakeBalance::sameFraming() const
 {
     return SameFraming(DecodeLine(m_slave), m_line);
@@ -534,15 +546,18 @@ void FakeBalance::run()
                 closeLine();
                 break;
             }
-            // Over a line set up otherwise the driver's side hears noise.
-            const char byte = sameFraming() ? o.bytes[o.sent] : static_cast<char>(o.bytes[o.sent] ^ 0xA5);
+            // Nobody hears a byte while the driver's side is closed; over a line set up otherwise it is noise.
+            const bool closed = driverClosed();
+            const char byte = closed || sameFraming() ? o.bytes[o.sent] : static_cast<char>(o.bytes[o.sent] ^ 0xA5);
             // A weight line is whole once its terminator goes out (a reader may end the line at CR); the
             // time is taken before the write, so it is never later than the reader's.
             if (o.grams && !o.recorded && (byte == '\r' || byte == '\n' || o.sent + 1 == o.bytes.size())) {
                 m_readings.push_back({*o.grams, o.answer, o.requested, Clock::now()});
                 o.recorded = true;
             }
-            [[maybe_unused]] ssize_t n = ::write(master, &byte, 1);
+            if (!closed) {
+                [[maybe_unused]] ssize_t n = ::write(master, &byte, 1);
+            }
             if (++o.sent == o.bytes.size())
                 m_out.pop_front();
         }

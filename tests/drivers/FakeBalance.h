@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include <termios.h>
+
 namespace fmtest {
 
 using Clock = std::chrono::steady_clock;
@@ -123,6 +125,7 @@ private:
     Reply andReply(const std::string& command, Clock::time_point now);
     void takeCommands(std::string& pending);
     bool sameFraming() const;
+    bool driverClosed() const;
     double nextWeight();
     void closeLine();
     Clock::duration charTime() const;
@@ -132,6 +135,7 @@ private:
     int m_master = -1;
     int m_slave = -1;  // kept open so the line stays up while the driver closes and reopens its side
     int m_wake[2] = {-1, -1};
+    termios m_idle{};  // the terminal's settings while the driver has its side closed
     std::string m_slavePath;
 
     mutable std::mutex m_mutex;

@@ -126,14 +126,14 @@ const MakeSpec Make{FakeMake::Sartorius, "sartorius", "Sartorius", "\x1bP", "\x1
 const std::vector<ReplyCase> Cases = {
     {"16 characters", "+   1255.7 g  \r\n", 1255.7},
     {"22 characters, net", "N     +   123.56 g  \r\n", 123.56},
-    {"negative", "-     12.50 g  \r\n", -12.5},
-    {"unstable: no unit, read in the last stable one", "+     12.34    \r\n", 12.34},
+    {"negative", "-    12.50 g  \r\n", -12.5},
+    {"unstable: no unit, read in the last stable one", "+    12.34    \r\n", 12.34},
     {"nine digit places", "+123456.78 g  \r\n", 123456.78},
     {"overload", "Stat     High       \r\n", std::nullopt},
     {"underload, 16 characters", "      L       \r\n", std::nullopt},
     {"error code", "Stat     ERR 101    \r\n", std::nullopt},
-    {"tare memory instead of the weight", "T1    +     10.00 g  \r\n", std::nullopt},
-    {"piece count", "Qnt   +       125 pcs\r\n", std::nullopt},
+    {"tare memory instead of the weight", "T1    +    10.00 g  \r\n", std::nullopt},
+    {"piece count", "Qnt   +      125 pcs\r\n", std::nullopt},
     {"huge number", "+    1e308 g  \r\n", std::nullopt},
     {"the tail of a line", "123.45 g  \r\n", std::nullopt},
 };
@@ -143,7 +143,7 @@ const MakeSpec Make{FakeMake::And, "and", "A&D", "Q", "T", "R", "ST,+00005.00  g
 const std::vector<ReplyCase> Cases = {
     {"stable", "ST,+00123.45  g\r\n", 123.45},
     {"unstable, negative", "US,-00183.96  g\r\n", -183.96},
-    {"kilograms", "ST,+0001.2345 kg\r\n", 1234.5},
+    {"kilograms", "ST,+001.2345 kg\r\n", 1234.5},
     {"milligrams", "ST,+001500.0 mg\r\n", 1.5},
     {"comparator result", "ST,OK,+0001.234 kg\r\n", 1234.0},
     {"CR alone ends the line", "ST,+00012.34  g\r", 12.34},
@@ -298,7 +298,7 @@ std::string describe(const Verdict& v)
 void waitUntilQuiet(const FakeBalance& fake)
 {
     EXPECT_TRUE(QTest::qWaitFor([&fake] { return fake.idle(); }, 5000));
-    QTest::qWait(100);
+    QTest::qWait(250);  // longer than the quiet of 20 characters that ends a line at 1200 baud
 }
 
 TEST(SerialDriver, EveryReplyOfTheBalanceWithinOneSecond)
@@ -545,6 +545,7 @@ TEST(SerialDriver, AppliesItsLineSettingsAndReadsNothingOverALineSetUpOtherwise)
     slow.baud = 4800;
     slow.stopBits = 3 - slow.stopBits;
     slow.hardwareHandshake = true;
+    slow.softwareHandshake = false;
     FakeLine otherStopBits = FakeBalance::DefaultLine(Make.make);
     otherStopBits.stopBits = 3 - otherStopBits.stopBits;
     struct LineCase {
@@ -646,7 +647,9 @@ TEST(SerialDriver, AutoPrintIsReadWithoutSwitchingItOff)
         GTEST_SKIP() << "Sartorius auto print";
     FakeBalance fake(Make.make);
     fake.setPrintToggles(true);
-    fake.setContinuous(true, 100);
+    // Four lines a second: at 1200 baud a line takes 133 ms, and the driver asks only once the line has
+    // rested for three characters' time, so output without any pause cannot be read.
+    fake.setContinuous(true, 250);
     fake.setWeights(40.0, 0.01);
     pointDriverAt(fake.slavePath());
     InitPondlink();
