@@ -108,7 +108,8 @@ std::optional<BalanceReply> ParseAndLayout(std::string_view raw)
     return Weight(*value * *factor, header == "ST");
 }
 
-bool AndAnswers(std::string_view line) { return ParseAndLayout(line).has_value(); }
+// The probe asks for data: a lone AK is no answer to it, and one garbled byte could pass for it.
+bool AndAnswers(std::string_view line) { return line != std::string_view("\x06", 1) && ParseAndLayout(line).has_value(); }
 
 class AndProtocol : public BalanceProtocol {
 public:

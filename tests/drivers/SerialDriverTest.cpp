@@ -705,7 +705,13 @@ TEST(SerialDriverSoak, TwoHundredTicksWithLatencyAcrossTheDeadline)
     fake.setConfirm(Make.soakConfirm);
     fake.setLatencyMs(800, 1100);
     fake.setWeights(123.45, 0.01);
+    // At 9600 baud for every make: at Sartorius' factory 1200 baud a line alone takes 133 ms, and no answer
+    // that starts 0.8 s after its request could ever be whole within the call.
+    FakeLine line = FakeBalance::DefaultLine(Make.make);
+    line.baud = 9600;
+    fake.setLine(line);
     pointDriverAt(fake.slavePath());
+    setDriverLine(line);
     InitPondlink();
     const std::vector<Call> calls = poll(200, 1000);
     DonePondlink();
