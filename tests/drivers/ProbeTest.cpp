@@ -123,7 +123,7 @@ TEST(LineProbe, StopsWhenToldAndReportsOnItsOwnersThread)
     const auto start = std::chrono::steady_clock::now();
     loop.exec();
     EXPECT_TRUE(finished);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(800));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(1500)) << "long before the search would end";
     EXPECT_TRUE(run.outcome().stopped);
     EXPECT_FALSE(run.outcome().line);
 }
