@@ -661,6 +661,32 @@ TEST(SerialDriver, AutoPrintIsReadWithoutSwitchingItOff)
     EXPECT_EQ(fake.commandCount("\x1bP"), 0);
 }
 
+// An A&D balance with acknowledgements switched on answers re-zero with AK at once and AK again when done;
+// the second one, arriving while a weight request waits, is neither its answer nor a lost request.
+TEST(SerialDriver, ReZeroAcknowledgedTwiceCostsNoReading)
+{
+    if (Make.make != FakeMake::And)
+        GTEST_SKIP() << "A&D re-zero";
+    FakeBalance fake(Make.make);
+    fake.setConfirm(Confirm::Bytes);
+    fake.setStrict(true);
+    fake.setLatencyMs(10, 30);
+    fake.setWeights(60.0, 0.25);
+    pointDriverAt(fake.slavePath());
+    InitPondlink();
+    poll(1, 300);  // by now the driver has learnt from the AK to "C" that this balance acknowledges
+    withStatusWindow([](QWidget& window) { window.findChild<QPushButton*>("ZeroButton")->click(); });
+    GetStatusWindow();
+    // The first tick comes about when the second AK does (0.1 s after the first).
+    const std::vector<Call> calls = poll(4, 100);
+    DonePondlink();
+    const Verdict v = judge(calls, fake.readings());
+    EXPECT_TRUE(v.wrong.empty()) << describe(v);
+    EXPECT_EQ(v.fresh, 4) << describe(v);
+    EXPECT_EQ(fake.commandCount("R"), 1);
+    EXPECT_EQ(fake.lostCommands(), 0);
+}
+
 TEST(SerialDriver, WindowProbeFillsInTheSettingTheBalanceAnswersAt)
 {
     if (Make.make == FakeMake::Ohaus || Make.make == FakeMake::Vibra)
