@@ -7,6 +7,9 @@
 #   <programdir>/libpondlink.so            the active driver; Pondset replaces it
 #   <programdir>/WOhaus/libpondlink.so     the build of each make, the sources of Pondset's copy
 #   <programdir>/WVibra/libpondlink.so
+#   <programdir>/WMettler/libpondlink.so
+#   <programdir>/WSartorius/libpondlink.so
+#   <programdir>/WAnd/libpondlink.so
 #   <programdir>/WSimulated/libpondlink.so the driver of a fresh install
 #   <bindir>/fallmass, <bindir>/pondset -> symlinks into <programdir>
 #   <datadir>/applications/*.desktop, <datadir>/icons/hicolor/scalable/apps/*.svg
@@ -33,7 +36,8 @@ if(TARGET pondset)
   install(TARGETS pondset pondset-check RUNTIME DESTINATION ${FALLMASS_INSTALL_PROGRAMDIR} COMPONENT ${FM_COMPONENT})
 endif()
 
-foreach(build IN ITEMS "pondlink_ohaus;WOhaus" "pondlink_vibra;WVibra" "pondlink_simulated;WSimulated")
+foreach(build IN ITEMS "pondlink_ohaus;WOhaus" "pondlink_vibra;WVibra" "pondlink_mettler;WMettler"
+                       "pondlink_sartorius;WSartorius" "pondlink_and;WAnd" "pondlink_simulated;WSimulated")
   list(GET build 0 fm_target)
   list(GET build 1 fm_folder)
   if(TARGET ${fm_target})

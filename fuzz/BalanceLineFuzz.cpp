@@ -1,4 +1,4 @@
-// Every line a balance may send, through the line parsers of both makes. They never throw; a weight they
+// Every line a balance may send, through the line parsers of every serial make. They never throw; a weight they
 // accept is a finite number of grams and a fault always says in plain words what went wrong.
 #include "drivers/serial/BalanceProtocol.h"
 
@@ -25,5 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view line(reinterpret_cast<const char*>(data), size);
     checkReply(fm::ParseOhausLine(line));
     checkReply(fm::ParseVibraLine(line));
+    checkReply(fm::ParseMettlerLine(line));
+    checkReply(fm::ParseSartoriusLine(line, "g"));
+    checkReply(fm::ParseSartoriusLine(line));
+    checkReply(fm::ParseAndLine(line));
     return 0;
 }

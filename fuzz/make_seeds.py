@@ -80,7 +80,11 @@ def balance_lines():
              "   1500 mg", "  25.00 g NET 12:30:01", "   .5 g", "     1.25 lb", "ES", "OK!", "Err 0", "OL",
              "1e308 g", "99999999999999999999 kg", "+00123.4 G S", "-65.4321KG U", "+0012.3/4 G S",
              "+012.3456MG S", "+00012.345 G3U", "ST,+00012.34  g", "US,-0012.346 kg", "+0012.34 G E",
-             "OL,+999999.9  g", "QT,+00000012PCS", "EC,E1", "A00", "\x06", "\x15", "E01", ""]
+             "OL,+999999.9  g", "QT,+00000012PCS", "EC,E1", "A00", "\x06", "\x15", "E01", "",
+             "S S     123.45 g", "S D      -0.52 g", "S S 100.00 g", "S I", "S +", "ES", "ET", "EL",
+             "I4 A \"B123456789\"", "T S      12.00 g", "Z A", "+   1255.7 g  ", "+   123.45    ",
+             "N     +   123.56 g  ", "Stat     High       ", "Stat     ERR 101    ", "      L       ",
+             "ST,OK,+0001.234 kg", "OL,-99999999 PC", "EC,E01"]
     for i, line in enumerate(lines):
         write("fuzz_balance_lines", "line_%02d" % i, line.encode("latin-1"))
     write("fuzz_balance_lines", "garbage", b"\x00\xff\x13 12 g")

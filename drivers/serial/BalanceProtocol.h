@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fm {
 
@@ -30,6 +31,20 @@ struct LineSettings {
     Handshake handshake = Handshake::None;
 };
 
+// What the driver window's "Определить" tries on a port: at each line setting in turn it listens for lines
+// the balance sends on its own, then sends each command, and takes the setting at which a whole line in the
+// make's reply layout came back. Empty candidates: the make has no probe.
+struct ProbeRecipe {
+    std::vector<std::string> commands;     // identification or reading commands, sent in turn
+    std::vector<LineSettings> candidates;  // tried in order: the maker's factory setting first
+    bool (*answers)(std::string_view line) = nullptr;  // a whole line (no terminator) in the make's layout
+};
+
+// How the serial core calls a protocol, which a make may rely on to learn about its balance (the Sartorius
+// protocol keeps the unit of the last stable line and notices auto print): connectCommand() is asked once
+// each time the port is opened, weightRequest() once for each weight request that goes out, and parseLine()
+// sees every whole line in the order it arrived. An empty command sends nothing: a weight request that is
+// empty takes the next whole line that begins after it.
 class BalanceProtocol {
 public:
     virtual ~BalanceProtocol() = default;
@@ -51,13 +66,22 @@ public:
     // one. Never throws for any input: binary garbage, over-long text, huge numbers and empty lines come
     // back as Fault.
     virtual BalanceReply parseLine(std::string_view line) const = 0;
+    virtual ProbeRecipe probeRecipe() const { return {}; }
 };
 
 std::unique_ptr<BalanceProtocol> MakeOhausProtocol();
 std::unique_ptr<BalanceProtocol> MakeVibraProtocol();
+std::unique_ptr<BalanceProtocol> MakeMettlerProtocol();
+std::unique_ptr<BalanceProtocol> MakeSartoriusProtocol();
+std::unique_ptr<BalanceProtocol> MakeAndProtocol();
 
-// The two line parsers on their own.
+// The line parsers on their own.
 BalanceReply ParseOhausLine(std::string_view line);
 BalanceReply ParseVibraLine(std::string_view line);
+BalanceReply ParseMettlerLine(std::string_view line);
+// A Sartorius balance leaves the unit blank while the weight is unstable: such a line is read in
+// unitWhileUnstable (the unit of the last stable line); when that is empty it is no reading.
+BalanceReply ParseSartoriusLine(std::string_view line, std::string_view unitWhileUnstable = {});
+BalanceReply ParseAndLine(std::string_view line);
 
 }  // namespace fm

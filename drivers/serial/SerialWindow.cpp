@@ -1,6 +1,7 @@
 #include "drivers/serial/SerialWindow.h"
 
 #include "drivers/common/NoThrow.h"
+#include "drivers/serial/Probe.h"
 #include "drivers/serial/SerialBalance.h"
 
 #include <QComboBox>
@@ -85,6 +86,17 @@ SerialWindow::SerialWindow(SerialBalance& balance, QWidget* parent) : QDialog(pa
     lineForm->addRow(QStringLiteral("Стоп-биты:"), m_stopBits);
     lineForm->addRow(QStringLiteral("Управление потоком:"), m_handshake);
     lineForm->addRow(apply);
+    if (!balance.protocol().probeRecipe().candidates.empty()) {
+        m_probeButton = new QPushButton(QStringLiteral("Определить"), this);
+        m_probeButton->setObjectName(QStringLiteral("ProbeButton"));
+        m_probeButton->setToolTip(QStringLiteral("Подобрать скорость и чётность, при которых весы отвечают (до 10 с)"));
+        m_probeState = new QLabel(this);
+        m_probeState->setObjectName(QStringLiteral("ProbeLabel"));
+        m_probeState->setWordWrap(true);
+        lineForm->addRow(m_probeButton);
+        lineForm->addRow(m_probeState);
+        guardedClick(m_probeButton, this, [this] { probeClicked(); });
+    }
 
     m_state = new QLabel(this);
     m_state->setObjectName(QStringLiteral("StateLabel"));
@@ -125,6 +137,49 @@ SerialWindow::SerialWindow(SerialBalance& balance, QWidget* parent) : QDialog(pa
     loadSettings();
     refresh();
     QTimer::singleShot(0, this, [this] { NoThrow([this] { m_balance.requestLive(); }); });
+}
+
+SerialWindow::~SerialWindow() = default;
+
+void SerialWindow::probeClicked()
+{
+    if (m_probe) {
+        m_probe->stop();
+        return;
+    }
+    if (m_balance.status().session) {
+        m_probeState->setText(QStringLiteral("Во время опроса весов определять настройки нельзя: сначала «Стоп»"));
+        return;
+    }
+    // The probe needs the port to itself: the live reading pauses until it is done.
+    m_timer->stop();
+    m_balance.settle(SerialBalance::CallBudgetMs);
+    m_balance.closePort();
+    const int i = m_port->findText(m_port->currentText());
+    const QString port = i >= 0 ? m_port->itemData(i).toString() : m_port->currentText().trimmed();
+    m_probe = std::make_unique<ProbeRun>(port, m_balance.protocol().probeRecipe());
+    connect(m_probe.get(), &ProbeRun::finished, this, [this] { NoThrow([this] { probeFinished(); }); });
+    m_probeButton->setText(QStringLiteral("Остановить"));
+    m_probeState->setText(QStringLiteral("Определяю настройки порта %1...").arg(port));
+}
+
+void SerialWindow::probeFinished()
+{
+    const ProbeOutcome outcome = m_probe->outcome();
+    m_probe.reset();
+    m_probeButton->setText(QStringLiteral("Определить"));
+    if (outcome.line) {
+        // The handshake cannot be heard on the line: it stays as chosen.
+        selectData(m_baud, outcome.line->baud);
+        selectData(m_dataBits, outcome.line->dataBits);
+        selectData(m_parity, static_cast<int>(outcome.line->parity));
+        selectData(m_stopBits, outcome.line->stopBits);
+        m_probeState->setText(QStringLiteral("Весы ответили при %1: «%2». Нажмите «Применить».")
+                                  .arg(DescribeLine(*outcome.line), QString::fromStdString(outcome.reply)));
+    } else {
+        m_probeState->setText(QString::fromStdString(outcome.failure));
+    }
+    m_timer->start(LiveRequestMs);
 }
 
 void SerialWindow::loadSettings()

@@ -4,12 +4,16 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QTimer;
 
 namespace fm {
 
+class ProbeRun;
 class SerialBalance;
 
 class SerialWindow : public QDialog {
@@ -17,12 +21,15 @@ class SerialWindow : public QDialog {
 
 public:
     explicit SerialWindow(SerialBalance& balance, QWidget* parent = nullptr);
+    ~SerialWindow() override;
     static constexpr int LiveRequestMs = 1000;
 
 private:
     void refresh();
     void applyClicked();
     void loadSettings();
+    void probeClicked();
+    void probeFinished();
 
     SerialBalance& m_balance;
     QComboBox* m_port = nullptr;
@@ -35,6 +42,9 @@ private:
     QLabel* m_fault = nullptr;
     QLabel* m_reading = nullptr;
     QTimer* m_timer = nullptr;
+    QPushButton* m_probeButton = nullptr;
+    QLabel* m_probeState = nullptr;
+    std::unique_ptr<ProbeRun> m_probe;
 };
 
 }  // namespace fm

@@ -20,7 +20,7 @@ constexpr char Ack = 0x06;
 constexpr char Nak = 0x15;
 constexpr std::size_t MinFieldDigits = 7;       // the 6-digit format: 14 bytes with CR LF
 constexpr std::size_t MaxFieldDigits = 9;       // the 8-digit format (ALE): 16 bytes with CR LF
-constexpr std::size_t AndLineLength = 15;  // header, comma, 9-character number, 3-character unit
+constexpr std::size_t AndLineLength = 15;  // A&D standard format: header, comma, 9-character number, 3-character unit
 constexpr std::string_view ResultFlags = " LGHTUd12345";
 
 class VibraProtocol : public BalanceProtocol {
@@ -87,23 +87,6 @@ BalanceReply ParseShinkoLine(std::string_view line)
     if (!value)
         return Fault("ошибка весов: " + Quote(line));
     return WeightInUnit(*value, line.substr(line.size() - 4, 2), status == 'S', line);
-}
-
-// "ST,+00012.34  g": header, comma, sign and digits in 9 characters, the unit right-aligned in 3.
-BalanceReply ParseAndLine(std::string_view line)
-{
-    const std::string_view header = line.substr(0, 2);
-    if (header == "OL")
-        return Fault("перегрузка весов");
-    if (header == "QT")
-        return UnitRejected("PCS");
-    if (header != "ST" && header != "US")
-        return Fault("ошибка весов: " + Quote(line));
-    const std::string_view field = Trim(line.substr(3, 9));
-    const std::optional<double> value = ParseDecimal(field);
-    if (!value || field.size() < 2)
-        return Fault("ошибка весов: " + Quote(line));
-    return WeightInUnit(*value, line.substr(12, 3), header == "ST", line);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "FakeBalance.h"
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +20,13 @@ namespace fmtest {
 namespace {
 
 constexpr auto IdleWait = std::chrono::milliseconds(50);
+constexpr char Esc = 0x1b;
+constexpr auto AndZeroDone = std::chrono::milliseconds(100);  // the second AK of A&D's re-zero
+
+bool SameFraming(const FakeLine& a, const FakeLine& b)
+{
+    return a.baud == b.baud && a.dataBits == b.dataBits && a.parity == b.parity && a.stopBits == b.stopBits;
+}
 
 int BaudOf(speed_t speed)
 {
@@ -56,8 +65,9 @@ FakeLine DecodeLine(int fd)
 
 FakeBalance::FakeBalance(FakeMake make) : m_make(make), m_line(DefaultLine(make))
 {
-    // Every Vibra balance confirms its commands; Ohaus balances only when switched on in the menu.
-    m_confirm = make == FakeMake::Vibra ? Confirm::Text : Confirm::None;
+    // Every Vibra and Mettler balance confirms its commands; Ohaus and A&D balances only when switched on
+    // in the menu; Sartorius balances never.
+    m_confirm = make == FakeMake::Vibra || make == FakeMake::Mettler ? Confirm::Text : Confirm::None;
     m_master = posix_openpt(O_RDWR | O_NOCTTY);
     if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
         throw std::runtime_error("cannot open a pseudo-terminal");
@@ -72,6 +82,7 @@ FakeBalance::FakeBalance(FakeMake make) : m_make(make), m_line(DefaultLine(make)
     tcgetattr(m_slave, &tio);
     cfmakeraw(&tio);  // no echo: the fake must not read its own replies back as commands
     tcsetattr(m_slave, TCSANOW, &tio);
+    tcgetattr(m_slave, &m_idle);
     if (pipe(m_wake) != 0)
         throw std::runtime_error("cannot create a pipe");
     m_thread = std::thread([this] { run(); });
@@ -92,6 +103,9 @@ FakeLine FakeBalance::DefaultLine(FakeMake make)
 {
     FakeLine line;
     line.stopBits = make == FakeMake::Vibra ? 2 : 1;
+    line.softwareHandshake = make == FakeMake::Mettler;
+    line.hardwareHandshake = make == FakeMake::Sartorius;
+    line.baud = make == FakeMake::Sartorius ? 1200 : make == FakeMake::And ? 2400 : 9600;
     return line;
 }
 
@@ -132,6 +146,18 @@ void FakeBalance::setContinuous(bool on, int periodMs, bool ignoresStop)
     m_periodMs = periodMs;
     m_ignoresStop = ignoresStop;
     m_nextStream = Clock::now();
+}
+
+void FakeBalance::setPrintToggles(bool toggles)
+{
+    std::lock_guard lock(m_mutex);
+    m_printToggles = toggles;
+}
+
+void FakeBalance::setIdCode(const std::string& code)
+{
+    std::lock_guard lock(m_mutex);
+    m_idCode = code;
 }
 
 void FakeBalance::setWeights(double first, double step, bool stable)
@@ -242,15 +268,35 @@ double FakeBalance::nextWeight()
 std::string FakeBalance::weightLine(double grams) const
 {
     char text[64];
-    if (m_make == FakeMake::Vibra)
-        std::snprintf(text, sizeof text, "%+08.2f G %c\r\n", grams, m_stable ? 'S' : 'U');
-    else
-        std::snprintf(text, sizeof text, "%11.2f g%s\r\n", grams, m_stable ? "" : " ?");
+    switch (m_make) {
+    case FakeMake::Vibra: std::snprintf(text, sizeof text, "%+08.2f G %c\r\n", grams, m_stable ? 'S' : 'U'); break;
+    case FakeMake::Ohaus: std::snprintf(text, sizeof text, "%11.2f g%s\r\n", grams, m_stable ? "" : " ?"); break;
+    case FakeMake::Mettler: std::snprintf(text, sizeof text, "S %c %10.2f g\r\n", m_stable ? 'S' : 'D', grams); break;
+    case FakeMake::And: std::snprintf(text, sizeof text, "%s,%+09.2f  g\r\n", m_stable ? "ST" : "US", grams); break;
+    case FakeMake::Sartorius:
+        // The unit only while stable; the ID code padded to its 6 characters.
+        std::snprintf(text, sizeof text, "%-6.6s%c%9.2f %s\r\n", m_idCode.c_str(), grams < 0 ? '-' : '+',
+                      grams < 0 ? -grams : grams, m_stable ? "g  " : "   ");
+        if (m_idCode.empty())
+            return text + 6;
+        break;
+    }
     return text;
 }
 
 std::string FakeBalance::confirmation(bool accepted) const
 {
+    if (m_make == FakeMake::Sartorius)
+        return {};
+    if (m_make == FakeMake::Mettler)
+        return accepted ? std::string() : "ES\r\n";  // an accepted command answers with its own reply
+    if (m_make == FakeMake::And) {
+        if (m_confirm == Confirm::None)
+            return {};
+        if (!accepted)
+            return "EC,E01\r\n";
+        return m_confirm == Confirm::Bytes ? "\x06" : "\x06\r\n";
+    }
     if (m_make == FakeMake::Ohaus) {
         if (!accepted)
             return "ES\r\n";  // current models refuse unknown commands whatever the menu says
@@ -264,8 +310,107 @@ std::string FakeBalance::confirmation(bool accepted) const
     return {};
 }
 
+FakeBalance::Reply FakeBalance::mettlerReply(const std::string& command, Clock::time_point now)
+{
+    Reply r;
+    r.weight = command == "SI" || command == "S";
+    // Every weight command and the reset end output started by SIR.
+    if (r.weight || command == "@" || command == "SR")
+        m_continuous = m_continuous && m_ignoresStop;
+    if (r.weight && m_responder) {
+        if (std::optional<std::string> custom = m_responder(command)) {
+            r.bytes = *custom;
+            return r;
+        }
+    }
+    if (command == "S" && !m_stable) {
+        r.bytes = "S I\r\n";  // no stable weight within the balance's stability time-out
+    } else if (r.weight) {
+        r.grams = nextWeight();
+        r.bytes = weightLine(*r.grams);
+    } else if (command == "SIR") {
+        m_continuous = true;
+        m_nextStream = now;
+    } else if (command == "@" || command == "I4") {
+        r.bytes = "I4 A \"B123456789\"\r\n";
+    } else if (command == "I2") {
+        r.bytes = "I2 A \"XS205DU 220.0000 g\"\r\n";
+    } else if (command == "T" || command == "TI") {
+        r.bytes = command + " S      0.00 g\r\n";
+    } else if (command == "Z") {
+        r.bytes = "Z A\r\n";
+    } else if (command == "ZI") {
+        r.bytes = "ZI S\r\n";
+    } else {
+        r.bytes = confirmation(false);
+    }
+    return r;
+}
+
+FakeBalance::Reply FakeBalance::sartoriusReply(const std::string& command, Clock::time_point now)
+{
+    Reply r;
+    const bool print = command == "\x1bP" || command == "P";
+    if (print && m_printToggles) {
+        // Entris II: ESC P switches auto print on or off and prints nothing itself.
+        m_continuous = !m_continuous;
+        m_nextStream = now;
+        return r;
+    }
+    r.weight = print || command == "\x1bkP_";
+    if (r.weight && m_responder) {
+        if (std::optional<std::string> custom = m_responder(command)) {
+            r.bytes = *custom;
+            return r;
+        }
+    }
+    if (r.weight) {
+        r.grams = nextWeight();
+        r.bytes = weightLine(*r.grams);
+    } else if (command == "\x1bx1_") {
+        r.bytes = "Model    ENTRIS224I\r\n";
+    }
+    return r;  // tare, zero and unknown commands: nothing
+}
+
+FakeBalance::Reply FakeBalance::andReply(const std::string& command, Clock::time_point now)
+{
+    Reply r;
+    r.weight = command == "Q" || command == "SI" || command == "S";
+    if (r.weight && m_responder) {
+        if (std::optional<std::string> custom = m_responder(command)) {
+            r.bytes = *custom;
+            return r;
+        }
+    }
+    if (r.weight) {
+        r.grams = nextWeight();
+        r.bytes = weightLine(*r.grams);
+    } else if (command == "SIR") {
+        m_continuous = true;
+        m_nextStream = now;
+    } else if (command == "C") {
+        m_continuous = m_continuous && m_ignoresStop;  // stream mode (prt 0) cannot be stopped
+        r.bytes = confirmation(true);
+    } else if (command == "R" || command == "Z") {
+        r.bytes = confirmation(true);
+        r.whenDone = confirmation(true);
+    } else if (command == "T" || command == "ON" || command == "OFF" || command == "P" || command == "PRT") {
+        r.bytes = confirmation(true);
+    } else {
+        r.bytes = confirmation(false);
+    }
+    return r;
+}
+
 FakeBalance::Reply FakeBalance::reply(const std::string& command, Clock::time_point now)
 {
+    if (m_make == FakeMake::Mettler)
+        return mettlerReply(command, now);
+    if (m_make == FakeMake::Sartorius)
+        return sartoriusReply(command, now);
+    if (m_make == FakeMake::And)
+        return andReply(command, now);
     Reply r;
     const bool vibra = m_make == FakeMake::Vibra;
     r.weight = vibra ? (command == "O8" || command == "O9") : (command == "IP" || command == "P" || command == "SP");
@@ -297,7 +442,7 @@ void FakeBalance::receive(const std::string& command, Clock::time_point now)
 {
     m_commands.push_back(command);
     // A line set up differently from the balance's menu garbles every byte: the balance hears noise.
-    if (!(DecodeLine(m_slave) == m_line)) {
+    if (!sameFraming()) {
         ++m_misunderstood;
         return;
     }
@@ -318,7 +463,66 @@ void FakeBalance::receive(const std::string& command, Clock::time_point now)
     out.answer = r.weight;
     out.requested = now;
     out.hangUpHalfway = r.weight && std::exchange(m_hangUpNext, false);
+    const Clock::time_point done = out.start + charTime() * static_cast<long>(out.bytes.size()) + AndZeroDone;
     m_out.push_back(std::move(out));
+    if (!r.whenDone.empty()) {
+        Outgoing later;
+        later.bytes = r.whenDone;
+        later.start = done;
+        m_out.push_back(std::move(later));
+    }
+}
+
+bool FakeBalance::driverClosed() const
+{
+    // Closing its port gives the terminal back the settings it had before the driver opened it.
+    termios now{};
+    if (m_slave < 0 || tcgetattr(m_slave, &now) != 0)
+        return true;
+    return now.c_iflag == m_idle.c_iflag && now.c_oflag == m_idle.c_oflag && now.c_cflag == m_idle.c_cflag &&
+           now.c_lflag == m_idle.c_lflag && std::equal(std::begin(now.c_cc), std::end(now.c_cc), std::begin(m_idle.c_cc));
+}
+
+bool FakeBalance::sameFraming() const
+{
+    return SameFraming(DecodeLine(m_slave), m_line);
+}
+
+// Splits the bytes received so far into whole commands. Sartorius commands are framed by ESC (ESC and an
+// upper-case letter, or ESC, a lower-case letter and parameters up to "_"), CR LF optional; the other makes
+// end each command with LF (CR LF or CR for A&D).
+void FakeBalance::takeCommands(std::string& pending)
+{
+    for (;;) {
+        if (m_make == FakeMake::Sartorius) {
+            while (!pending.empty() && (pending[0] == '\r' || pending[0] == '\n'))
+                pending.erase(0, 1);
+            if (!pending.empty() && pending[0] == Esc) {
+                if (pending.size() < 2)
+                    return;
+                std::size_t end = 2;
+                if (std::islower(static_cast<unsigned char>(pending[1]))) {
+                    const std::size_t underscore = pending.find('_');
+                    if (underscore == std::string::npos)
+                        return;
+                    end = underscore + 1;
+                }
+                const std::string command = pending.substr(0, end);
+                pending.erase(0, end);
+                receive(command, Clock::now());
+                continue;
+            }
+        }
+        const std::size_t end = pending.find_first_of(m_make == FakeMake::And ? "\r\n" : "\n");
+        if (end == std::string::npos)
+            return;
+        std::string command = pending.substr(0, end);
+        pending.erase(0, end + 1);
+        if (!command.empty() && command.back() == '\r')
+            command.pop_back();
+        if (!command.empty() || m_make == FakeMake::Ohaus || m_make == FakeMake::Vibra)
+            receive(command, Clock::now());
+    }
 }
 
 void FakeBalance::run()
@@ -342,14 +546,18 @@ void FakeBalance::run()
                 closeLine();
                 break;
             }
-            const char byte = o.bytes[o.sent];
+            // Nobody hears a byte while the driver's side is closed; over a line set up otherwise it is noise.
+            const bool closed = driverClosed();
+            const char byte = closed || sameFraming() ? o.bytes[o.sent] : static_cast<char>(o.bytes[o.sent] ^ 0xA5);
             // A weight line is whole once its terminator goes out (a reader may end the line at CR); the
             // time is taken before the write, so it is never later than the reader's.
             if (o.grams && !o.recorded && (byte == '\r' || byte == '\n' || o.sent + 1 == o.bytes.size())) {
                 m_readings.push_back({*o.grams, o.answer, o.requested, Clock::now()});
                 o.recorded = true;
             }
-            [[maybe_unused]] ssize_t n = ::write(master, &byte, 1);
+            if (!closed) {
+                [[maybe_unused]] ssize_t n = ::write(master, &byte, 1);
+            }
             if (++o.sent == o.bytes.size())
                 m_out.pop_front();
         }
@@ -385,14 +593,7 @@ void FakeBalance::run()
         if (got <= 0 || fd != m_master)
             continue;
         pending.append(buffer, static_cast<std::size_t>(got));
-        std::size_t end;
-        while ((end = pending.find('\n')) != std::string::npos) {
-            std::string command = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            if (!command.empty() && command.back() == '\r')
-                command.pop_back();
-            receive(command, Clock::now());
-        }
+        takeCommands(pending);
     }
 }
 

@@ -1,8 +1,9 @@
 // A fake balance on a pseudo-terminal pair for the serial driver tests, behaving like the instrument: it
-// reads the commands of its make (Ohaus or Vibra) as they arrive, answers each after a reply delay, sends
+// reads the commands of its make (Ohaus, Vibra, Mettler Toledo MT-SICS, Sartorius SBI, A&D) as they arrive, answers each after a reply delay, sends
 // every byte at the pace of its baud rate, confirms commands the way its menu says, may lose commands sent
 // while it is busy, may stream unsolicited lines, can lose the line in the middle of a reply, and checks
-// the line settings the driver applied against its own. The driver opens slavePath() as its serial port.
+// the line settings the driver applied against its own (over a line set up otherwise it hears noise and
+// its own bytes arrive garbled). The driver opens slavePath() as its serial port.
 // Needs no hardware and no installed tools.
 #pragma once
 
@@ -18,14 +19,18 @@
 #include <thread>
 #include <vector>
 
+#include <termios.h>
+
 namespace fmtest {
 
 using Clock = std::chrono::steady_clock;
 
-enum class FakeMake { Ohaus, Vibra };
+enum class FakeMake { Ohaus, Vibra, Mettler, Sartorius, And };
 
-// How the balance confirms commands other than a weight request: not at all (the Ohaus default), with a
-// line (Vibra A00 / E01, Ohaus OK! / ES), or with a lone ACK / NAK byte without terminator (Vibra).
+// How the balance confirms commands other than a weight request: not at all (the Ohaus default, A&D with
+// erCd 0), with a line (Vibra A00 / E01, Ohaus OK! / ES, A&D AK CR LF / EC,E01), or with a lone ACK / NAK
+// byte without terminator (Vibra; A&D AK). A Mettler balance answers every command whatever this says, a
+// Sartorius balance none.
 enum class Confirm { None, Text, Bytes };
 
 // The balance's own line settings, as set in its menu; also the settings decoded from the driver's side.
@@ -49,7 +54,7 @@ struct SentReading {
 
 class FakeBalance {
 public:
-    // Replaces the answer to the weight request: gets the command ("IP", "O8"), returns the raw bytes to
+    // Replaces the answer to the weight request: gets the command ("IP", "O8", "SI", "\x1bP", "Q"), returns the raw bytes to
     // send; nullopt: the balance's own answer.
     using Responder = std::function<std::optional<std::string>(const std::string& command)>;
 
@@ -59,7 +64,9 @@ public:
     FakeBalance& operator=(const FakeBalance&) = delete;
 
     const std::string& slavePath() const { return m_slavePath; }
-    static FakeLine DefaultLine(FakeMake make);  // Ohaus 9600 8N1, Vibra 9600 8N2
+    // The maker's factory setting as far as a pseudo-terminal carries it (8 data bits, no parity): Ohaus
+    // 9600 8N1, Vibra 9600 8N2, Mettler 9600 8N1 XON/XOFF, Sartorius 1200 (7O1) RTS/CTS, A&D 2400 (7E1).
+    static FakeLine DefaultLine(FakeMake make);
     void setLine(const FakeLine& line);
     FakeLine appliedLine() const;  // what the driver set on its side of the line
     int misunderstoodCommands() const { return m_misunderstood; }  // received while the settings differed
@@ -68,8 +75,13 @@ public:
     void setConfirm(Confirm confirm);
     void setStrict(bool strict);  // commands arriving while a reply is pending or going out are lost
     // Continuous output: a weight line every periodMs while the line is free. The stop command (Vibra O0,
-    // Ohaus 0P) ends it unless ignoresStop; Vibra O1 starts it.
+    // Ohaus 0P, Mettler @ and every weight request, A&D C) ends it unless ignoresStop; Vibra O1, Mettler and
+    // A&D SIR start it. Sartorius auto print has no stop command.
     void setContinuous(bool on, int periodMs = 100, bool ignoresStop = false);
+    // Sartorius: ESC P switches auto print on and off instead of printing (Entris II).
+    void setPrintToggles(bool toggles);
+    // Sartorius: the 6-character ID code in front of every weight line (22-character lines); empty: 16.
+    void setIdCode(const std::string& code);
     // Every weight line carries a new value: first, first + step, ...; stable unless told otherwise.
     void setWeights(double first, double step, bool stable = true);
     void setResponder(Responder responder);
@@ -102,11 +114,18 @@ private:
         std::string bytes;
         std::optional<double> grams;
         bool weight = false;
+        std::string whenDone;  // sent a little later, when the command is done (A&D's second AK)
     };
     void receive(const std::string& command, Clock::time_point now);
     Reply reply(const std::string& command, Clock::time_point now);
     std::string weightLine(double grams) const;
     std::string confirmation(bool accepted) const;
+    Reply mettlerReply(const std::string& command, Clock::time_point now);
+    Reply sartoriusReply(const std::string& command, Clock::time_point now);
+    Reply andReply(const std::string& command, Clock::time_point now);
+    void takeCommands(std::string& pending);
+    bool sameFraming() const;
+    bool driverClosed() const;
     double nextWeight();
     void closeLine();
     Clock::duration charTime() const;
@@ -116,6 +135,7 @@ private:
     int m_master = -1;
     int m_slave = -1;  // kept open so the line stays up while the driver closes and reopens its side
     int m_wake[2] = {-1, -1};
+    termios m_idle{};  // the terminal's settings while the driver has its side closed
     std::string m_slavePath;
 
     mutable std::mutex m_mutex;
@@ -128,6 +148,8 @@ private:
     bool m_continuous = false;
     int m_periodMs = 100;
     bool m_ignoresStop = false;
+    bool m_printToggles = false;
+    std::string m_idCode;
     Clock::time_point m_nextStream;
     double m_weight = 123.45;
     double m_step = 0.0;

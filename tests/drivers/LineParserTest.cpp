@@ -1,4 +1,4 @@
-// The Ohaus and Vibra line parsers, fed directly: every line a balance may send, good or bad.
+// The line parsers of every serial make, fed directly: every line a balance may send, good or bad.
 #include "drivers/serial/BalanceProtocol.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +130,172 @@ TEST(VibraLineParser, RejectsUnitsErrorsAndGarbage)
     });
 }
 
+TEST(MettlerLineParser, ReadsWeightRepliesAndConfirmations)
+{
+    checkCases(fm::ParseMettlerLine, {
+        {"S S     123.45 g", Kind::Weight, 123.45, true},
+        {"S D      -0.52 g", Kind::Weight, -0.52, false},
+        {"S S 100.00 g", Kind::Weight, 100.0, true},  // blanks collapsed, as the manuals print it
+        {"S S    129.09 kg", Kind::Weight, 129090.0, true},
+        {"S D     1500.0 mg", Kind::Weight, 1.5, false},
+        {"S S     123.45 g  ", Kind::Weight, 123.45, true},
+        {"I4 A \"B123456789\"", Kind::Acknowledged},
+        {"I2 A \"XS205DU 220.0000 g\"", Kind::Acknowledged},  // a weight inside the text is not one
+        {"T S      12.00 g", Kind::Acknowledged},
+        {"TI D       3.10 g", Kind::Acknowledged},
+        {"Z A", Kind::Acknowledged},
+        {"ZI S", Kind::Acknowledged},
+    });
+}
+
+TEST(MettlerLineParser, RejectsStatusesErrorsUnitsAndGarbage)
+{
+    checkCases(fm::ParseMettlerLine, {
+        {"S I", Kind::Fault, 0, false, "S I"},
+        {"S +", Kind::Fault, 0, false, "перегрузка"},
+        {"S -", Kind::Fault, 0, false, "недогрузка"},
+        {"ES", Kind::Refused, 0, false, "ES"},
+        {"ET", Kind::Refused, 0, false, "ET"},
+        {"EL", Kind::Refused, 0, false, "EL"},
+        {"T I", Kind::Refused, 0, false, "тарирование"},
+        {"Z +", Kind::Refused, 0, false, "перегрузка"},
+        {"I4 I", Kind::Refused},
+        {"S S       1.25 lb", Kind::Fault, 0, false, "lb"},
+        {"S S       3 PCS", Kind::Fault, 0, false, "PCS"},
+        {"S S     123.45", Kind::Fault, 0, false, "единиц"},
+        {"S X     123.45 g", Kind::Fault},
+        {"S S     123.45 g extra", Kind::Fault},
+        {"S S 1e308 g", Kind::Fault},
+        {"S S 99999999999999 g", Kind::Fault},
+        {"     123.45 g", Kind::Fault},
+        {"", Kind::Fault, 0, false, "пуст"},
+        {std::string("S S \x80\x13 1 g", 10), Kind::Fault, 0, false, "нечитаем"},
+        {std::string(5000, 'S'), Kind::Fault},
+    });
+}
+
+BalanceReply ParseSartoriusInGrams(std::string_view line) { return fm::ParseSartoriusLine(line, "g"); }
+
+TEST(SartoriusLineParser, ReadsSixteenAndTwentyTwoCharacterLines)
+{
+    checkCases(ParseSartoriusInGrams, {
+        {"+   1255.7 g  ", Kind::Weight, 1255.7, true},
+        {"-    12.50 g  ", Kind::Weight, -12.5, true},
+        {"    12.345 g  ", Kind::Weight, 12.345, true},
+        {"+123456.78 g  ", Kind::Weight, 123456.78, true},  // nine characters: the digits reach column 2
+        {"+   0.2110 kg ", Kind::Weight, 211.0, true},
+        {"+   1500.0 mg ", Kind::Weight, 1.5, true},
+        {"+   123.45    ", Kind::Weight, 123.45, false},  // unstable: no unit, read in the one given
+        {"N     +   123.56 g  ", Kind::Weight, 123.56, true},
+        {"G#    +   130.00 g  ", Kind::Weight, 130.0, true},
+        {"      +   123.56 g  ", Kind::Weight, 123.56, true},
+    });
+}
+
+TEST(SartoriusLineParser, RejectsStatusLinesOtherCodesUnitsAndGarbage)
+{
+    checkCases(ParseSartoriusInGrams, {
+        {"Stat     High       ", Kind::Fault, 0, false, "перегрузка"},
+        {"Stat      Low       ", Kind::Fault, 0, false, "недогрузка"},
+        {"Stat     ERR 101    ", Kind::Fault, 0, false, "ERR 101"},
+        {"Stat    Cal.Ext.    ", Kind::Fault, 0, false, "калибр"},
+        {"Stat   APP.ER       ", Kind::Fault, 0, false, "APP.ER"},
+        {"      H       ", Kind::Fault, 0, false, "перегрузка"},
+        {"      L       ", Kind::Fault, 0, false, "недогрузка"},
+        {"  Err 101     ", Kind::Fault, 0, false, "Err 101"},
+        {"T1    +    10.00 g  ", Kind::Fault, 0, false, "T1"},
+        {"Qnt   +      125 pcs", Kind::Fault, 0, false, "Qnt"},
+        {"+   1.2500 lb ", Kind::Fault, 0, false, "lb"},
+        {"+   123.45 g ", Kind::Fault},    // a column short
+        {"+   123.45  g ", Kind::Fault},   // the unit is left-aligned
+        {"+  123.45  g  ", Kind::Fault},   // the weight is right-aligned
+        {"+   12 3.4 g  ", Kind::Fault},
+        {"+    1e308 g  ", Kind::Fault},
+        {"*   123.45 g  ", Kind::Fault},
+        {"", Kind::Fault, 0, false, "пуст"},
+        {std::string("+   \x80" "23.45 g  ", 14), Kind::Fault, 0, false, "нечитаем"},
+    });
+    // An unstable line before any stable one: its unit is unknown.
+    EXPECT_EQ(static_cast<int>(fm::ParseSartoriusLine("+   123.45    ").kind), static_cast<int>(Kind::Fault));
+}
+
+// The unit of an unstable line is that of the last stable one, as the balance shows it; a new connection
+// starts without one.
+TEST(SartoriusProtocol, ReadsUnstableLinesInTheUnitOfTheLastStableOne)
+{
+    const auto sartorius = fm::MakeSartoriusProtocol();
+    sartorius->connectCommand();
+    EXPECT_EQ(static_cast<int>(sartorius->parseLine("+   123.45    ").kind), static_cast<int>(Kind::Fault));
+    EXPECT_DOUBLE_EQ(sartorius->parseLine("+   0.1200 kg ").grams, 120.0);
+    const BalanceReply unstable = sartorius->parseLine("+   0.1234    ");
+    EXPECT_EQ(static_cast<int>(unstable.kind), static_cast<int>(Kind::Weight));
+    EXPECT_DOUBLE_EQ(unstable.grams, 123.4);
+    EXPECT_FALSE(unstable.stable);
+    sartorius->parseLine("+   1.2500 lb ");
+    EXPECT_NE(sartorius->parseLine("+   1.2600    ").text.find("lb"), std::string::npos);
+    sartorius->connectCommand();
+    EXPECT_EQ(static_cast<int>(sartorius->parseLine("+   123.45    ").kind), static_cast<int>(Kind::Fault));
+}
+
+// Lines that come without a request mean auto print: the driver then listens instead of sending ESC P,
+// which would switch auto print off on some models; once the output has stopped for a while it asks again.
+TEST(SartoriusProtocol, ListensWhileTheBalancePrintsOnItsOwn)
+{
+    const auto sartorius = fm::MakeSartoriusProtocol();
+    EXPECT_EQ(sartorius->connectCommand(), "");
+    EXPECT_EQ(sartorius->weightRequest(), "\x1bP\r\n");
+    sartorius->parseLine("+   123.45 g  ");  // the answer
+    EXPECT_EQ(sartorius->weightRequest(), "\x1bP\r\n");
+    sartorius->parseLine("+   123.45 g  ");  // the answer
+    sartorius->parseLine("+   123.46 g  ");  // printed on its own
+    EXPECT_EQ(sartorius->weightRequest(), "");
+    sartorius->connectCommand();
+    EXPECT_EQ(sartorius->weightRequest(), "\x1bP\r\n");
+}
+
+TEST(AndLineParser, ReadsTheStandardFormat)
+{
+    checkCases(fm::ParseAndLine, {
+        {"ST,+00123.45  g", Kind::Weight, 123.45, true},
+        {"US,-00183.96  g", Kind::Weight, -183.96, false},
+        {"ST,+00000.00  g", Kind::Weight, 0.0, true},
+        {"ST,+001.2345 kg", Kind::Weight, 1234.5, true},
+        {"ST,+001500.0 mg", Kind::Weight, 1.5, true},
+        {"ST,+   12.34  g", Kind::Weight, 12.34, true},
+        {"ST,OK,+0001.234 kg", Kind::Weight, 1234.0, true},  // with the comparator's result
+        {"US,LO,-0000.012 kg", Kind::Weight, -12.0, false},
+        {"ST,+00123.45  g\r", Kind::Weight, 123.45, true},
+        {"\x06", Kind::Acknowledged},
+        {"\x06\r\n", Kind::Acknowledged},
+    });
+}
+
+TEST(AndLineParser, RejectsOverloadCountsErrorsUnitsAndGarbage)
+{
+    checkCases(fm::ParseAndLine, {
+        {"OL,+999999.9  g", Kind::Fault, 0, false, "перегрузка"},
+        {"OL,-99999999 PC", Kind::Fault, 0, false, "недогрузка"},
+        {"QT,+00012345 PC", Kind::Fault, 0, false, "штук"},
+        {"ST,+00012345 PC", Kind::Fault, 0, false, "штук"},
+        {"ST,+00012.34  %", Kind::Fault, 0, false, "%"},
+        {"US,-0012.346 lb", Kind::Fault, 0, false, "lb"},
+        {"ST,+0001.234ozt", Kind::Fault, 0, false, "ozt"},
+        {"ST,+00123.45   ", Kind::Fault, 0, false, "единиц"},
+        {"WT,+00123.45  g", Kind::Fault},
+        {"EC,E01", Kind::Refused, 0, false, "E01"},
+        {"EC,E11", Kind::Refused, 0, false, "E11"},
+        {"EC,E99", Kind::Refused, 0, false, "E99"},
+        {"ST,+0123.45  g", Kind::Fault},   // a column short
+        {"ST,00123.45   g", Kind::Fault},  // no sign
+        {"ST,+001 23.4  g", Kind::Fault},
+        {"ST,+1e308     g", Kind::Fault},
+        {"ST+00123.45  g ", Kind::Fault},
+        {"", Kind::Fault, 0, false, "пуст"},
+        {std::string("ST,+\x80\x81" "123.45  g", 15), Kind::Fault, 0, false, "нечитаем"},
+        {std::string(5000, ','), Kind::Fault},
+    });
+}
+
 // A reply cut by the deadline arrives in two pieces; neither ever reads as a weight. For Ohaus, whose
 // field width varies between models, a tail that keeps every digit and only loses leading blanks reads
 // the same weight, which is harmless; every cut into the digits is rejected.
@@ -149,6 +315,14 @@ TEST(BalanceLineParsers, PiecesOfAWholeLineAreNeverADifferentWeight)
         {fm::ParseVibraLine, "+00123.456 G S"},
         {fm::ParseVibraLine, "+0012.3/4 G S"},
         {fm::ParseVibraLine, "ST,+00012.34  g"},
+        {fm::ParseMettlerLine, "S S     123.45 g"},
+        {fm::ParseMettlerLine, "S D    0.21100 kg"},
+        {fm::ParseMettlerLine, "S S     1500.0 mg"},
+        {ParseSartoriusInGrams, "+   1255.7 g  "},
+        {ParseSartoriusInGrams, "N     -   123.56 kg "},
+        {ParseSartoriusInGrams, "+   123.45    "},
+        {fm::ParseAndLine, "ST,+00123.45  g"},
+        {fm::ParseAndLine, "US,OK,-0001.234 kg"},
     };
     for (const Whole& w : lines) {
         const BalanceReply whole = w.parse(w.line);
@@ -182,6 +356,49 @@ TEST(BalanceProtocols, CommandsAndDefaultsPerMake)
     EXPECT_FALSE(ohaus->isLoneReplyByte('\x06'));
     EXPECT_TRUE(vibra->confirmsEveryCommand());
     EXPECT_FALSE(ohaus->confirmsEveryCommand());
+}
+
+// The commands and factory line settings of the three makes the window's probe also knows.
+TEST(BalanceProtocols, CommandsDefaultsAndProbesOfMettlerSartoriusAndAnd)
+{
+    struct MakeCase {
+        std::unique_ptr<fm::BalanceProtocol> protocol;
+        const char* settingsName;
+        std::string connect, request, tare, zero;
+        fm::LineSettings line;
+        bool confirmsEvery;
+    };
+    using fm::Handshake;
+    using fm::Parity;
+    MakeCase makes[] = {
+        {fm::MakeMettlerProtocol(), "mettler", "I4\r\n", "SI\r\n", "T\r\n", "Z\r\n",
+         {9600, 8, Parity::None, 1, Handshake::Software}, true},
+        {fm::MakeSartoriusProtocol(), "sartorius", "", "\x1bP\r\n", "\x1bT\r\n", "\x1bV\r\n",
+         {1200, 7, Parity::Odd, 1, Handshake::Hardware}, false},
+        {fm::MakeAndProtocol(), "and", "C\r\n", "Q\r\n", "T\r\n", "R\r\n", {2400, 7, Parity::Even, 1, Handshake::None},
+         false},
+    };
+    for (MakeCase& m : makes) {
+        SCOPED_TRACE(m.settingsName);
+        const fm::BalanceProtocol& p = *m.protocol;
+        EXPECT_EQ(p.settingsName(), m.settingsName);
+        EXPECT_EQ(p.connectCommand(), m.connect);
+        EXPECT_EQ(p.weightRequest(), m.request);
+        EXPECT_EQ(p.tareCommand(), m.tare);
+        EXPECT_EQ(p.zeroCommand(), m.zero);
+        const fm::LineSettings d = p.defaultSettings();
+        EXPECT_EQ(d.baud, m.line.baud);
+        EXPECT_EQ(d.dataBits, m.line.dataBits);
+        EXPECT_EQ(static_cast<int>(d.parity), static_cast<int>(m.line.parity));
+        EXPECT_EQ(d.stopBits, m.line.stopBits);
+        EXPECT_EQ(static_cast<int>(d.handshake), static_cast<int>(m.line.handshake));
+        EXPECT_EQ(p.confirmsEveryCommand(), m.confirmsEvery);
+        const fm::ProbeRecipe probe = p.probeRecipe();
+        ASSERT_FALSE(probe.candidates.empty());
+        EXPECT_EQ(probe.candidates.front().baud, m.line.baud) << "the factory setting is tried first";
+    }
+    EXPECT_TRUE(fm::MakeAndProtocol()->isLoneReplyByte('\x06'));
+    EXPECT_TRUE(fm::MakeOhausProtocol()->probeRecipe().candidates.empty());
 }
 
 }  // namespace

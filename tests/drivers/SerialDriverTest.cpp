@@ -1,10 +1,11 @@
-// A serial balance driver build (Ohaus or Vibra, chosen when compiling) through its real libpondlink.so,
+// A serial balance driver build (one make, chosen when compiling) through its real libpondlink.so,
 // bound at load time as Fallmass binds it, against a fake balance on a pseudo-terminal pair that behaves
 // like the instrument (FakeBalance.h). Between calls the event loop runs, as in Fallmass.
 #include "FakeBalance.h"
 #include "drivers/pondlink.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QLabel>
@@ -42,6 +43,11 @@ struct MakeSpec {
     const char* zero;
     std::string fiveGrams;   // a good reply of 5 g
     std::string sevenGrams;  // another, unstable, 7 g
+    Confirm soakConfirm;     // how the soak's balance confirms commands
+    // The balance confirms commands only when switched on in its menu, and the driver learns it from the
+    // first confirmation of a session.
+    bool learnsConfirmations;
+    bool connectStopsOutput;  // the command sent on connecting ends continuous output
 };
 
 struct ReplyCase {
@@ -51,7 +57,8 @@ struct ReplyCase {
 };
 
 #if defined(FM_TEST_MAKE_OHAUS)
-const MakeSpec Make{FakeMake::Ohaus, "ohaus", "Ohaus", "IP", "T", "Z", "       5.00 g\r\n", "       7.00 g ?\r\n"};
+const MakeSpec Make{FakeMake::Ohaus, "ohaus", "Ohaus", "IP", "T", "Z", "       5.00 g\r\n", "       7.00 g ?\r\n",
+                   Confirm::Text, true, true};
 const std::vector<ReplyCase> Cases = {
     {"stable", "     192.21 g\r\n", 192.21},
     {"unstable", "       0.01 g ?\r\n", 0.01},
@@ -67,8 +74,9 @@ const std::vector<ReplyCase> Cases = {
     {"the tail of a line", "23.45 g\r\n", std::nullopt},
     {"acknowledgement instead of a weight", "OK!\r\n", std::nullopt},
 };
-#else
-const MakeSpec Make{FakeMake::Vibra, "vibra", "Vibra", "O8", "T ", "Z ", "+0005.00 G S\r\n", "+0007.00 G U\r\n"};
+#elif defined(FM_TEST_MAKE_VIBRA)
+const MakeSpec Make{FakeMake::Vibra, "vibra", "Vibra", "O8", "T ", "Z ", "+0005.00 G S\r\n", "+0007.00 G U\r\n",
+                   Confirm::Bytes, false, true};
 const std::vector<ReplyCase> Cases = {
     {"stable", "+0012.34 G S\r\n", 12.34},
     {"unstable negative", "-0000.52 G U\r\n", -0.52},
@@ -85,6 +93,71 @@ const std::vector<ReplyCase> Cases = {
     {"ACK byte only", "\x06", std::nullopt},
     {"huge number", "1e308\r\n", std::nullopt},
     {"the tail of a line", "23.45 G S\r\n", std::nullopt},
+};
+#elif defined(FM_TEST_MAKE_METTLER)
+// "I4" on connecting leaves output started by SIR running until the first SI.
+const MakeSpec Make{FakeMake::Mettler, "mettler", "Mettler", "SI", "T", "Z", "S S       5.00 g\r\n",
+                   "S D       7.00 g\r\n", Confirm::Text, false, false};
+const std::vector<ReplyCase> Cases = {
+    {"stable", "S S     192.21 g\r\n", 192.21},
+    {"dynamic, negative", "S D     -12.50 g\r\n", -12.5},
+    {"kilograms", "S S    0.21100 kg\r\n", 211.0},
+    {"milligrams", "S S     1500.0 mg\r\n", 1.5},
+    {"blanks collapsed, as the manuals print it", "S S 100.00 g\r\n", 100.0},
+    {"CR alone ends the line", "S S      12.34 g\r", 12.34},
+    {"LF alone ends the line", "S S      12.34 g\n", 12.34},
+    {"identification ahead of the line", "I4 A \"B123456789\"\r\nS S      12.34 g\r\n", 12.34},
+    {"pounds", "S S       1.25 lb\r\n", std::nullopt},
+    {"busy or not stable", "S I\r\n", std::nullopt},
+    {"overload", "S +\r\n", std::nullopt},
+    {"underload", "S -\r\n", std::nullopt},
+    {"syntax error", "ES\r\n", std::nullopt},
+    {"transmission error", "ET\r\n", std::nullopt},
+    {"logical error", "EL\r\n", std::nullopt},
+    {"identification instead of a weight", "I4 A \"B123456789\"\r\n", std::nullopt},
+    {"huge number", "S S 1e308 g\r\n", std::nullopt},
+    {"the tail of a line", "     123.45 g\r\n", std::nullopt},
+};
+#elif defined(FM_TEST_MAKE_SARTORIUS)
+// Lines in kg, mg or lb would make the unstable 7 g that follows each case read in that unit, as the
+// balance means it: those units are in the parser tests.
+const MakeSpec Make{FakeMake::Sartorius, "sartorius", "Sartorius", "\x1bP", "\x1bT", "\x1bV", "+     5.00 g  \r\n",
+                   "+     7.00    \r\n", Confirm::None, false, false};
+const std::vector<ReplyCase> Cases = {
+    {"16 characters", "+   1255.7 g  \r\n", 1255.7},
+    {"22 characters, net", "N     +   123.56 g  \r\n", 123.56},
+    {"negative", "-    12.50 g  \r\n", -12.5},
+    {"unstable: no unit, read in the last stable one", "+    12.34    \r\n", 12.34},
+    {"nine digit places", "+123456.78 g  \r\n", 123456.78},
+    {"overload", "Stat     High       \r\n", std::nullopt},
+    {"underload, 16 characters", "      L       \r\n", std::nullopt},
+    {"error code", "Stat     ERR 101    \r\n", std::nullopt},
+    {"tare memory instead of the weight", "T1    +    10.00 g  \r\n", std::nullopt},
+    {"piece count", "Qnt   +      125 pcs\r\n", std::nullopt},
+    {"huge number", "+    1e308 g  \r\n", std::nullopt},
+    {"the tail of a line", "123.45 g  \r\n", std::nullopt},
+};
+#else
+const MakeSpec Make{FakeMake::And, "and", "A&D", "Q", "T", "R", "ST,+00005.00  g\r\n", "US,+00007.00  g\r\n",
+                   Confirm::Bytes, true, true};
+const std::vector<ReplyCase> Cases = {
+    {"stable", "ST,+00123.45  g\r\n", 123.45},
+    {"unstable, negative", "US,-00183.96  g\r\n", -183.96},
+    {"kilograms", "ST,+001.2345 kg\r\n", 1234.5},
+    {"milligrams", "ST,+001500.0 mg\r\n", 1.5},
+    {"comparator result", "ST,OK,+0001.234 kg\r\n", 1234.0},
+    {"CR alone ends the line", "ST,+00012.34  g\r", 12.34},
+    {"AK glued to the line", "\x06ST,+00012.34  g\r\n", 12.34},
+    {"AK with CR LF ahead of the line", "\x06\r\nST,+00012.34  g\r\n", 12.34},
+    {"overload", "OL,+999999.9  g\r\n", std::nullopt},
+    {"underload", "OL,-99999999  g\r\n", std::nullopt},
+    {"piece count", "QT,+00012345 PC\r\n", std::nullopt},
+    {"percent", "ST,+00012.34  %\r\n", std::nullopt},
+    {"undefined command", "EC,E01\r\n", std::nullopt},
+    {"not ready", "EC,E02\r\n", std::nullopt},
+    {"AK only", "\x06", std::nullopt},
+    {"huge number", "ST,+1e308    g\r\n", std::nullopt},
+    {"the tail of a line", "00012.34  g\r\n", std::nullopt},
 };
 #endif
 
@@ -225,7 +298,7 @@ std::string describe(const Verdict& v)
 void waitUntilQuiet(const FakeBalance& fake)
 {
     EXPECT_TRUE(QTest::qWaitFor([&fake] { return fake.idle(); }, 5000));
-    QTest::qWait(100);
+    QTest::qWait(250);  // longer than the quiet of 20 characters that ends a line at 1200 baud
 }
 
 TEST(SerialDriver, EveryReplyOfTheBalanceWithinOneSecond)
@@ -286,26 +359,40 @@ struct Scenario {
     bool streamIgnoresStop = false;  // the connect command does not stop it
     int baud = 9600;
     bool everyTickFresh = false;     // a prompt balance: every tick, the first included, is a fresh reading
-    std::optional<FakeMake> only = std::nullopt;  // a behaviour of one make
+    std::vector<FakeMake> only = {};  // the makes whose balances behave so; empty: every make
 };
 
+// Which makes' balances confirm commands how, and whose connect command stops continuous output.
+const std::vector<FakeMake> ConfirmingWithLines = {FakeMake::Ohaus, FakeMake::Vibra, FakeMake::Mettler, FakeMake::And};
+const std::vector<FakeMake> ConfirmingWithBytes = {FakeMake::Vibra, FakeMake::And};
+const std::vector<FakeMake> ConfirmingNothing = {FakeMake::Ohaus, FakeMake::Sartorius, FakeMake::And};
+const std::vector<FakeMake> StoppingOutputOnConnect = {FakeMake::Ohaus, FakeMake::Vibra, FakeMake::And};
+
 const std::vector<Scenario> Scenarios = {
-    {"prompt, confirming with lines, one command at a time", Confirm::Text, true, 20, 80, 6, 300, 0, false, 9600, true},
+    {"prompt, confirming with lines, one command at a time", Confirm::Text, true, 20, 80, 6, 300, 0, false, 9600, true,
+     ConfirmingWithLines},
     {"prompt, confirming with ACK/NAK bytes, one command at a time", Confirm::Bytes, true, 20, 80, 6, 300, 0, false,
-     9600, true, FakeMake::Vibra},
-    {"prompt, confirming nothing", Confirm::None, true, 0, 30, 6, 300, 0, false, 9600, true, FakeMake::Ohaus},
-    {"continuous output until the connect command stops it", Confirm::Text, true, 20, 80, 6, 300, 30, false, 9600, true},
+     9600, true, ConfirmingWithBytes},
+    {"prompt, confirming nothing", Confirm::None, true, 0, 30, 6, 300, 0, false, 9600, true, ConfirmingNothing},
+    {"continuous output until the connect command stops it", Confirm::Text, true, 20, 80, 6, 300, 30, false, 9600, true,
+     StoppingOutputOnConnect},
     {"continuous output that the stop command does not end", Confirm::Text, false, 20, 80, 6, 300, 0, true, 9600},
-    {"latency across the deadline, 850-1100 ms", Confirm::Text, true, 850, 1100, 8, 1000},
+    {"latency across the deadline, 850-1100 ms", Confirm::Text, true, 850, 1100, 8, 1000, 0, false, 9600, false,
+     ConfirmingWithLines},
     {"latency across the deadline, ACK/NAK bytes", Confirm::Bytes, true, 850, 1100, 8, 1000, 0, false, 9600, false,
-     FakeMake::Vibra},
-    {"300 baud: replies cut by the deadline", Confirm::Text, true, 300, 700, 8, 1000, 0, false, 300},
+     ConfirmingWithBytes},
+    {"latency across the deadline, no confirmations", Confirm::None, true, 850, 1100, 8, 1000, 0, false, 9600, false,
+     {FakeMake::Sartorius, FakeMake::And}},
+    {"300 baud: replies cut by the deadline", Confirm::Text, true, 300, 700, 8, 1000, 0, false, 300, false,
+     ConfirmingWithLines},
+    {"300 baud, no confirmations: replies cut by the deadline", Confirm::None, true, 300, 700, 8, 1000, 0, false, 300,
+     false, {FakeMake::Sartorius}},
 };
 
 TEST(SerialDriver, EveryTickIsAWholeFreshReadingOrTheLastGoodOne)
 {
     for (const Scenario& s : Scenarios) {
-        if (s.only && *s.only != Make.make)
+        if (!s.only.empty() && std::find(s.only.begin(), s.only.end(), Make.make) == s.only.end())
             continue;
         SCOPED_TRACE(s.name);
         FakeBalance fake(Make.make);
@@ -333,9 +420,10 @@ TEST(SerialDriver, EveryTickIsAWholeFreshReadingOrTheLastGoodOne)
             EXPECT_EQ(v.fresh, s.ticks) << describe(v);
         }
         if (s.strict) {
-            // An Ohaus balance may show that it acknowledges too late for the first request (see the soak).
-            const bool ohausAcks = Make.make == FakeMake::Ohaus && s.confirm != Confirm::None;
-            EXPECT_LE(fake.lostCommands(), ohausAcks ? 1 : 0) << "a command went out while the balance was still answering";
+            // A balance that acknowledges only when switched on may show it too late for the first request
+            // (see the soak).
+            const bool learnsAcks = Make.learnsConfirmations && s.confirm != Confirm::None;
+            EXPECT_LE(fake.lostCommands(), learnsAcks ? 1 : 0) << "a command went out while the balance was still answering";
         }
     }
 }
@@ -387,12 +475,14 @@ TEST(SerialDriver, PortLostDuringARequestAndTheFirstReadingAfterReplugging)
         EXPECT_DOUBLE_EQ(calls.back().result, calls[1].result) << "the port is gone: reopening fails quickly";
         sent = first.readings();
     }
-    // Plugged in again: the balance starts with continuous output, as after power-on.
+    // Plugged in again: the balance starts with continuous output, as after power-on, where the connect
+    // command stops it.
     FakeBalance second(Make.make);
     second.setStrict(true);
     second.setWeights(20.0, 0.5);
     second.setLatencyMs(20, 60);
-    second.setContinuous(true, 20);
+    if (Make.connectStopsOutput)
+        second.setContinuous(true, 20);
     std::filesystem::remove(link);
     std::filesystem::create_symlink(second.slavePath(), link);
     const Call reconnect = timedGetWRes();
@@ -455,6 +545,7 @@ TEST(SerialDriver, AppliesItsLineSettingsAndReadsNothingOverALineSetUpOtherwise)
     slow.baud = 4800;
     slow.stopBits = 3 - slow.stopBits;
     slow.hardwareHandshake = true;
+    slow.softwareHandshake = false;
     FakeLine otherStopBits = FakeBalance::DefaultLine(Make.make);
     otherStopBits.stopBits = 3 - otherStopBits.stopBits;
     struct LineCase {
@@ -548,6 +639,86 @@ TEST(SerialDriver, WindowWithoutASessionLeavesNoPortOpen)
     EXPECT_EQ(fake.commandCount(Make.tare), 1);
 }
 
+// A Sartorius balance that prints on its own (auto print) is read, not asked: on an Entris II, ESC P would
+// switch the output off and every other call would go without a reading.
+TEST(SerialDriver, AutoPrintIsReadWithoutSwitchingItOff)
+{
+    if (Make.make != FakeMake::Sartorius)
+        GTEST_SKIP() << "Sartorius auto print";
+    FakeBalance fake(Make.make);
+    fake.setPrintToggles(true);
+    // Four lines a second: at 1200 baud a line takes 133 ms, and the driver asks only once the line has
+    // rested for three characters' time, so output without any pause cannot be read.
+    fake.setContinuous(true, 250);
+    fake.setWeights(40.0, 0.01);
+    pointDriverAt(fake.slavePath());
+    InitPondlink();
+    const std::vector<Call> calls = poll(6, 500);
+    DonePondlink();
+    const Verdict v = judge(calls, fake.readings(), false);
+    EXPECT_TRUE(v.wrong.empty()) << describe(v);
+    EXPECT_EQ(v.fresh, 6) << describe(v);
+    EXPECT_EQ(fake.commandCount("\x1bP"), 0);
+}
+
+// An A&D balance with acknowledgements switched on answers re-zero with AK at once and AK again when done;
+// the second one, arriving while a weight request waits, is neither its answer nor a lost request.
+TEST(SerialDriver, ReZeroAcknowledgedTwiceCostsNoReading)
+{
+    if (Make.make != FakeMake::And)
+        GTEST_SKIP() << "A&D re-zero";
+    FakeBalance fake(Make.make);
+    fake.setConfirm(Confirm::Bytes);
+    fake.setStrict(true);
+    fake.setLatencyMs(10, 30);
+    fake.setWeights(60.0, 0.25);
+    pointDriverAt(fake.slavePath());
+    InitPondlink();
+    poll(1, 300);  // by now the driver has learnt from the AK to "C" that this balance acknowledges
+    withStatusWindow([](QWidget& window) { window.findChild<QPushButton*>("ZeroButton")->click(); });
+    GetStatusWindow();
+    // The first tick comes about when the second AK does (0.1 s after the first).
+    const std::vector<Call> calls = poll(4, 100);
+    DonePondlink();
+    const Verdict v = judge(calls, fake.readings());
+    EXPECT_TRUE(v.wrong.empty()) << describe(v);
+    EXPECT_EQ(v.fresh, 4) << describe(v);
+    EXPECT_EQ(fake.commandCount("R"), 1);
+    EXPECT_EQ(fake.lostCommands(), 0);
+}
+
+TEST(SerialDriver, WindowProbeFillsInTheSettingTheBalanceAnswersAt)
+{
+    if (Make.make == FakeMake::Ohaus || Make.make == FakeMake::Vibra)
+        GTEST_SKIP() << "no probe for this make";
+    FakeBalance fake(Make.make);
+    FakeLine line = FakeBalance::DefaultLine(Make.make);
+    line.baud = Make.make == FakeMake::Mettler ? 2400 : 9600;  // the second setting the probe tries
+    fake.setLine(line);
+    pointDriverAt(fake.slavePath());
+    InitPondlink();
+    withStatusWindow([](QWidget& window) {
+        window.findChild<QPushButton*>("ProbeButton")->click();
+        EXPECT_TRUE(window.findChild<QLabel*>("ProbeLabel")->text().contains(QStringLiteral("Стоп")));
+    });
+    GetStatusWindow();
+    DonePondlink();
+    withStatusWindow([&line](QWidget& window) {
+        auto* label = window.findChild<QLabel*>("ProbeLabel");
+        window.findChild<QPushButton*>("ProbeButton")->click();
+        EXPECT_TRUE(QTest::qWaitFor([label] { return label->text().contains(QStringLiteral("ответили")); }, 10000))
+            << label->text().toStdString();
+        EXPECT_EQ(window.findChild<QComboBox*>("BaudBox")->currentData().toInt(), line.baud);
+        // Filled in, not applied: the saved settings change with "Применить".
+        window.findChild<QPushButton*>("ApplyButton")->click();
+    });
+    GetStatusWindow();
+    InitPondlink();
+    const std::vector<Call> calls = poll(2, 500);
+    DonePondlink();
+    EXPECT_NE(calls.back().result, Untouched) << "read at the setting found";
+}
+
 // 200 ticks at Fallmass's shortest interval against a balance whose latency straddles the deadline: only
 // whole fresh readings or the last good one. Long; runs in its own ctest entry (serial_driver_soak), both
 // makes at once, and is skipped elsewhere.
@@ -557,10 +728,16 @@ TEST(SerialDriverSoak, TwoHundredTicksWithLatencyAcrossTheDeadline)
         GTEST_SKIP() << "runs in the serial_driver_soak entry";
     FakeBalance fake(Make.make);
     fake.setStrict(true);
-    fake.setConfirm(Make.make == FakeMake::Vibra ? Confirm::Bytes : Confirm::Text);
+    fake.setConfirm(Make.soakConfirm);
     fake.setLatencyMs(800, 1100);
     fake.setWeights(123.45, 0.01);
+    // At 9600 baud for every make: at Sartorius' factory 1200 baud a line alone takes 133 ms, and no answer
+    // that starts 0.8 s after its request could ever be whole within the call.
+    FakeLine line = FakeBalance::DefaultLine(Make.make);
+    line.baud = 9600;
+    fake.setLine(line);
     pointDriverAt(fake.slavePath());
+    setDriverLine(line);
     InitPondlink();
     const std::vector<Call> calls = poll(200, 1000);
     DonePondlink();
@@ -568,9 +745,9 @@ TEST(SerialDriverSoak, TwoHundredTicksWithLatencyAcrossTheDeadline)
     std::cout << "[ " << Make.name << " ] 200 ticks, latency 0.8-1.1 s: " << describe(v) << std::endl;
     EXPECT_TRUE(v.wrong.empty()) << describe(v);
     EXPECT_GT(v.fresh, 0);
-    // An Ohaus balance shows that it acknowledges only with its first OK!: when that comes later than the
-    // first tick, the first weight request goes out too early and is lost. Never more than that one.
-    EXPECT_LE(fake.lostCommands(), Make.make == FakeMake::Ohaus ? 1 : 0);
+    // An Ohaus or A&D balance shows that it acknowledges only with its first OK! or AK: when that comes
+    // later than the first tick, the first weight request goes out too early and is lost. Never more.
+    EXPECT_LE(fake.lostCommands(), Make.learnsConfirmations ? 1 : 0);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #!/bin/sh
-# Runs the soak test of the Ohaus and the Vibra driver builds at the same time; fails when either fails.
-# Usage: soak.sh <ohaus_driver_tests> <vibra_driver_tests>
+# Runs the soak test of every serial driver build given at the same time; fails when any fails.
+# Usage: soak.sh <make_driver_tests>...
 status=0
-"$1" --gtest_filter='SerialDriverSoak.*' &
-ohaus=$!
-"$2" --gtest_filter='SerialDriverSoak.*' &
-vibra=$!
-wait "$ohaus" || status=1
-wait "$vibra" || status=1
+pids=
+for program in "$@"; do
+    "$program" --gtest_filter='SerialDriverSoak.*' &
+    pids="$pids $!"
+done
+for pid in $pids; do
+    wait "$pid" || status=1
+done
 exit "$status"

@@ -1,0 +1,4 @@
+// The A&D driver build: the serial driver speaking the A&D standard format.
+#include "drivers/serial/SerialDriver.h"
+
+std::unique_ptr<fm::BalanceProtocol> fm::DriverProtocol() { return MakeAndProtocol(); }

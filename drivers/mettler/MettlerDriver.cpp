@@ -1,0 +1,4 @@
+// The Mettler Toledo driver build: the serial driver speaking MT-SICS.
+#include "drivers/serial/SerialDriver.h"
+
+std::unique_ptr<fm::BalanceProtocol> fm::DriverProtocol() { return MakeMettlerProtocol(); }

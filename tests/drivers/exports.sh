@@ -1,0 +1,14 @@
+#!/bin/sh
+# Every serial driver build given exports the four functions Fallmass binds and nothing else.
+# Usage: exports.sh <libpondlink.so>...
+status=0
+for library in "$@"; do
+    exported=$(nm -D --defined-only "$library" | awk '{ print $NF }' | sort | tr '\n' ' ')
+    if [ "$exported" != "DonePondlink GetStatusWindow GetWRes InitPondlink " ]; then
+        echo "FAIL: $library exports: $exported" >&2
+        status=1
+    else
+        echo "ok: $library"
+    fi
+done
+exit "$status"
