@@ -1,29 +1,66 @@
 #include "drivers/serial/SerialDriver.h"
 
+#include "drivers/common/NoThrow.h"
 #include "drivers/serial/SerialBalance.h"
 #include "drivers/serial/SerialWindow.h"
 
 #include <QApplication>
+#include <QMetaObject>
+#include <QThread>
 
 namespace fm {
 
-SerialDriver::SerialDriver() : m_balance(std::make_unique<SerialBalance>(DriverProtocol())) {}
+SerialDriver::SerialDriver() : m_balance(std::make_unique<SerialBalance>(DriverProtocol()))
+{
+    // Without an application there is no event loop for a thread of its own; such a host (a plain test)
+    // keeps to one thread anyway.
+    if (!QCoreApplication::instance())
+        return;
+    m_thread = std::make_unique<QThread>();
+    m_thread->setObjectName(QStringLiteral("pondlink serial"));
+    m_balance->moveToThread(m_thread.get());
+    m_thread->start();
+}
 
-SerialDriver::~SerialDriver() = default;
+SerialDriver::~SerialDriver()
+{
+    if (!m_thread)
+        return;
+    // The port is closed on its own thread, and the balance comes back to this one to be destroyed here.
+    QThread* here = QThread::currentThread();
+    onBalanceThread([this, here] {
+        m_balance->closePort();
+        m_balance->moveToThread(here);
+    });
+    m_thread->quit();
+    m_thread->wait();
+}
+
+void SerialDriver::onBalanceThread(const std::function<void()>& work)
+{
+    if (!m_thread || QThread::currentThread() == m_thread.get()) {
+        work();
+        return;
+    }
+    // Exceptions stay on the balance's thread; the exported function reports nothing anyway.
+    QMetaObject::invokeMethod(m_balance.get(), [&work] { NoThrow(work); }, Qt::BlockingQueuedConnection);
+}
 
 void SerialDriver::init()
 {
-    m_balance->beginSession();
+    onBalanceThread([this] { m_balance->beginSession(); });
 }
 
 void SerialDriver::done()
 {
-    m_balance->endSession();
+    onBalanceThread([this] { m_balance->endSession(); });
 }
 
 void SerialDriver::getWRes(double* weight)
 {
-    const std::optional<double> w = m_balance->readWeight();
+    // Only a fresh, whole reading is written; otherwise the caller's slot stays as it was.
+    std::optional<double> w;
+    onBalanceThread([this, &w] { w = m_balance->readWeight(); });
     if (weight && w)
         *weight = *w;
 }
@@ -35,11 +72,13 @@ double SerialDriver::statusWindow()
         window.exec();
     }
     // The window may open the port outside a polling session; it must not stay open after it.
-    if (!m_balance->status().session) {
-        m_balance->settle(SerialBalance::CallBudgetMs);
-        m_balance->closePort();
-    }
-    const BalanceStatus& st = m_balance->status();
+    onBalanceThread([this] {
+        if (!m_balance->status().session) {
+            m_balance->settle(SerialBalance::CallBudgetMs);
+            m_balance->closePort();
+        }
+    });
+    const BalanceStatus st = m_balance->status();
     return st.live ? *st.live : st.lastGood.value_or(0.0);
 }
 
