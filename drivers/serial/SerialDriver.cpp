@@ -26,12 +26,8 @@ SerialDriver::~SerialDriver()
 {
     if (!m_thread)
         return;
-    // The port is closed on its own thread, and the balance comes back to this one to be destroyed here.
-    QThread* here = QThread::currentThread();
-    onBalanceThread([this, here] {
-        m_balance->closePort();
-        m_balance->moveToThread(here);
-    });
+    // The balance, its port and its timer go on their own thread, as the thread ends.
+    onBalanceThread([this] { m_balance.release()->deleteLater(); });
     m_thread->quit();
     m_thread->wait();
 }

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -139,7 +140,7 @@ TEST_F(BalancePolling, ThreeTicksRecordTheBalancesReadingsInGramsThenStopClosesT
     EXPECT_EQ(form().SimpleChart1->Data().N, 0) << "Start clears the chart";
     EXPECT_TRUE(QTest::qWaitFor([this] { return fmtest::OpenDescriptorsOf(m_fake.slavePath()) == 2; }, GenerousMs))
         << "Start opened the port";
-    form().Timer1->setInterval(1);  // the samples still count as one second apart (SpinEdit1)
+    form().Timer1->setInterval(200);  // the samples still count as one second apart (SpinEdit1)
 
     EXPECT_TRUE(QTest::qWaitFor([this] { return !form().Timer1->isActive() && form().balance().idle(); }, GenerousMs));
     const TMeasureData& data = form().Data;
@@ -195,7 +196,8 @@ TEST_F(BalancePolling, SilentBalanceForTenSecondsLeavesNoSampleAndWarns)
 }
 
 // The balance drops every third answer: the series holds only the answered samples, each at the time of the
-// tick that asked for it.
+// tick that asked for it. Polled at 2 s, so that a silent call (0.92 s) is over well before the next tick
+// even on a loaded machine.
 TEST_F(BalancePolling, DroppedAnswersLeaveGapsNotInventedSamples)
 {
     std::vector<Reading> answers;
@@ -203,21 +205,22 @@ TEST_F(BalancePolling, DroppedAnswersLeaveGapsNotInventedSamples)
         answers.push_back(i % 3 == 2 ? Reading{"", 0.0} : Make.readings[i % 3 == 0 ? 0 : 1]);
     m_fake.setResponder(scripted(answers));
     QObject::connect(form().Timer1, &QTimer::timeout, &form(), [this] {
-        if (form().session().series().Count + form().session().misses() >= 6)
+        if (form().session().series().Count >= 4)
             form().Timer1->stop();
     });
+    form().SpinEdit1->setValue(2);
     click("BtnGoACP");
     EXPECT_TRUE(QTest::qWaitFor([this] { return !form().Timer1->isActive() && form().balance().idle(); }, 3 * GenerousMs));
     const TMeasureData& series = form().session().series();
     ASSERT_EQ(series.Count, 4) << "misses " << form().session().misses();
-    const double times[] = {1, 2, 4, 5};
+    const double times[] = {2, 4, 8, 10};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(series.Time[i], times[i]) << "sample " << i + 1;
         EXPECT_DOUBLE_EQ(series.Mass[i], Make.readings[i % 2 == 0 ? 0 : 1].grams) << "sample " << i + 1;
         EXPECT_EQ(form().Data.Time[i], times[i]);
         EXPECT_EQ(form().Data.Mass[i], series.Mass[i]);
     }
-    EXPECT_EQ(form().session().misses(), 2);
+    EXPECT_EQ(form().session().misses(), 2) << "the third and the sixth tick";
     click("BtnStopACP");
 }
 

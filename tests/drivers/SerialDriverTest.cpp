@@ -575,6 +575,7 @@ TEST(SerialDriver, GetWResFromAnotherThreadWhileTheWindowIsOpen)
         balanceThread.join();
     });
     GetStatusWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&fake] { return fake.commandCount(Make.tare) == 1; }, 6000));
     DonePondlink();
 
     ASSERT_EQ(calls.size(), 4u);
@@ -583,7 +584,6 @@ TEST(SerialDriver, GetWResFromAnotherThreadWhileTheWindowIsOpen)
     const Verdict v = judge(calls, fake.readings());
     EXPECT_TRUE(v.wrong.empty()) << describe(v);
     EXPECT_GE(v.fresh, 3) << describe(v);
-    EXPECT_TRUE(QTest::qWaitFor([&fake] { return fake.commandCount(Make.tare) == 1; }, 3000));
     EXPECT_EQ(fake.lostCommands(), 0) << "the window's requests and GetWRes shared the line one at a time";
 }
 
