@@ -359,7 +359,9 @@ void TForm1::TakeReading(const fm::SampleTicket& ticket, std::optional<double> r
 {
     const int32_t before = m_session->series().Count;
     const bool full = m_session->take(ticket, reading);
-    const bool sampled = m_session->series().Count != before;
+    // A tick without a reading changes nothing on the chart, except that the first ticks of a series show it
+    // empty rather than the curve shown before "Старт".
+    const bool redraw = m_session->series().Count != before || m_session->series().Count == 0;
     if (m_session->missesInRow() == 0)
         m_missNoticeShown = false;
     ShowPollingStatus();
@@ -368,7 +370,7 @@ void TForm1::TakeReading(const fm::SampleTicket& ticket, std::optional<double> r
         m_missNoticeShown = fm::Prompts().notice(this, fm::ApplicationTitle(),
                                                  missNotice.arg(m_session->missesInRow()), fm::MessageIcon::Warning);
     try {
-        if (sampled)
+        if (redraw)
             ShowSeries();
     } catch (...) {
         if (full)

@@ -67,13 +67,16 @@ double SerialDriver::statusWindow()
         SerialWindow window(*m_balance, QApplication::activeWindow());
         window.exec();
     }
-    // The window may open the port outside a polling session; it must not stay open after it.
-    onBalanceThread([this] {
-        if (!m_balance->status().session) {
-            m_balance->settle(SerialBalance::CallBudgetMs);
-            m_balance->closePort();
-        }
-    });
+    // The window may open the port outside a polling session; it must not stay open after it. During a
+    // session nothing is waited for here: a GetWRes under way must not hold up the closing window.
+    if (!m_balance->status().session) {
+        onBalanceThread([this] {
+            if (!m_balance->status().session) {
+                m_balance->settle(SerialBalance::CallBudgetMs);
+                m_balance->closePort();
+            }
+        });
+    }
     const BalanceStatus st = m_balance->status();
     return st.live ? *st.live : st.lastGood.value_or(0.0);
 }

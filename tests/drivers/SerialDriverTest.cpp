@@ -553,23 +553,25 @@ TEST(SerialDriver, GetWResFromAnotherThreadWhileTheWindowIsOpen)
     fake.setWeights(60.0, 1.0);
     fake.setLatencyMs(100, 300);
     pointDriverAt(fake.slavePath());
-    std::vector<Call> calls;
+    std::vector<Call> calls(4);
+    std::atomic<int> taken{0};
     std::atomic<bool> polled{false};
     withStatusWindow([&](QWidget& window) {
         std::thread balanceThread([&] {
             InitPondlink();
-            for (int i = 0; i < 4; ++i) {
-                Call c;
+            for (Call& c : calls) {
                 c.start = Clock::now();
                 GetWRes(&c.result);
                 c.end = Clock::now();
-                calls.push_back(c);
+                ++taken;
             }
             polled = true;
         });
-        // The GUI thread is never held up by the calls under way: it clicks Tare and sees readings.
+        // The GUI thread is never held up by the calls under way: it sees readings and clicks Tare while the
+        // session polls (a Tare before InitPondlink would go with the port that InitPondlink reopens).
         auto* reading = window.findChild<QLabel*>("ReadingLabel");
         EXPECT_TRUE(QTest::qWaitFor([reading] { return reading->text().contains(QStringLiteral(" г")); }, 4000));
+        EXPECT_TRUE(QTest::qWaitFor([&taken] { return taken >= 1; }, 4000));
         window.findChild<QPushButton*>("TareButton")->click();
         EXPECT_TRUE(QTest::qWaitFor([&polled] { return polled.load(); }, 8000));
         balanceThread.join();
@@ -578,7 +580,7 @@ TEST(SerialDriver, GetWResFromAnotherThreadWhileTheWindowIsOpen)
     EXPECT_TRUE(QTest::qWaitFor([&fake] { return fake.commandCount(Make.tare) == 1; }, 6000));
     DonePondlink();
 
-    ASSERT_EQ(calls.size(), 4u);
+    ASSERT_EQ(taken, 4);
     for (const Call& c : calls)
         EXPECT_LT(c.end - c.start, GetWResBound);
     const Verdict v = judge(calls, fake.readings());
