@@ -82,7 +82,7 @@ void BM_TickAt10000Samples(benchmark::State& state)
         }
         form.Data.Count = MaxSamples - 1;
         form.Timer1->start();
-        form.Timer1Timer();  // the 10000th sample, which also stops polling
+        form.Timer1Timer();  // the record's 10000th sample (only a full series stops polling)
         // The reading back from the balance thread, then the paint on the window and the status bar.
         while (!form.balance().idle())
             QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);

@@ -518,9 +518,8 @@ std::optional<BalanceReply> SerialBalance::waitAnswer(std::uint64_t id, const QD
     }
 }
 
-std::optional<double> SerialBalance::readWeight()
+std::optional<double> SerialBalance::readWeight(QDeadlineTimer deadline)
 {
-    const QDeadlineTimer deadline(CallBudgetMs);
     if (!m_status.session) {
         fault(QStringLiteral("соединение не открыто: опрос не запущен"));
         return std::nullopt;

@@ -75,8 +75,9 @@ public:
     void beginSession();
     void endSession();  // DonePondlink: closes the port
     // One fresh reading: the whole answer to a request sent in this call. Otherwise nullopt, and the fault
-    // is counted; an earlier reading is never given again. Never blocks longer than CallBudgetMs.
-    std::optional<double> readWeight();
+    // is counted; an earlier reading is never given again. Returns by `deadline` (CallBudgetMs from now
+    // unless given: GetWRes starts it when called, so the wait for the balance's thread counts too).
+    std::optional<double> readWeight(QDeadlineTimer deadline = QDeadlineTimer(CallBudgetMs));
     // Queued behind the request on the line; the confirmation comes through the event loop.
     void tare();
     void zero();

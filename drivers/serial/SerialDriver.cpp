@@ -5,6 +5,7 @@
 #include "drivers/serial/SerialWindow.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QThread>
 
@@ -55,8 +56,9 @@ void SerialDriver::done()
 void SerialDriver::getWRes(double* weight)
 {
     // Only a fresh, whole reading is written; otherwise the caller's slot stays as it was.
+    const QDeadlineTimer deadline(SerialBalance::CallBudgetMs);
     std::optional<double> w;
-    onBalanceThread([this, &w] { w = m_balance->readWeight(); });
+    onBalanceThread([this, &w, deadline] { w = m_balance->readWeight(deadline); });
     if (weight && w)
         *weight = *w;
 }

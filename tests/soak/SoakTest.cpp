@@ -106,8 +106,10 @@ TEST(Soak, TenThousandTicksAtTheFastestTimerKeepMemoryFlatAndTheCopyEqual)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(RecordingCallCount(RecordingDonePondlink), 1);
     EXPECT_TRUE(form.ArchiveFailure->isHidden()) << "the archive failed: " << form.ArchiveFailure->text().toStdString();
-    EXPECT_TRUE(prompts.messages.empty())
-        << "unexpected message: " << (prompts.messages.empty() ? "" : prompts.messages[0].text.toStdString());
+    // At a timer period of 0 ticks come faster than readings return, and a run of such ticks may bring the
+    // box on a balance that gives no readings; any other message is a fault.
+    for (const auto& m : prompts.messages)
+        EXPECT_TRUE(m.text.startsWith(QStringLiteral("Весы не отвечают:"))) << "unexpected message: " << m.text.toStdString();
 
     ASSERT_GT(warm, 0);
     if (ResidentSizeMeaningful)
