@@ -170,8 +170,13 @@ void TCanvas::fill(int x1, int y1, int x2, int y2, QRgb colour)
     uint32_t* bits = reinterpret_cast<uint32_t*>(m_image->bits());
     for (int y = y1; y <= y2; ++y) {
         uint32_t* row = bits + y * stride;
+        // Copy mode is a plain run of one value (the frame's white inside on every repaint).
+        if (m_penMode == PenMode::Copy) {
+            std::fill(row + x1, row + x2 + 1, uint32_t(colour));
+            continue;
+        }
         for (int x = x1; x <= x2; ++x)
-            row[x] = m_penMode == PenMode::Copy ? colour : (~(colour ^ row[x])) | OpaqueMask;
+            row[x] = (~(colour ^ row[x])) | OpaqueMask;
     }
 }
 

@@ -200,6 +200,27 @@ void TypedYRange(const QString& minText, const QString& maxText, char sep, doubl
     WidenEqualRange(lo, hi);
 }
 
+void ClearOutsideFrame(QImage& picture)
+{
+    const int w = picture.width(), h = picture.height();
+    // The frame of DrawFrameAndTitles: columns PlotLeft..right, rows PlotTop..bottom.
+    const int right = w - PlotLeft, bottom = h - PlotBottomMargin;
+    if (right - PlotLeft < 2 || bottom - PlotTop < 2) {
+        picture.fill(Qt::white);
+        return;
+    }
+    const QRgb white = colors::White.rgb() | 0xff000000u;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        if (y < PlotTop || y > bottom) {
+            std::fill(row, row + w, white);
+        } else {
+            std::fill(row, row + PlotLeft, white);
+            std::fill(row + right + 1, row + w, white);
+        }
+    }
+}
+
 void DrawFrameAndTitles(TCanvas& canvas, const ChartOptions& options)
 {
     const int w = canvas.width(), h = canvas.height();

@@ -1,5 +1,17 @@
 /* The balance driver interface. Fallmass binds these four functions at load time from libpondlink.so;
-   every driver build (simulated, recording, Ohaus, Vibra) exports them. Nothing thrown ever leaves them. */
+   every driver build (simulated, recording, Ohaus, Vibra) exports them. Nothing thrown ever leaves them.
+
+   No reading, no sample: before each GetWRes call Fallmass sets the slot to a quiet NaN. A driver writes
+   the slot only when the balance sent a fresh, whole reading for that call; otherwise it leaves the slot
+   alone (and shows the failure in its own window). It never writes an earlier reading again as a new one.
+   A slot still NaN, or holding anything not finite, after the call is no reading: Fallmass adds no sample
+   for that tick, its time still passes, and the operator is told that the balance gives no readings.
+
+   Threads: Fallmass calls InitPondlink, GetWRes and DonePondlink on one thread of its own (not the GUI
+   thread), one call at a time and in the order of the operator's commands, so a slow balance never holds
+   up the window; GetStatusWindow is called on the GUI thread, and may run while a GetWRes call is under way
+   on the other thread. A driver must therefore accept calls from any thread. GetWRes returns within about
+   one second whatever the balance does. */
 #ifndef FALLMASS_PONDLINK_H
 #define FALLMASS_PONDLINK_H
 
@@ -23,7 +35,8 @@ extern "C" {
 PONDLINK_API void InitPondlink(void);
 /* Closes the connection opened by InitPondlink. */
 PONDLINK_API void DonePondlink(void);
-/* Writes the current balance reading, in grams, at *weight before returning. */
+/* Writes the current balance reading, in grams, at *weight before returning; writes nothing when the
+   balance gave no fresh, whole reading during this call. */
 PONDLINK_API void PONDLINK_CALL GetWRes(double* weight);
 /* Shows the driver's own status and taring window (modal); returns the current reading. */
 PONDLINK_API double GetStatusWindow(void);

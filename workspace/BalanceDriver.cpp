@@ -4,7 +4,19 @@
 
 #include <dlfcn.h>
 
+#include <cmath>
+#include <limits>
+
 namespace fm {
+
+std::optional<double> ReadBalance(const BalanceDriver& driver)
+{
+    double reading = std::numeric_limits<double>::quiet_NaN();
+    driver.readWeight(&reading);
+    if (!std::isfinite(reading))
+        return std::nullopt;
+    return reading;
+}
 
 bool IsSimulatedBuild(const void* driverFunction)
 {

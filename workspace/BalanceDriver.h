@@ -5,6 +5,8 @@
 
 #include "drivers/pondlink.h"
 
+#include <optional>
+
 namespace fm {
 
 struct BalanceDriver {
@@ -16,6 +18,11 @@ struct BalanceDriver {
 
     bool bound() const { return init && done && readWeight && statusWindow; }
 };
+
+// One GetWRes call: the slot is set to a quiet NaN first, so a driver that writes nothing (no fresh, whole
+// reading this call) leaves it NaN. A slot still NaN, or holding anything not finite, afterwards means no
+// reading. Any thread may call it; the driver's contract (pondlink.h) says which.
+std::optional<double> ReadBalance(const BalanceDriver& driver);
 
 // Whether the loaded library that holds `driverFunction` is the simulated balance build, known by the
 // mark it alone exports (drivers/simulated/SimulationMarker.h). False for an address in no library.

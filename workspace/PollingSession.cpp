@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -37,15 +38,18 @@ const BalanceDriver& PollingSession::boundDriver() const
     return m_driver;
 }
 
-void PollingSession::start()
+void PollingSession::begin()
 {
-    boundDriver().init();
     m_record.Count = 0;
     SetDefaultParameters(m_record);
 
     std::memset(&m_series->data, 0, sizeof m_series->data);
     SetDefaultParameters(m_series->data);
+    ++m_seriesId;
     m_elapsedSeconds = 0;
+    m_missesInRow = 0;
+    m_misses = 0;
+    m_missedSeconds = 0;
     QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     if (m_driver.simulated)
         name += QStringLiteral("-sim");
@@ -54,33 +58,59 @@ void PollingSession::start()
     m_running = true;
 }
 
+SampleTicket PollingSession::advance(int32_t intervalSeconds)
+{
+    if (m_running)
+        m_elapsedSeconds += intervalSeconds;
+    return {m_seriesId, m_elapsedSeconds};
+}
+
+bool PollingSession::take(const SampleTicket& ticket, std::optional<double> reading)
+{
+    if (!m_running || ticket.series != m_seriesId)
+        return false;
+    TMeasureData& series = m_series->data;
+    if (series.Count >= MaxSamples)
+        return true;
+    if (!reading || !std::isfinite(*reading)) {
+        ++m_missesInRow;
+        ++m_misses;
+        // Since the last reading, or since Start.
+        m_missedSeconds = ticket.seconds - (series.Count > 0 ? int64_t(TimeSeries(series)[series.Count - 1]) : 0);
+        return false;
+    }
+    m_missesInRow = 0;
+    m_missedSeconds = 0;
+    const double time = double(ticket.seconds);
+    if (m_record.Count >= 0 && m_record.Count < MaxSamples) {
+        const int32_t k = ++m_record.Count;
+        m_record.Time[k - 1] = time;
+        m_record.Mass[k - 1] = *reading;
+    }
+    const int32_t n = ++series.Count;
+    TimeSeries(series)[n - 1] = time;
+    MassSeries(series)[n - 1] = *reading;
+    m_archive.sync(series);
+    return series.Count >= MaxSamples;
+}
+
 bool PollingSession::tick(int32_t intervalSeconds)
 {
     const BalanceDriver& driver = boundDriver();
-    TMeasureData& series = m_series->data;
-    if (m_record.Count >= MaxSamples || m_record.Count < 0 || series.Count >= MaxSamples)
-        return true;
-    m_elapsedSeconds += intervalSeconds;
-    const double time = double(m_elapsedSeconds);
-    const int32_t k = ++m_record.Count;
-    m_record.Time[k - 1] = time;
-    double* mass = MassSeries(m_record) + (k - 1);
-    driver.readWeight(mass);
-
-    const int32_t n = ++series.Count;
-    TimeSeries(series)[n - 1] = time;
-    MassSeries(series)[n - 1] = *mass;
-    m_archive.sync(series);
-    return m_record.Count >= MaxSamples || series.Count >= MaxSamples;
+    const SampleTicket ticket = advance(intervalSeconds);
+    return take(ticket, ReadBalance(driver));
 }
 
-void PollingSession::stop()
-{
-    m_running = false;
-    boundDriver().done();
-}
+void PollingSession::end() { m_running = false; }
 
 void PollingSession::tare() { static_cast<void>(boundDriver().statusWindow()); }
+
+QString PollingSession::missText() const
+{
+    if (!m_running || m_missesInRow == 0)
+        return {};
+    return QStringLiteral("Весы не отвечают: нет показаний %1 раз подряд").arg(m_missesInRow);
+}
 
 QString PollingSession::statusText(char sep) const
 {
@@ -92,7 +122,8 @@ QString PollingSession::statusText(char sep) const
         QString text = QStringLiteral("Опрос весов: измерений %1, время %2")
                            .arg(series.Count)
                            .arg(minutesAndSeconds(m_elapsedSeconds));
-        if (series.Count > 0)
+        // While the balance gives nothing, an old reading would pass for a new one.
+        if (series.Count > 0 && m_missesInRow == 0)
             text += QStringLiteral(", показание %1 г")
                         .arg(QString::fromStdString(FormatGeneral(MassSeries(series)[series.Count - 1], sep)));
         if (file)
@@ -100,12 +131,15 @@ QString PollingSession::statusText(char sep) const
         return text;
     }
     const QString count = QString::number(series.Count);
+    const QString missed =
+        m_misses > 0 ? QStringLiteral(" Опросов без показания весов: %1.").arg(m_misses) : QString();
     if (!file)
-        return QStringLiteral("Опрос остановлен (измерений %1).").arg(count);
+        return QStringLiteral("Опрос остановлен (измерений %1).").arg(count) + missed;
     const QString where = QDir::toNativeSeparators(*file);
     if (m_archive.failure())
-        return QStringLiteral("Опрос остановлен. Серия (измерений %1) сохранена не полностью: %2").arg(count, where);
-    return QStringLiteral("Опрос остановлен. Серия (измерений %1) сохранена: %2").arg(count, where);
+        return QStringLiteral("Опрос остановлен. Серия (измерений %1) сохранена не полностью: %2").arg(count, where)
+               + missed;
+    return QStringLiteral("Опрос остановлен. Серия (измерений %1) сохранена: %2").arg(count, where) + missed;
 }
 
 }  // namespace fm

@@ -1,6 +1,6 @@
-// Balance polling: what Start, each tick, Stop and taring do to the measurement record, the driver and the
-// archive of series. TForm1 owns one session and its Timer1; the session knows nothing of timers or
-// widgets, so tests drive it tick by tick.
+// Balance polling: what Start, each tick, Stop and taring do to the measurement record and the archive of
+// series. TForm1 owns one session, its Timer1 and the balance thread that calls the driver; the session
+// knows nothing of timers, threads or widgets, so tests drive it tick by tick.
 #pragma once
 
 #include "record/MeasureData.h"
@@ -11,8 +11,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace fm {
+
+// One tick's place in a series: which series it belongs to and the time its sample carries.
+struct SampleTicket {
+    std::uint64_t series = 0;
+    int64_t seconds = 0;
+};
 
 class PollingSession {
 public:
@@ -22,19 +29,25 @@ public:
 
     void setDriver(const BalanceDriver& driver) { m_driver = driver; }
     const BalanceDriver& driver() const { return m_driver; }
+    // The driver; throws when none is bound.
+    const BalanceDriver& boundDriver() const;
 
-    // Opens the balance (InitPondlink), begins a new series at Count 0 with the five default parameters,
-    // and a new archive file named by the local start time, "2026-12-17_14-03-22.dat" ("...-sim.dat" from
-    // the simulated balance). The record's old slots keep their values until overwritten.
-    void start();
-    // One sample: Count grows by one; its time is the time of the sample before (0 at Start) plus
-    // `intervalSeconds`, the interval in effect now, so that a changed interval moves no earlier time;
-    // GetWRes writes Mass[Count]. The sample also goes to the series and its archive file, whatever the
-    // record held meanwhile. Returns true when polling must stop: the record or the series is full. A
-    // record that is already full (a file of 10000 samples opened while polling) takes no sample.
+    // Begins a new series at Count 0 with the five default parameters, and a new archive file named by the
+    // local start time, "2026-12-17_14-03-22.dat" ("...-sim.dat" from the simulated balance). The record's
+    // old slots keep their values until overwritten. Opening the balance (InitPondlink) is the caller's.
+    void begin();
+    // One tick, in two steps so that the balance may be read elsewhere meanwhile. advance: the elapsed time
+    // grows by `intervalSeconds`, the interval in effect now, so that a changed interval moves no earlier
+    // time; the ticket carries that time. take: with a reading, the sample goes to the series and its
+    // archive file, and to the record unless the record is full (a file of 10000 samples opened meanwhile);
+    // without one (nullopt) nothing is added and the tick counts as a miss. A ticket of an earlier series,
+    // or one taken after end(), is dropped. Returns true when polling must stop: the series is full.
+    SampleTicket advance(int32_t intervalSeconds);
+    bool take(const SampleTicket& ticket, std::optional<double> reading);
+    // Both steps with GetWRes called on this thread.
     bool tick(int32_t intervalSeconds);
-    // Closes the balance (DonePondlink); it does not look at whether polling runs.
-    void stop();
+    // The series takes no more samples. Closing the balance (DonePondlink) is the caller's.
+    void end();
     // The driver's status and taring window; its result is not used.
     void tare();
 
@@ -43,19 +56,28 @@ public:
     const TMeasureData& series() const { return m_series->data; }
     MeasureJournal& archive() { return m_archive; }
     const MeasureJournal& archive() const { return m_archive; }
+    // Ticks of the present series that gave no reading: in a row up to now (0 once a reading came), in all,
+    // and the seconds the present run of them has lasted.
+    int32_t missesInRow() const { return m_missesInRow; }
+    int32_t misses() const { return m_misses; }
+    int64_t missedSeconds() const { return m_missedSeconds; }
 
-    // The line that shows polling: while it runs the sample count, the time of the last sample (mm:ss),
-    // the last reading in g (written with `sep`) and the archive file's name; once stopped, that the series
-    // was kept and where. Empty before the first Start.
+    // The line that shows polling: while it runs the sample count, the time of the last tick (mm:ss), the
+    // last reading in g (written with `sep`) and the archive file's name; once stopped, that the series
+    // was kept and where, and how many ticks gave no reading. Empty before the first Start.
     QString statusText(char sep) const;
+    // While ticks give no reading, "Весы не отвечают: нет показаний N раз подряд"; empty otherwise.
+    QString missText() const;
 
 private:
-    const BalanceDriver& boundDriver() const;
-
     TMeasureData& m_record;
     BalanceDriver m_driver;
     std::unique_ptr<MeasureRecord> m_series = std::make_unique<MeasureRecord>();
-    int64_t m_elapsedSeconds = 0;  // time of the series' last sample
+    std::uint64_t m_seriesId = 0;
+    int64_t m_elapsedSeconds = 0;  // time of the series' last tick
+    int32_t m_missesInRow = 0;
+    int32_t m_misses = 0;
+    int64_t m_missedSeconds = 0;
     bool m_started = false;
     bool m_running = false;
     MeasureJournal m_archive;

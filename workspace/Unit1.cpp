@@ -6,6 +6,7 @@
 #include "prompts/Regional.h"
 #include "record/MeasureFiles.h"
 #include "workspace/About.h"
+#include "workspace/BalanceThread.h"
 #include "workspace/CommandPictures.h"
 #include "workspace/FileDialogFolders.h"
 #include "workspace/PollingSession.h"
@@ -37,6 +38,15 @@ constexpr int initialHeight = 700;
 
 const QString simulationTitle = QStringLiteral(" — имитация весов");
 const QString simulationNotice = QStringLiteral("Имитация весов: показания не настоящие");
+
+// The box after a run of ticks without a reading: this many ticks, lasting this long at least.
+constexpr int32_t missNoticeTicks = 2;
+constexpr int64_t missNoticeSeconds = 10;
+const QString missNotice = QStringLiteral(
+    "Весы не отвечают: нет показаний %1 раз подряд.\n\n"
+    "Возможные причины: кабель весов не подключен или отошёл; выбран не тот порт; настройки линии "
+    "(скорость, чётность, стоп-биты) в окне \"Тарирование\" не совпадают с настройками весов; весы "
+    "выключены.\n\nОпрос продолжается; отсчёты без показания в серию не попадают.");
 
 const QString closeQuestion = QStringLiteral("Прием информации с АЦП не закончен.") + QStringLiteral("\n\r")
                               + QStringLiteral("Вы действительно хотите выйти?");
@@ -85,7 +95,8 @@ const MenuLayout menuLayout[] = {
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent), Data(m_record.data),
-      m_session(std::make_unique<fm::PollingSession>(m_record.data, fm::DefaultArchiveFolder()))
+      m_session(std::make_unique<fm::PollingSession>(m_record.data, fm::DefaultArchiveFolder())),
+      m_balance(std::make_unique<fm::BalanceThread>())
 {
     setObjectName(QStringLiteral("Form1"));
     SetCaption(QStringLiteral("Fallmass"));
@@ -163,9 +174,12 @@ void TForm1::createControls()
         return label;
     };
     // The polling line is the status bar's message: changing it every tick relays out nothing.
+    BalanceSilent = statusLabel("BalanceSilent");
+    BalanceSilent->setStyleSheet(QStringLiteral("QLabel { color: white; background: #c00000; padding: 0 4px; }"));
     ArchiveFailure = statusLabel("ArchiveFailure");
     SimulationMark = statusLabel("SimulationMark");
     SimulationMark->setText(simulationNotice);
+    StatusBar1->addPermanentWidget(BalanceSilent);
     StatusBar1->addPermanentWidget(ArchiveFailure);
     StatusBar1->addPermanentWidget(SimulationMark);
 
@@ -173,7 +187,7 @@ void TForm1::createControls()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(millisecondsPerSecond);
-    connect(Timer1, &QTimer::timeout, this, [this] { m_ticks.run([this] { Timer1Timer(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { fm::Guarded([this] { Timer1Timer(); }); });
     // The spin box reports new values, its editor also texts that are no number (which read as 1).
     auto spinChanged = [this] { fm::Guarded([this] { SpinEdit1Change(); }); };
     connect(SpinEdit1, &QSpinBox::textChanged, this, spinChanged);
@@ -228,6 +242,7 @@ void TForm1::setBalanceDriver(const fm::BalanceDriver& driver)
 
 void TForm1::ShowPollingStatus()
 {
+    // Only what changed is set: an unchanged text costs no relayout or repaint on a tick.
     QString polling = m_session->statusText(fm::RegionalDecimalSeparator());
     if (m_session->running()) {
         // How far the run has come, for the calculation the record plans (its N and physical inputs).
@@ -236,7 +251,12 @@ void TForm1::ShowPollingStatus()
         if (!plan.empty())
             polling += QStringLiteral("; ") + QString::fromStdString(plan);
     }
-    StatusBar1->showMessage(polling);
+    if (StatusBar1->currentMessage() != polling)
+        StatusBar1->showMessage(polling);
+    const QString silent = m_session->missText();
+    if (BalanceSilent->text() != silent)
+        BalanceSilent->setText(silent);
+    BalanceSilent->setVisible(!silent.isEmpty());
     const std::optional<QString> failure = m_session->archive().failure();
     ArchiveFailure->setText(failure.value_or(QString()));
     ArchiveFailure->setToolTip(failure.value_or(QString()));
@@ -313,7 +333,11 @@ void TForm1::TestClick()
 
 void TForm1::GoACPClick()
 {
-    m_session->start();
+    const fm::BalanceDriver& driver = m_session->boundDriver();
+    // Behind any reading still under way: the driver sees its calls in the order they were made.
+    m_balance->init(driver);
+    m_session->begin();
+    m_missNoticeShown = false;
     SimpleChart1->ClearData();
     Timer1->start();
     ShowPollingStatus();
@@ -322,7 +346,8 @@ void TForm1::GoACPClick()
 void TForm1::StopACPClick()
 {
     Timer1->stop();
-    m_session->stop();
+    m_session->end();  // a reading still under way is dropped when it comes back
+    m_balance->done(m_session->boundDriver());
     ShowPollingStatus();
 }
 
@@ -330,10 +355,38 @@ void TForm1::TareClick() { m_session->tare(); }
 
 void TForm1::Timer1Timer()
 {
-    const bool full = m_session->tick(PollInterval());
+    const fm::SampleTicket ticket = m_session->advance(PollInterval());
+    // A sample is drawn, and a failure to draw it repeats on every sample: its box must neither wait for OK
+    // nor come again per sample. A tick without a reading draws nothing and leaves that count alone.
+    auto take = [this, ticket](std::optional<double> reading) {
+        if (reading)
+            m_ticks.run([this, ticket, reading] { TakeReading(ticket, reading); });
+        else
+            fm::Guarded([this, ticket] { TakeReading(ticket, std::nullopt); });
+    };
+    // The reading asked for by an earlier tick has not come back: this tick has none, and no later call
+    // may pass for it.
+    if (!m_balance->read(m_session->boundDriver(), take))
+        take(std::nullopt);
+}
+
+void TForm1::TakeReading(const fm::SampleTicket& ticket, std::optional<double> reading)
+{
+    const int32_t before = m_session->series().Count;
+    const bool full = m_session->take(ticket, reading);
+    // A tick without a reading changes nothing on the chart, except that the first ticks of a series show it
+    // empty rather than the curve shown before "Старт".
+    const bool redraw = m_session->series().Count != before || m_session->series().Count == 0;
+    if (m_session->missesInRow() == 0)
+        m_missNoticeShown = false;
     ShowPollingStatus();
+    if (!m_missNoticeShown && m_session->missesInRow() >= missNoticeTicks
+        && m_session->missedSeconds() >= missNoticeSeconds)
+        m_missNoticeShown = fm::Prompts().notice(this, fm::ApplicationTitle(),
+                                                 missNotice.arg(m_session->missesInRow()), fm::MessageIcon::Warning);
     try {
-        ShowSeries();
+        if (redraw)
+            ShowSeries();
     } catch (...) {
         if (full)
             StopACPClick();
@@ -371,8 +424,9 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // The program ends here: no further tick, and no call to the driver on this path.
+    // The program ends here: no further tick, no further sample, and no call to the driver on this path.
     Timer1->stop();
+    m_session->end();
     event->accept();
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QSpinBox;
 class QTimer;
@@ -26,7 +27,9 @@ class QWidget;
 class QLabel;
 namespace fm {
 struct BalanceDriver;
+class BalanceThread;
 class PollingSession;
+struct SampleTicket;
 }  // namespace fm
 
 // The windows created after the main window at start-up; TForm1 shows them modally from its commands.
@@ -65,6 +68,8 @@ public:
     // The status bar's polling line and the archive's failure, shown anew from the session.
     void ShowPollingStatus();
     fm::PollingSession& session() { return *m_session; }
+    // Where the driver is called while polling runs (tests wait on it).
+    fm::BalanceThread& balance() { return *m_balance; }
     // The poll interval in whole seconds from SpinEdit1's text: 1..30, and 1 for a text that is no number.
     int32_t PollInterval() const;
     // Whether closing may go ahead: asks "Выход" while polling runs.
@@ -96,8 +101,9 @@ public:
     QToolBar* CoolBar1 = nullptr;  // the second band of the cool bar, holding Panel1
     QWidget* Panel1 = nullptr;
     QLabel* Label1 = nullptr;
-    // On StatusBar1, beside the polling line (its message): why the archive cannot be written, and the
-    // simulated balance's mark.
+    // On StatusBar1, beside the polling line (its message): that the balance gives no readings, why the
+    // archive cannot be written, and the simulated balance's mark.
+    QLabel* BalanceSilent = nullptr;
     QLabel* ArchiveFailure = nullptr;
     QLabel* SimulationMark = nullptr;
 
@@ -110,9 +116,13 @@ private:
     MeasureRecord m_record;
     FallmassWindows m_windows;
     std::unique_ptr<fm::PollingSession> m_session;
+    std::unique_ptr<fm::BalanceThread> m_balance;
     fm::UnattendedRuns m_ticks;  // a tick never waits for a message box it raises
+    bool m_missNoticeShown = false;  // the box on the present run of ticks without a reading
     QString m_caption;
 
+    // The outcome of one tick's reading, back from the balance thread.
+    void TakeReading(const fm::SampleTicket& ticket, std::optional<double> reading);
     void createControls();
     void createCommands();
 };

@@ -1,9 +1,10 @@
-// The main window's speed: one poll tick with 10000 samples on a 1920 x 1000 chart (driver call, SetData,
+// The main window's speed: the latency of a click while polling a balance that never answers, one poll tick with 10000 samples on a 1920 x 1000 chart (driver call, SetData,
 // Repaint, the sample handed to the archive writer, the status bar and the paint to the window), the memory taken by a whole 10000-tick
 // measurement, and the program's start-up to its first paint. Run from a Release build.
 #include "chart/windows/SimplCht.h"
 #include "drivers/recording/RecordingControl.h"
 #include "workspace/FallmassApp.h"
+#include "workspace/BalanceThread.h"
 #include "workspace/LinkedDriver.h"
 #include "workspace/PollingSession.h"
 
@@ -16,7 +17,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <random>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -75,14 +82,87 @@ void BM_TickAt10000Samples(benchmark::State& state)
         }
         form.Data.Count = MaxSamples - 1;
         form.Timer1->start();
-        form.Timer1Timer();  // the 10000th sample, which also stops polling
-        QApplication::processEvents();  // the paint on the window and the status bar
+        form.Timer1Timer();  // the record's 10000th sample (only a full series stops polling)
+        // The reading back from the balance thread, then the paint on the window and the status bar.
+        while (!form.balance().idle())
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QApplication::processEvents();
     }
     form.session().archive().flush();
     state.counters["chart_width"] = form.SimpleChart1->width();
     state.counters["chart_height"] = form.SimpleChart1->height();
 }
 BENCHMARK(BM_TickAt10000Samples)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A balance that never answers: every GetWRes takes the serial drivers' whole budget, then writes nothing.
+constexpr auto silentCall = std::chrono::milliseconds(920);
+void silentBalance(int function, void*)
+{
+    if (function == RecordingGetWRes)
+        std::this_thread::sleep_for(silentCall);
+}
+
+// How long a click waits for the window while polling at 1 s a balance that never answers: an event posted
+// at a random moment of the tick cycle, timed until its handler runs (a click waits exactly as long for the
+// event loop). `onGuiThread` times the build before the balance thread, where the tick called GetWRes on the
+// GUI thread itself; otherwise the program as it is.
+void clickLatency(benchmark::State& state, bool onGuiThread)
+{
+    Program program;
+    TForm1& form = program.app->mainWindow();
+    RecordingSetCallHook(&silentBalance, nullptr);
+    for (int i = 0; i < 1000; ++i)
+        RecordingQueueNoWrite();
+    QTimer guiThreadTicks;
+    if (onGuiThread) {
+        guiThreadTicks.setInterval(1000);
+        QObject::connect(&guiThreadTicks, &QTimer::timeout, [] {
+            double slot = 0;
+            GetWRes(&slot);
+        });
+        guiThreadTicks.start();
+    } else {
+        form.GoACPClick();
+    }
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> phase(0, 1000);
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        // The click comes from outside (the display server), whatever the GUI thread is doing then.
+        std::atomic<bool> handled{false};
+        std::atomic<qint64> postedAt{0};
+        QElapsedTimer clock;
+        clock.start();
+        const int ms = phase(random);
+        std::thread user([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            postedAt = clock.nsecsElapsed();
+            QMetaObject::invokeMethod(
+                &form, [&] { handled = true; }, Qt::QueuedConnection);
+        });
+        qint64 handledAt = 0;
+        while (!handled)
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        handledAt = clock.nsecsElapsed();
+        user.join();
+        const double ns = double(handledAt - postedAt);
+        state.SetIterationTime(ns / 1e9);
+        latencies.push_back(ns / 1e6);
+    }
+    std::sort(latencies.begin(), latencies.end());
+    state.counters["median_ms"] = latencies[latencies.size() / 2];
+    state.counters["max_ms"] = latencies.back();
+    guiThreadTicks.stop();
+    if (!onGuiThread)
+        form.StopACPClick();
+    while (!form.balance().idle())
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    RecordingSetCallHook(nullptr, nullptr);
+}
+void BM_ClickLatencySilentBalance(benchmark::State& state) { clickLatency(state, false); }
+void BM_ClickLatencySilentBalanceBuildBefore(benchmark::State& state) { clickLatency(state, true); }
+BENCHMARK(BM_ClickLatencySilentBalance)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ClickLatencySilentBalanceBuildBefore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // A whole measurement through the real timer (period 0) until it stops itself at the 10000th sample. The
 // growth is given from Start and, apart, from the 100th tick on: the first ticks include one-off growth

@@ -192,9 +192,10 @@ void TSimpleChart::DrawAxes()
 {
     m_menuAttached = true;
     // A new white picture; the buffer of the last one is reused when the size has not changed, so a repaint
-    // on every poll tick does not allocate a full-screen image each time.
+    // on every poll tick does not allocate a full-screen image each time, and only what the frame does not
+    // cover is whitened here (the frame paints its own white inside).
     if (m_picture.size() == QSize(width(), height()))
-        m_picture.fill(Qt::white);
+        fm::ClearOutsideFrame(m_picture);
     else
         m_picture = fm::NewPicture(width(), height());
     m_texts.clear();

@@ -12,7 +12,8 @@
        char seq[256]; RecordingSequenceText(seq, sizeof seq);
        EXPECT_STREQ(seq, "InitPondlink GetWRes GetWRes DonePondlink");
    A hook (RecordingSetCallHook) runs inside every recorded call after it was counted, e.g. to spin an event
-   loop inside GetStatusWindow and so stand in for a modal driver window. */
+   loop inside GetStatusWindow and so stand in for a modal driver window, or to hold GetWRes until the test
+   releases it. Any thread may call every function here; the hook runs outside the recorder's lock. */
 #ifndef FALLMASS_RECORDING_CONTROL_H
 #define FALLMASS_RECORDING_CONTROL_H
 

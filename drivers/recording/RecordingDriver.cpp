@@ -9,8 +9,10 @@
 #include <cstddef>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,6 +21,8 @@ constexpr std::size_t MaxSequence = 1000000;
 constexpr std::array<const char*, 4> FunctionNames = {"InitPondlink", "DonePondlink", "GetWRes", "GetStatusWindow"};
 constexpr std::array<char, 4> FunctionLetters = {'I', 'D', 'G', 'S'};
 
+// Any thread may call the driver functions and the controls: every access holds the recorder's lock, and
+// the hook runs outside it, so a hook that waits (a blocking balance, a modal window) holds up no other call.
 struct Recorder {
     std::array<int, 4> counts{};
     std::vector<unsigned char> sequence;
@@ -34,47 +38,68 @@ struct Recorder {
         if (sequence.size() < MaxSequence)
             sequence.push_back(static_cast<unsigned char>(f));
     }
-    void callHook(RecordingFunction f) const
-    {
-        if (hook)
-            hook(f, hookContext);
-    }
-
-    // The four driver functions: each is recorded, then the hook runs.
-    void init()
-    {
-        record(RecordingInitPondlink);
-        callHook(RecordingInitPondlink);
-    }
-    void done()
-    {
-        record(RecordingDonePondlink);
-        callHook(RecordingDonePondlink);
-    }
-    void getWRes(double* weight)
-    {
-        record(RecordingGetWRes);
-        std::optional<double> reading = defaultReading;
-        if (!queue.empty()) {
-            reading = queue.front();
-            queue.pop_front();
-        }
-        if (weight && reading)
-            *weight = *reading;
-        callHook(RecordingGetWRes);
-    }
-    double statusWindow()
-    {
-        record(RecordingGetStatusWindow);
-        callHook(RecordingGetStatusWindow);
-        return statusResult;
-    }
 };
+
+std::mutex& recorderLock()
+{
+    static std::mutex m;
+    return m;
+}
 
 Recorder& recorder()
 {
     static Recorder r;
     return r;
+}
+
+// Records the call under the lock, returns the hook to run after it.
+std::pair<RecordingHook, void*> recordCall(RecordingFunction f)
+{
+    std::lock_guard lock(recorderLock());
+    recorder().record(f);
+    return {recorder().hook, recorder().hookContext};
+}
+
+void runHook(RecordingFunction f, std::pair<RecordingHook, void*> hook)
+{
+    if (hook.first)
+        hook.first(f, hook.second);
+}
+
+// The four driver functions: each is recorded, then the hook runs.
+struct RecordingDriver {
+    void init() { runHook(RecordingInitPondlink, recordCall(RecordingInitPondlink)); }
+    void done() { runHook(RecordingDonePondlink, recordCall(RecordingDonePondlink)); }
+    void getWRes(double* weight)
+    {
+        std::pair<RecordingHook, void*> hook;
+        {
+            std::lock_guard lock(recorderLock());
+            Recorder& r = recorder();
+            r.record(RecordingGetWRes);
+            hook = {r.hook, r.hookContext};
+            std::optional<double> reading = r.defaultReading;
+            if (!r.queue.empty()) {
+                reading = r.queue.front();
+                r.queue.pop_front();
+            }
+            if (weight && reading)
+                *weight = *reading;
+        }
+        runHook(RecordingGetWRes, hook);
+    }
+    double statusWindow()
+    {
+        runHook(RecordingGetStatusWindow, recordCall(RecordingGetStatusWindow));
+        std::lock_guard lock(recorderLock());
+        return recorder().statusResult;
+    }
+};
+
+RecordingDriver& driver()
+{
+    static RecordingDriver d;
+    return d;
 }
 
 int copyText(const std::string& text, char* buffer, int size)
@@ -89,18 +114,20 @@ int copyText(const std::string& text, char* buffer, int size)
 
 }  // namespace
 
-FALLMASS_PONDLINK_EXPORTS(recorder())
+FALLMASS_PONDLINK_EXPORTS(driver())
 
 extern "C" {
 
 PONDLINK_API void RecordingReset(void)
 {
+    std::lock_guard lock(recorderLock());
     recorder() = Recorder{};
 }
 
 PONDLINK_API void RecordingQueueReading(double grams)
 {
     try {
+        std::lock_guard lock(recorderLock());
         recorder().queue.emplace_back(grams);
     } catch (...) {
     }
@@ -109,6 +136,7 @@ PONDLINK_API void RecordingQueueReading(double grams)
 PONDLINK_API void RecordingQueueNoWrite(void)
 {
     try {
+        std::lock_guard lock(recorderLock());
         recorder().queue.emplace_back(std::nullopt);
     } catch (...) {
     }
@@ -116,16 +144,19 @@ PONDLINK_API void RecordingQueueNoWrite(void)
 
 PONDLINK_API void RecordingSetDefaultReading(double grams)
 {
+    std::lock_guard lock(recorderLock());
     recorder().defaultReading = grams;
 }
 
 PONDLINK_API void RecordingSetStatusResult(double value)
 {
+    std::lock_guard lock(recorderLock());
     recorder().statusResult = value;
 }
 
 PONDLINK_API void RecordingSetCallHook(RecordingHook hook, void* context)
 {
+    std::lock_guard lock(recorderLock());
     recorder().hook = hook;
     recorder().hookContext = context;
 }
@@ -134,16 +165,19 @@ PONDLINK_API int RecordingCallCount(int function)
 {
     if (function < 0 || function >= static_cast<int>(FunctionNames.size()))
         return -1;
+    std::lock_guard lock(recorderLock());
     return recorder().counts[static_cast<std::size_t>(function)];
 }
 
 PONDLINK_API int RecordingSequenceLength(void)
 {
+    std::lock_guard lock(recorderLock());
     return static_cast<int>(recorder().sequence.size());
 }
 
 PONDLINK_API int RecordingSequenceAt(int index)
 {
+    std::lock_guard lock(recorderLock());
     const auto& s = recorder().sequence;
     if (index < 0 || static_cast<std::size_t>(index) >= s.size())
         return -1;
@@ -154,6 +188,7 @@ PONDLINK_API int RecordingSequenceText(char* buffer, int size)
 {
     try {
         std::string text;
+        std::lock_guard lock(recorderLock());
         for (unsigned char f : recorder().sequence) {
             if (!text.empty())
                 text += ' ';
@@ -169,6 +204,7 @@ PONDLINK_API int RecordingSequenceLetters(char* buffer, int size)
 {
     try {
         std::string text;
+        std::lock_guard lock(recorderLock());
         for (unsigned char f : recorder().sequence)
             text += FunctionLetters[f];
         return copyText(text, buffer, size);

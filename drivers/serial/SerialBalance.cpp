@@ -4,7 +4,9 @@
 
 #include <QSerialPort>
 #include <QSerialPortInfo>
+#include <QMetaObject>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -81,6 +83,30 @@ SerialBalance::~SerialBalance()
     closePort();
 }
 
+BalanceStatus SerialBalance::status() const
+{
+    QMutexLocker lock(&m_publishedLock);
+    return m_published;
+}
+
+void SerialBalance::publish()
+{
+    {
+        QMutexLocker lock(&m_publishedLock);
+        m_published = m_status;
+    }
+    emit changed();
+}
+
+template <class Work>
+bool SerialBalance::queuedFromElsewhere(Work work)
+{
+    if (QThread::currentThread() == thread())
+        return false;
+    QMetaObject::invokeMethod(this, [work] { NoThrow(work); }, Qt::QueuedConnection);
+    return true;
+}
+
 PortSettings SerialBalance::settings() const
 {
     QSettings s = driverSettings(*m_protocol);
@@ -109,6 +135,8 @@ PortSettings SerialBalance::settings() const
 
 void SerialBalance::applySettings(const PortSettings& settings)
 {
+    if (queuedFromElsewhere([this, settings] { applySettings(settings); }))
+        return;
     {
         QSettings s = driverSettings(*m_protocol);
         s.setValue(QStringLiteral("port"), settings.port);
@@ -122,7 +150,7 @@ void SerialBalance::applySettings(const PortSettings& settings)
         closePort();
         ensureOpen();
     }
-    emit changed();
+    publish();
 }
 
 bool SerialBalance::ensureOpen()
@@ -175,7 +203,7 @@ bool SerialBalance::ensureOpen()
     // Stop auto-print or continuous output so that every reading answers a request of ours; its
     // confirmation is awaited before the next command goes out.
     send(Purpose::Connect, m_protocol->connectCommand());
-    emit changed();
+    publish();
     return true;
 }
 
@@ -195,6 +223,7 @@ void SerialBalance::closePort()
     m_answer.reset();
     m_replyTimes.clear();
     m_windowTimer->stop();
+    publish();
 }
 
 void SerialBalance::beginSession()
@@ -206,21 +235,21 @@ void SerialBalance::beginSession()
     // a reconnect within the session is the same balance.
     m_confirmationSeen = false;
     ensureOpen();
-    emit changed();
+    publish();
 }
 
 void SerialBalance::endSession()
 {
     m_status.session = false;
     closePort();
-    emit changed();
+    publish();
 }
 
 void SerialBalance::fault(const QString& text)
 {
     ++m_status.faults;
     m_status.lastFault = text;
-    emit changed();
+    publish();
 }
 
 bool SerialBalance::portLost()
@@ -349,7 +378,7 @@ void SerialBalance::takeLine(std::string_view line)
     if (reply.kind == BalanceReply::Kind::Weight) {
         m_status.live = reply.grams;
         m_status.liveStable = reply.stable;
-        emit changed();
+        publish();
     }
     if (!m_onLine)
         return;  // unsolicited output: the live reading only
@@ -389,7 +418,7 @@ void SerialBalance::finish(BalanceReply reply)
         break;
     }
     m_answer = Answer{request.id, std::move(reply)};
-    emit changed();
+    publish();
 }
 
 void SerialBalance::expire()
@@ -489,24 +518,23 @@ std::optional<BalanceReply> SerialBalance::waitAnswer(std::uint64_t id, const QD
     }
 }
 
-std::optional<double> SerialBalance::readWeight()
+std::optional<double> SerialBalance::readWeight(QDeadlineTimer deadline)
 {
-    const QDeadlineTimer deadline(CallBudgetMs);
     if (!m_status.session) {
         fault(QStringLiteral("соединение не открыто: опрос не запущен"));
         return std::nullopt;
     }
     if (!ensureOpen())
-        return m_status.lastGood;
+        return std::nullopt;
     // One request at a time: the one on the line is answered or given up first.
     if (!waitIdle(deadline)) {
         if (m_port)
             fault(QStringLiteral("весы ещё не ответили на прежнюю команду"));
-        return m_status.lastGood;
+        return std::nullopt;
     }
     if (deadline.remainingTime() < std::max<qint64>(MinReplyBudgetMs, expectedReplyMs())) {
         fault(QStringLiteral("весы отвечают медленно: на запрос веса не осталось времени"));
-        return m_status.lastGood;
+        return std::nullopt;
     }
     const std::uint64_t id = send(Purpose::Weight, m_protocol->weightRequest());
     const std::optional<BalanceReply> reply = waitAnswer(id, deadline);
@@ -525,21 +553,29 @@ std::optional<double> SerialBalance::readWeight()
                                              : QStringLiteral("весы не ответили вовремя"));
             }
         }
-        return m_status.lastGood;
+        return std::nullopt;
     }
     if (reply->kind == BalanceReply::Kind::Weight) {
         m_status.lastGood = reply->grams;
-        emit changed();
+        publish();
         return reply->grams;
     }
     fault(reply->kind == BalanceReply::Kind::Acknowledged ? QStringLiteral("весы вместо веса подтвердили команду")
                                                           : QString::fromStdString(reply->text));
-    return m_status.lastGood;
+    return std::nullopt;
 }
 
-void SerialBalance::tare() { queue(Purpose::Tare); }
+void SerialBalance::tare()
+{
+    if (!queuedFromElsewhere([this] { tare(); }))
+        queue(Purpose::Tare);
+}
 
-void SerialBalance::zero() { queue(Purpose::Zero); }
+void SerialBalance::zero()
+{
+    if (!queuedFromElsewhere([this] { zero(); }))
+        queue(Purpose::Zero);
+}
 
 void SerialBalance::queue(Purpose purpose)
 {
@@ -547,7 +583,7 @@ void SerialBalance::queue(Purpose purpose)
         return;
     m_queued.push_back(purpose);
     pump();
-    emit changed();
+    publish();
 }
 
 void SerialBalance::settle(int ms)
@@ -558,6 +594,8 @@ void SerialBalance::settle(int ms)
 
 void SerialBalance::requestLive()
 {
+    if (queuedFromElsewhere([this] { requestLive(); }))
+        return;
     if (!ensureOpen())
         return;
     pump();

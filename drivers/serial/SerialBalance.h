@@ -1,7 +1,13 @@
-// The serial core shared by the Ohaus and Vibra drivers: opens the port from the driver's own settings and
-// keeps one request at a time on the line, matching every whole reply to the request it answers. GetWRes
+// The serial core shared by the serial balance drivers (Ohaus, Vibra, Mettler Toledo, Sartorius, A&D):
+// opens the port from the driver's own settings and keeps one request at a time on the line, matching every whole reply to the request it answers. GetWRes
 // uses the blocking path (readWeight, bounded by CallBudgetMs); the driver window and the replies that
-// come between calls go through readyRead and the event loop.
+// come between calls go through readyRead and the event loop of the balance's thread.
+//
+// Threads: the balance and its port live on one thread (the driver's own, see SerialDriver). The session
+// calls (beginSession, endSession, readWeight, settle, closePort, ensureOpen) run on that thread. The
+// window's calls (tare, zero, requestLive, applySettings) may come from any thread: from another one they
+// are queued to the balance's thread and not waited for. status() and settings() may be read anywhere;
+// changed() is emitted on the balance's thread.
 #pragma once
 
 #include "drivers/serial/BalanceProtocol.h"
@@ -9,6 +15,7 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 
@@ -32,7 +39,7 @@ struct BalanceStatus {
     bool session = false;   // between InitPondlink and DonePondlink
     bool portOpen = false;
     QString portName;
-    std::optional<double> lastGood;  // the last reading GetWRes returned on this connection, g
+    std::optional<double> lastGood;  // the last reading GetWRes wrote on this connection, g (display only)
     std::optional<double> live;      // the newest whole weight line of any kind (display only), g
     bool liveStable = false;
     int faults = 0;
@@ -55,7 +62,8 @@ public:
     ~SerialBalance() override;
 
     const BalanceProtocol& protocol() const { return *m_protocol; }
-    const BalanceStatus& status() const { return m_status; }
+    // A copy of the state, consistent as of the last change.
+    BalanceStatus status() const;
 
     // The driver's own settings (QSettings "pondlink" / the make's settings name).
     PortSettings settings() const;
@@ -66,10 +74,10 @@ public:
     // next request (through the event loop or inside the next call). A new connection has no good reading.
     void beginSession();
     void endSession();  // DonePondlink: closes the port
-    // One fresh reading: the whole answer to a request sent in this call. Otherwise the last reading this
-    // call returned on this connection (nullopt when none), and the fault is counted. Never blocks longer
-    // than CallBudgetMs.
-    std::optional<double> readWeight();
+    // One fresh reading: the whole answer to a request sent in this call. Otherwise nullopt, and the fault
+    // is counted; an earlier reading is never given again. Returns by `deadline` (CallBudgetMs from now
+    // unless given: GetWRes starts it when called, so the wait for the balance's thread counts too).
+    std::optional<double> readWeight(QDeadlineTimer deadline = QDeadlineTimer(CallBudgetMs));
     // Queued behind the request on the line; the confirmation comes through the event loop.
     void tare();
     void zero();
@@ -119,11 +127,18 @@ private:
     void cutLineUnderWay();
     bool portLost();
     void fault(const QString& text);
+    // Publishes the state to status() and emits changed().
+    void publish();
+    // From another thread: queues `work` to the balance's thread and returns true; false on its own thread.
+    template <class Work>
+    bool queuedFromElsewhere(Work work);
 
     std::unique_ptr<BalanceProtocol> m_protocol;
     std::unique_ptr<QSerialPort> m_port;
     QTimer* m_windowTimer = nullptr;
-    BalanceStatus m_status;
+    BalanceStatus m_status;             // the balance's thread only
+    mutable QMutex m_publishedLock;
+    BalanceStatus m_published;          // what status() returns, under m_publishedLock
     QByteArray m_line;          // the line being received
     bool m_discarding = false;  // the line being received is the rest of a cut or earlier line: dropped
     bool m_afterCr = false;     // CR LF is one terminator

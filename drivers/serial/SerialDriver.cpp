@@ -1,29 +1,64 @@
 #include "drivers/serial/SerialDriver.h"
 
+#include "drivers/common/NoThrow.h"
 #include "drivers/serial/SerialBalance.h"
 #include "drivers/serial/SerialWindow.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QMetaObject>
+#include <QThread>
 
 namespace fm {
 
-SerialDriver::SerialDriver() : m_balance(std::make_unique<SerialBalance>(DriverProtocol())) {}
+SerialDriver::SerialDriver() : m_balance(std::make_unique<SerialBalance>(DriverProtocol()))
+{
+    // Without an application there is no event loop for a thread of its own; such a host (a plain test)
+    // keeps to one thread anyway.
+    if (!QCoreApplication::instance())
+        return;
+    m_thread = std::make_unique<QThread>();
+    m_thread->setObjectName(QStringLiteral("pondlink serial"));
+    m_balance->moveToThread(m_thread.get());
+    m_thread->start();
+}
 
-SerialDriver::~SerialDriver() = default;
+SerialDriver::~SerialDriver()
+{
+    if (!m_thread)
+        return;
+    // The balance, its port and its timer go on their own thread, as the thread ends.
+    onBalanceThread([this] { m_balance.release()->deleteLater(); });
+    m_thread->quit();
+    m_thread->wait();
+}
+
+void SerialDriver::onBalanceThread(const std::function<void()>& work)
+{
+    if (!m_thread || QThread::currentThread() == m_thread.get()) {
+        work();
+        return;
+    }
+    // Exceptions stay on the balance's thread; the exported function reports nothing anyway.
+    QMetaObject::invokeMethod(m_balance.get(), [&work] { NoThrow(work); }, Qt::BlockingQueuedConnection);
+}
 
 void SerialDriver::init()
 {
-    m_balance->beginSession();
+    onBalanceThread([this] { m_balance->beginSession(); });
 }
 
 void SerialDriver::done()
 {
-    m_balance->endSession();
+    onBalanceThread([this] { m_balance->endSession(); });
 }
 
 void SerialDriver::getWRes(double* weight)
 {
-    const std::optional<double> w = m_balance->readWeight();
+    // Only a fresh, whole reading is written; otherwise the caller's slot stays as it was.
+    const QDeadlineTimer deadline(SerialBalance::CallBudgetMs);
+    std::optional<double> w;
+    onBalanceThread([this, &w, deadline] { w = m_balance->readWeight(deadline); });
     if (weight && w)
         *weight = *w;
 }
@@ -34,12 +69,17 @@ double SerialDriver::statusWindow()
         SerialWindow window(*m_balance, QApplication::activeWindow());
         window.exec();
     }
-    // The window may open the port outside a polling session; it must not stay open after it.
+    // The window may open the port outside a polling session; it must not stay open after it. During a
+    // session nothing is waited for here: a GetWRes under way must not hold up the closing window.
     if (!m_balance->status().session) {
-        m_balance->settle(SerialBalance::CallBudgetMs);
-        m_balance->closePort();
+        onBalanceThread([this] {
+            if (!m_balance->status().session) {
+                m_balance->settle(SerialBalance::CallBudgetMs);
+                m_balance->closePort();
+            }
+        });
     }
-    const BalanceStatus& st = m_balance->status();
+    const BalanceStatus st = m_balance->status();
     return st.live ? *st.live : st.lastGood.value_or(0.0);
 }
 

@@ -1,10 +1,18 @@
-// The serial balance driver behind the four exported functions of the Ohaus and Vibra builds: one
+// The serial balance driver behind the four exported functions of the serial builds: one
 // SerialBalance for the make of the build, and its window. Each build defines DriverProtocol().
+//
+// The balance and its port live on a thread the driver owns, so that any thread may call the exported
+// functions: InitPondlink, DonePondlink and GetWRes are carried to that thread and wait there for their
+// turn, one at a time, while GetStatusWindow shows the window on the calling (GUI) thread and the window
+// talks to the balance without waiting for a GetWRes under way.
 #pragma once
 
 #include "drivers/serial/BalanceProtocol.h"
 
+#include <functional>
 #include <memory>
+
+class QThread;
 
 namespace fm {
 
@@ -23,6 +31,10 @@ public:
     double statusWindow();
 
 private:
+    // Runs `work` on the balance's thread and waits for it.
+    void onBalanceThread(const std::function<void()>& work);
+
+    std::unique_ptr<QThread> m_thread;  // null without a QCoreApplication: everything on the caller's thread
     std::unique_ptr<SerialBalance> m_balance;
 };
 

@@ -10,8 +10,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QSerialPortInfo>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -153,8 +155,18 @@ void SerialWindow::probeClicked()
     }
     // The probe needs the port to itself: the live reading pauses until it is done.
     m_timer->stop();
-    m_balance.settle(SerialBalance::CallBudgetMs);
-    m_balance.closePort();
+    // The port belongs to the balance's thread: it is let go there, and the window waits for that.
+    const Qt::ConnectionType how =
+        m_balance.thread() == QThread::currentThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection;
+    QMetaObject::invokeMethod(
+        &m_balance,
+        [this] {
+            NoThrow([this] {
+                m_balance.settle(SerialBalance::CallBudgetMs);
+                m_balance.closePort();
+            });
+        },
+        how);
     const int i = m_port->findText(m_port->currentText());
     const QString port = i >= 0 ? m_port->itemData(i).toString() : m_port->currentText().trimmed();
     m_probe = std::make_unique<ProbeRun>(port, m_balance.protocol().probeRecipe());

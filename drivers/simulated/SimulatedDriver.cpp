@@ -16,28 +16,57 @@ double SimulatedDriver::wallSeconds() const
 
 void SimulatedDriver::init()
 {
+    std::lock_guard lock(m_mutex);
     m_clock.start(wallSeconds());
     m_connected = true;
 }
 
 void SimulatedDriver::done()
 {
+    std::lock_guard lock(m_mutex);
     m_connected = false;
 }
 
 double SimulatedDriver::reading()
 {
+    std::lock_guard lock(m_mutex);
     return m_balance.reading(m_clock.simulatedSeconds(wallSeconds()));
 }
 
 void SimulatedDriver::tare()
 {
+    std::lock_guard lock(m_mutex);
     m_balance.tare(m_clock.simulatedSeconds(wallSeconds()));
 }
 
 void SimulatedDriver::setSpeed(double factor)
 {
+    std::lock_guard lock(m_mutex);
     m_clock.setSpeed(factor, wallSeconds());
+}
+
+double SimulatedDriver::speed() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_clock.speed();
+}
+
+bool SimulatedDriver::started() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_clock.started();
+}
+
+bool SimulatedDriver::connected() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_connected;
+}
+
+double SimulatedDriver::simulatedSeconds() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_clock.simulatedSeconds(wallSeconds());
 }
 
 void SimulatedDriver::getWRes(double* weight)

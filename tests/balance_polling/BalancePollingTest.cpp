@@ -5,14 +5,20 @@
 #include "support/ScriptedPrompts.h"
 
 #include "chart/windows/SimplCht.h"
+#include "record/MeasureFiles.h"
+#include "workspace/BalanceThread.h"
 #include "workspace/FallmassApp.h"
+#include "workspace/PollingSession.h"
 #include "workspace/LinkedDriver.h"
 
 #include <QApplication>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QLabel>
+#include <QStatusBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -123,37 +129,99 @@ TEST_F(BalancePolling, DriverFunctionsComeFromTheMakesBuildBoundAtLoadTime)
 
 TEST_F(BalancePolling, ThreeTicksRecordTheBalancesReadingsInGramsThenStopClosesThePort)
 {
-    // Stops the timer once the third sample is in, so that exactly three ticks reach the balance; the
-    // window's own tick handler was connected first and has run by then.
+    // Stops the timer once the third reading is asked for, so that exactly three requests reach the
+    // balance; the window's own tick handler was connected first and has run by then.
     QObject::connect(form().Timer1, &QTimer::timeout, &form(), [this] {
-        if (form().Data.Count >= 3)
+        if (form().Data.Count + (form().balance().readingUnderWay() ? 1 : 0) >= 3)
             form().Timer1->stop();
     });
     click("BtnGoACP");
     ASSERT_TRUE(form().Timer1->isActive());
     EXPECT_EQ(form().SimpleChart1->Data().N, 0) << "Start clears the chart";
-    EXPECT_EQ(fmtest::OpenDescriptorsOf(m_fake.slavePath()), 2) << "Start opened the port";
-    form().Timer1->setInterval(1);  // the samples still count as one second apart (SpinEdit1)
+    EXPECT_TRUE(QTest::qWaitFor([this] { return fmtest::OpenDescriptorsOf(m_fake.slavePath()) == 2; }, GenerousMs))
+        << "Start opened the port";
+    form().Timer1->setInterval(200);  // the samples still count as one second apart (SpinEdit1)
 
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !form().Timer1->isActive(); }, GenerousMs));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form().Timer1->isActive() && form().balance().idle(); }, GenerousMs));
     const TMeasureData& data = form().Data;
     ASSERT_EQ(data.Count, 3);
     const double* time = TimeSeries(data);
     const double* mass = MassSeries(data);
     const TSimpleData& chart = form().SimpleChart1->Data();
-    ASSERT_EQ(chart.N, 3) << "every tick shows the series";
+    ASSERT_EQ(chart.N, 3) << "every sample is shown";
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(Make.readings[i].line);
-        EXPECT_EQ(time[i], i + 1);
+        EXPECT_GE(time[i], i + 1) << "ticks while a reading was under way took none";
         EXPECT_DOUBLE_EQ(mass[i], Make.readings[i].grams);
         EXPECT_EQ(chart.X[i], time[i]);
         EXPECT_EQ(chart.Y[i], mass[i]);
     }
+    EXPECT_EQ(time[2], 3 + form().session().misses());
     EXPECT_EQ(m_fake.commandCount(Make.request), 3);
 
     click("BtnStopACP");
-    EXPECT_EQ(fmtest::OpenDescriptorsOf(m_fake.slavePath()), 1) << "Stop closed the port: only the fake's side stays";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return fmtest::OpenDescriptorsOf(m_fake.slavePath()) == 1; }, GenerousMs))
+        << "Stop closed the port: only the fake's side stays";
     EXPECT_EQ(m_fake.commandCount(Make.request), 3) << "no request after Stop";
+}
+
+// The balance never answers (nothing on the line, the most common fault): ten seconds of polling at 1 s leave
+// no sample in the record, the chart or the archive, the operator sees it on the status bar at once and one
+// box after about ten seconds, and "Стоп" counts the ticks without a reading. The silent calls take most of
+// each second, so this runs in real time.
+TEST_F(BalancePolling, SilentBalanceForTenSecondsLeavesNoSampleAndWarns)
+{
+    m_fake.setResponder([](const std::string& command) -> std::optional<std::string> {
+        return command == Make.request ? std::optional<std::string>(std::string()) : std::nullopt;
+    });
+    click("BtnGoACP");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form().BalanceSilent->isHidden(); }, GenerousMs));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !prompts.messages.empty(); }, GenerousMs));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("Весы не отвечают: нет показаний 10 раз подряд.")));
+    EXPECT_GE(form().session().misses(), 10);
+    click("BtnStopACP");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return fmtest::OpenDescriptorsOf(m_fake.slavePath()) == 1; }, GenerousMs));
+    EXPECT_EQ(form().Data.Count, 0);
+    EXPECT_EQ(form().SimpleChart1->Data().N, 0);
+    EXPECT_EQ(form().session().series().Count, 0);
+    form().session().archive().flush();
+    auto kept = std::make_unique<MeasureRecord>();
+    fm::LoadMeasureFile(form().session().archive().file().value_or(QString()), kept->data);
+    EXPECT_EQ(kept->data.Count, 0) << "the archive file of the series holds no sample";
+    EXPECT_TRUE(form().StatusBar1->currentMessage().contains(QStringLiteral("Серия (измерений 0) сохранена")))
+        << form().StatusBar1->currentMessage().toStdString();
+    EXPECT_TRUE(form().StatusBar1->currentMessage().contains(QStringLiteral("Опросов без показания весов:")));
+    prompts.clear();
+}
+
+// The balance drops every third answer: the series holds only the answered samples, each at the time of the
+// tick that asked for it. Polled at 2 s, so that a silent call (0.92 s) is over well before the next tick
+// even on a loaded machine.
+TEST_F(BalancePolling, DroppedAnswersLeaveGapsNotInventedSamples)
+{
+    std::vector<Reading> answers;
+    for (int i = 0; i < 6; ++i)
+        answers.push_back(i % 3 == 2 ? Reading{"", 0.0} : Make.readings[i % 3 == 0 ? 0 : 1]);
+    m_fake.setResponder(scripted(answers));
+    QObject::connect(form().Timer1, &QTimer::timeout, &form(), [this] {
+        if (form().session().series().Count >= 4)
+            form().Timer1->stop();
+    });
+    form().SpinEdit1->setValue(2);
+    click("BtnGoACP");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form().Timer1->isActive() && form().balance().idle(); }, 3 * GenerousMs));
+    const TMeasureData& series = form().session().series();
+    ASSERT_EQ(series.Count, 4) << "misses " << form().session().misses();
+    const double times[] = {2, 4, 8, 10};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(series.Time[i], times[i]) << "sample " << i + 1;
+        EXPECT_DOUBLE_EQ(series.Mass[i], Make.readings[i % 2 == 0 ? 0 : 1].grams) << "sample " << i + 1;
+        EXPECT_EQ(form().Data.Time[i], times[i]);
+        EXPECT_EQ(form().Data.Mass[i], series.Mass[i]);
+    }
+    EXPECT_EQ(form().session().misses(), 2) << "the third and the sixth tick";
+    click("BtnStopACP");
 }
 
 }  // namespace

@@ -405,6 +405,27 @@ TEST_F(ChartTest, NonFiniteRangesReachTheCallerOfRepaint)
     EXPECT_EQ(px(50, 20), Blue);  // the frame is there
 }
 
+// A repaint reuses the picture of the last one and whitens only what the frame does not cover: nothing of
+// the earlier picture may show through, at any size, the ones too small for a frame included.
+TEST_F(ChartTest, RepaintOverAnEarlierPictureEqualsAFreshOne)
+{
+    const QSize sizes[] = {{450, 220}, {1920, 1000}, {103, 73}, {60, 30}};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(size.width());
+        const std::vector<double> x = {1, 2, 3, 4, 5}, y = {0.5, 0.25, 2.0, 1.0, 3.0};
+        TSimpleChart fresh;
+        fresh.resize(size);
+        fresh.SetData(5, x.data(), y.data());
+        fresh.Repaint();
+        chart.resize(size);
+        setSeries(x, y);
+        chart.Repaint();
+        chart.Picture().fill(Qt::black);  // whatever the last picture held
+        chart.Repaint();
+        EXPECT_TRUE(chart.Picture() == fresh.Picture());
+    }
+}
+
 TEST_F(ChartTest, UnreadableTypedBoundsKeepThePreviousOnes)
 {
     setSeries({0, 1}, {0, 1});

@@ -18,12 +18,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -250,11 +252,10 @@ std::vector<Call> poll(int ticks, int intervalMs)
 }
 
 // Every result sorted: fresh (a whole weight line the balance finished during the call; with
-// answersOnly, the answer to a request that arrived during the call), the last fresh one again, or
-// nothing before the first. Anything else (a fragment, a late answer, a stale line) is wrong.
+// answersOnly, the answer to a request that arrived during the call) or nothing written. Anything else
+// (a fragment, a late answer, a stale line, an earlier reading given again) is wrong.
 struct Verdict {
     int fresh = 0;
-    int repeated = 0;
     int untouched = 0;
     std::vector<std::string> wrong;
     bool firstFresh = false;
@@ -263,7 +264,6 @@ struct Verdict {
 Verdict judge(const std::vector<Call>& calls, const std::vector<SentReading>& sent, bool answersOnly = true)
 {
     Verdict v;
-    std::optional<double> last;
     for (std::size_t i = 0; i < calls.size(); ++i) {
         const Call& c = calls[i];
         const bool fresh = std::any_of(sent.begin(), sent.end(), [&](const SentReading& r) {
@@ -272,11 +272,8 @@ Verdict judge(const std::vector<Call>& calls, const std::vector<SentReading>& se
         });
         if (fresh) {
             ++v.fresh;
-            last = c.result;
             v.firstFresh = v.firstFresh || i == 0;
-        } else if (last && c.result == *last) {
-            ++v.repeated;
-        } else if (!last && c.result == Untouched) {
+        } else if (c.result == Untouched) {
             ++v.untouched;
         } else {
             v.wrong.push_back("tick " + std::to_string(i + 1) + ": " + std::to_string(c.result));
@@ -288,8 +285,7 @@ Verdict judge(const std::vector<Call>& calls, const std::vector<SentReading>& se
 
 std::string describe(const Verdict& v)
 {
-    std::string text = std::to_string(v.fresh) + " fresh, " + std::to_string(v.repeated) + " repeated, " +
-                       std::to_string(v.untouched) + " before the first";
+    std::string text = std::to_string(v.fresh) + " fresh, " + std::to_string(v.untouched) + " nothing written";
     for (const std::string& w : v.wrong)
         text += "; wrong " + w;
     return text;
@@ -317,7 +313,7 @@ TEST(SerialDriver, EveryReplyOfTheBalanceWithinOneSecond)
         if (c.grams)
             EXPECT_NEAR(w, *c.grams, 1e-9 * std::max(1.0, std::abs(*c.grams)));
         else
-            EXPECT_DOUBLE_EQ(w, 5.0) << "a failed reading repeats the last good one";
+            EXPECT_EQ(w, Untouched) << "a failed reading writes nothing";
         // The next good reply is read correctly whatever came before, once the balance has finished.
         waitUntilQuiet(fake);
         fake.setResponder(answering(Make.sevenGrams));
@@ -389,7 +385,7 @@ const std::vector<Scenario> Scenarios = {
      false, {FakeMake::Sartorius}},
 };
 
-TEST(SerialDriver, EveryTickIsAWholeFreshReadingOrTheLastGoodOne)
+TEST(SerialDriver, EveryTickIsAWholeFreshReadingOrNothing)
 {
     for (const Scenario& s : Scenarios) {
         if (!s.only.empty() && std::find(s.only.begin(), s.only.end(), Make.make) == s.only.end())
@@ -448,7 +444,7 @@ TEST(SerialDriver, SlowAnswerIsNeverTheNextTicksReading)
     const Verdict v = judge(calls, fake.readings());
     EXPECT_TRUE(v.wrong.empty()) << describe(v);
     for (std::size_t i = 1; i <= 4; ++i)
-        EXPECT_DOUBLE_EQ(calls[i].result, calls[0].result) << "tick " << i + 1 << " repeats the last good reading";
+        EXPECT_EQ(calls[i].result, Untouched) << "tick " << i + 1 << " writes nothing";
     EXPECT_NE(calls.back().result, calls[0].result) << "a prompt balance again gives fresh readings";
     EXPECT_EQ(fake.lostCommands(), 0);
 }
@@ -470,9 +466,9 @@ TEST(SerialDriver, PortLostDuringARequestAndTheFirstReadingAfterReplugging)
         calls = poll(2, 300);
         first.hangUpDuringNextReply();
         calls.push_back(timedGetWRes());
-        EXPECT_DOUBLE_EQ(calls.back().result, calls[1].result) << "the line went during the reply";
+        EXPECT_EQ(calls.back().result, Untouched) << "the line went during the reply";
         calls.push_back(timedGetWRes());
-        EXPECT_DOUBLE_EQ(calls.back().result, calls[1].result) << "the port is gone: reopening fails quickly";
+        EXPECT_EQ(calls.back().result, Untouched) << "the port is gone: reopening fails quickly";
         sent = first.readings();
     }
     // Plugged in again: the balance starts with continuous output, as after power-on, where the connect
@@ -719,8 +715,53 @@ TEST(SerialDriver, WindowProbeFillsInTheSettingTheBalanceAnswersAt)
     EXPECT_NE(calls.back().result, Untouched) << "read at the setting found";
 }
 
+// Fallmass calls GetWRes on a thread of its own while the driver window runs on the GUI thread: readings
+// taken there are whole and fresh, and the window keeps answering (its live reading, Tare) meanwhile.
+TEST(SerialDriver, GetWResFromAnotherThreadWhileTheWindowIsOpen)
+{
+    FakeBalance fake(Make.make);
+    fake.setStrict(true);
+    fake.setWeights(60.0, 1.0);
+    fake.setLatencyMs(100, 300);
+    pointDriverAt(fake.slavePath());
+    std::vector<Call> calls(4);
+    std::atomic<int> taken{0};
+    std::atomic<bool> polled{false};
+    withStatusWindow([&](QWidget& window) {
+        std::thread balanceThread([&] {
+            InitPondlink();
+            for (Call& c : calls) {
+                c.start = Clock::now();
+                GetWRes(&c.result);
+                c.end = Clock::now();
+                ++taken;
+            }
+            polled = true;
+        });
+        // The GUI thread is never held up by the calls under way: it sees readings and clicks Tare while the
+        // session polls (a Tare before InitPondlink would go with the port that InitPondlink reopens).
+        auto* reading = window.findChild<QLabel*>("ReadingLabel");
+        EXPECT_TRUE(QTest::qWaitFor([reading] { return reading->text().contains(QStringLiteral(" г")); }, 4000));
+        EXPECT_TRUE(QTest::qWaitFor([&taken] { return taken >= 1; }, 4000));
+        window.findChild<QPushButton*>("TareButton")->click();
+        EXPECT_TRUE(QTest::qWaitFor([&polled] { return polled.load(); }, 8000));
+        balanceThread.join();
+    });
+    GetStatusWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&fake] { return fake.commandCount(Make.tare) == 1; }, 6000));
+    DonePondlink();
+
+    ASSERT_EQ(taken, 4);
+    for (const Call& c : calls)
+        EXPECT_LT(c.end - c.start, GetWResBound);
+    const Verdict v = judge(calls, fake.readings());
+    EXPECT_TRUE(v.wrong.empty()) << describe(v);
+    EXPECT_GE(v.fresh, 3) << describe(v);
+    EXPECT_EQ(fake.lostCommands(), 0) << "the window's requests and GetWRes shared the line one at a time";
+}
+
 // 200 ticks at Fallmass's shortest interval against a balance whose latency straddles the deadline: only
-// whole fresh readings or the last good one. Long; runs in its own ctest entry (serial_driver_soak), both
+// whole fresh readings or nothing written. Long; runs in its own ctest entry (serial_driver_soak), both
 // makes at once, and is skipped elsewhere.
 TEST(SerialDriverSoak, TwoHundredTicksWithLatencyAcrossTheDeadline)
 {

@@ -8,6 +8,7 @@
 #include "record/MeasureFiles.h"
 #include "workspace/FallmassApp.h"
 #include "workspace/LinkedDriver.h"
+#include "workspace/PollingSession.h"
 #include "workspace/Unit1.h"
 
 #include <QApplication>
@@ -87,16 +88,28 @@ TEST(Soak, TenThousandTicksAtTheFastestTimerKeepMemoryFlatAndTheCopyEqual)
 
     ASSERT_FALSE(form.Timer1->isActive()) << "polling did not stop by itself; Count " << form.Data.Count;
     ASSERT_EQ(form.Data.Count, Samples);
+    // A tick that comes while the reading before is still on its way back takes none: the times may skip
+    // an interval, but every reading is a sample, once, in order.
     for (int k = 1; k <= Samples; ++k) {
-        ASSERT_EQ(form.Data.Time[k - 1], double(k)) << "sample " << k;
         ASSERT_EQ(form.Data.Mass[k - 1], reading(k)) << "sample " << k;
+        ASSERT_GE(form.Data.Time[k - 1], double(k)) << "sample " << k;
+        if (k > 1) {
+            ASSERT_GT(form.Data.Time[k - 1], form.Data.Time[k - 2]) << "sample " << k;
+        }
     }
+    ASSERT_EQ(form.Data.Time[Samples - 1], double(Samples + form.session().misses()));
     EXPECT_EQ(RecordingCallCount(RecordingInitPondlink), 1);
     EXPECT_EQ(RecordingCallCount(RecordingGetWRes), Samples);
+    QElapsedTimer settling;
+    settling.start();
+    while (RecordingCallCount(RecordingDonePondlink) == 0 && settling.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(RecordingCallCount(RecordingDonePondlink), 1);
     EXPECT_TRUE(form.ArchiveFailure->isHidden()) << "the archive failed: " << form.ArchiveFailure->text().toStdString();
-    EXPECT_TRUE(prompts.messages.empty())
-        << "unexpected message: " << (prompts.messages.empty() ? "" : prompts.messages[0].text.toStdString());
+    // At a timer period of 0 ticks come faster than readings return, and a run of such ticks may bring the
+    // box on a balance that gives no readings; any other message is a fault.
+    for (const auto& m : prompts.messages)
+        EXPECT_TRUE(m.text.startsWith(QStringLiteral("Весы не отвечают:"))) << "unexpected message: " << m.text.toStdString();
 
     ASSERT_GT(warm, 0);
     if (ResidentSizeMeaningful)

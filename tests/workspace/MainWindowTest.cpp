@@ -258,6 +258,7 @@ TEST_F(MainWindow, ClosingWhilePollingAsksAndNoKeepsWindowAndPolling)
 {
     form().show();
     form().GoACPClick();
+    ASSERT_TRUE(settleBalance());
     RecordingReset();
     for (auto close : {+[](TForm1& f) { return f.close(); }, +[](TForm1& f) { f.ExitClick(); return !f.isVisible(); }}) {
         prompts.yesNo.push_back(false);

@@ -20,7 +20,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <condition_variable>
+#include <functional>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 namespace fm::test {
@@ -43,6 +46,14 @@ protected:
         form().GoACPClick();
         form().Timer1->setInterval(1);
     }
+    // Until every driver call asked for has run and its outcome is back on this thread.
+    void settle() { ASSERT_TRUE(settleBalance()); }
+    // One tick as Timer1 gives it, with its reading back.
+    void tick()
+    {
+        form().Timer1Timer();
+        settle();
+    }
 };
 
 TEST_F(Polling, ThreeTicksAtOneSecondGiveTimesOneTwoThree)
@@ -54,7 +65,7 @@ TEST_F(Polling, ThreeTicksAtOneSecondGiveTimesOneTwoThree)
     EXPECT_TRUE(form().Timer1->isActive());
     EXPECT_EQ(form().SimpleChart1->Data().N, 0) << "Start clears the chart";
     for (int i = 0; i < 3; ++i)
-        form().Timer1Timer();
+        tick();
     EXPECT_EQ(data().Count, 3);
     EXPECT_EQ(data().Time[0], 1);
     EXPECT_EQ(data().Time[1], 2);
@@ -70,30 +81,40 @@ TEST_F(Polling, The10000thSampleAt30SecondsStopsPollingWithOneDone)
 {
     form().SpinEdit1->setValue(30);
     form().GoACPClick();
+    settle();
     EXPECT_EQ(form().Timer1->interval(), 30000);
     for (int i = 0; i < 9998; ++i)
         form().session().tick(30);
     RecordingReset();
-    form().Timer1Timer();
+    tick();
     EXPECT_TRUE(form().Timer1->isActive());
-    form().Timer1Timer();
+    tick();
     EXPECT_EQ(data().Count, 10000);
     EXPECT_EQ(data().Time[9999], 300000.0);
     EXPECT_FALSE(form().Timer1->isActive());
+    settle();
     EXPECT_EQ(driverCalls(), "GetWRes GetWRes DonePondlink");
 }
 
-// A full file opened while polling runs must not let the next tick write beyond the arrays.
-TEST_F(Polling, TickOnAFullRecordTakesNoSampleAndStops)
+// A full file opened while polling runs: the next tick must not write beyond the record's arrays, and only
+// the series reaching 10000 samples ends polling, not the record it happens to be shown in.
+TEST_F(Polling, FullRecordTakesNoSampleAndPollingGoesOn)
 {
+    RecordingQueueReading(0.5);
+    RecordingQueueReading(0.75);
     form().GoACPClick();
     data().Count = 10000;
     data().Mass[9999] = 4.25;
-    form().Timer1Timer();
+    tick();
+    tick();
     EXPECT_EQ(data().Count, 10000);
     EXPECT_EQ(data().Mass[9999], 4.25);
-    EXPECT_FALSE(form().Timer1->isActive());
-    EXPECT_EQ(driverCalls(), "InitPondlink DonePondlink");
+    EXPECT_TRUE(form().Timer1->isActive());
+    const TMeasureData& series = form().session().series();
+    ASSERT_EQ(series.Count, 2);
+    EXPECT_EQ(series.Mass[1], 0.75);
+    EXPECT_EQ(series.Time[1], 2);
+    EXPECT_EQ(driverCalls(), "InitPondlink GetWRes GetWRes");
 }
 
 TEST_F(Polling, StartResetsTheFiveParametersAndTwiceRestartsAtZero)
@@ -111,9 +132,10 @@ TEST_F(Polling, StartResetsTheFiveParametersAndTwiceRestartsAtZero)
     EXPECT_EQ(double(data().SubstanceDensity), 2700);
     EXPECT_EQ(double(data().Height), 0.1);
     EXPECT_DOUBLE_EQ(data().Mass[5], std::log(56.0) / 12) << "old slots keep their values";
-    form().Timer1Timer();
-    form().Timer1Timer();
+    tick();
+    tick();
     form().GoACPClick();
+    settle();
     EXPECT_EQ(data().Count, 0);
     EXPECT_TRUE(form().Timer1->isActive());
     EXPECT_EQ(driverCalls(), "InitPondlink GetWRes GetWRes InitPondlink");
@@ -122,6 +144,7 @@ TEST_F(Polling, StartResetsTheFiveParametersAndTwiceRestartsAtZero)
 TEST_F(Polling, StopWithoutStartCallsDoneAndTaringWhileIdleOnlyTheStatusWindow)
 {
     form().findChild<QToolButton*>("BtnStopACP")->click();
+    settle();
     EXPECT_EQ(driverCalls(), "DonePondlink");
     EXPECT_FALSE(form().Timer1->isActive());
     RecordingReset();
@@ -154,7 +177,7 @@ TEST_F(Polling, IntervalChangeMovesNoEarlierTime)
         for (int interval : c.intervals) {
             form().SpinEdit1->setValue(interval);
             EXPECT_EQ(form().Timer1->interval(), interval * 1000);
-            form().Timer1Timer();
+            tick();
         }
         const int32_t n = data().Count;
         ASSERT_EQ(n, int32_t(c.intervals.size()));
@@ -175,23 +198,241 @@ TEST_F(Polling, SpinTextThatIsNoWholeNumberReadsAsOne)
     EXPECT_EQ(form().PollInterval(), 1);
     EXPECT_EQ(form().Timer1->interval(), 1000);
     form().GoACPClick();
-    form().Timer1Timer();
+    tick();
     EXPECT_EQ(data().Time[0], 1);
 }
 
-TEST_F(Polling, GetWResThatWritesNothingLeavesTheOldSlot)
+// No reading, no sample: a GetWRes that writes nothing, or writes something that is no number, adds nothing
+// to the record, the series or its file; the time goes on, so the next reading carries its true time. The
+// old slot of the test example used to become the sample, a plausible curve from a silent balance.
+TEST_F(Polling, NoReadingNoSampleAndTheNextReadingAtItsTrueTime)
 {
-    form().GoACPClick();
-    RecordingQueueNoWrite();
-    form().Timer1Timer();
-    EXPECT_DOUBLE_EQ(data().Mass[0], std::log(51.0) / 12);
+    constexpr double none = -1;  // the driver writes nothing
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::vector<double> written;  // per tick; `none`: nothing written
+        std::vector<double> times;    // of the samples kept
+        std::vector<double> masses;
+    };
+    const Case cases[] = {
+        {"all answered", {0.5, 0.75, 1.0}, {1, 2, 3}, {0.5, 0.75, 1.0}},
+        {"silent from the start", {none, none, none}, {}, {}},
+        {"every third dropped", {0.5, 0.75, none, 1.25, 1.5, none, 2.0}, {1, 2, 4, 5, 7}, {0.5, 0.75, 1.25, 1.5, 2.0}},
+        {"no number written", {nan, 0.5, inf, -inf, 0.75}, {2, 5}, {0.5, 0.75}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingReset();
+        for (double w : c.written)
+            w == none ? RecordingQueueNoWrite() : RecordingQueueReading(w);
+        form().TestClick();
+        form().GoACPClick();
+        for (size_t i = 0; i < c.written.size(); ++i)
+            tick();
+        const int32_t n = int32_t(c.times.size());
+        ASSERT_EQ(data().Count, n);
+        EXPECT_EQ(std::vector<double>(data().Time, data().Time + n), c.times);
+        EXPECT_EQ(std::vector<double>(data().Mass, data().Mass + n), c.masses);
+        const TMeasureData& series = form().session().series();
+        ASSERT_EQ(series.Count, n);
+        EXPECT_EQ(std::vector<double>(series.Time, series.Time + n), c.times);
+        EXPECT_EQ(std::vector<double>(series.Mass, series.Mass + n), c.masses);
+        EXPECT_EQ(form().SimpleChart1->Data().N, n);
+        EXPECT_EQ(form().session().misses(), int32_t(c.written.size()) - n);
+        form().StopACPClick();
+        settle();
+        auto kept = std::make_unique<MeasureRecord>();
+        form().session().archive().flush();
+        LoadMeasureFile(form().session().archive().file().value_or(""), kept->data);
+        EXPECT_EQ(kept->data.Count, n) << "the archive holds the same samples, none if the balance never answered";
+        EXPECT_EQ(std::vector<double>(kept->data.Mass, kept->data.Mass + n), c.masses);
+    }
 }
 
+// The operator learns at once that the balance is silent: a red field from the first tick without a
+// reading, cleared by the next reading; after ten seconds of them one box that does not wait for OK; and
+// "Стоп" says how many ticks gave nothing.
+TEST_F(Polling, SilentBalanceIsShownAtOnceWarnedOnceAndCountedAtStop)
+{
+    for (int i = 0; i < 12; ++i)
+        RecordingQueueNoWrite();
+    RecordingQueueReading(0.5);
+    RecordingQueueNoWrite();
+    form().GoACPClick();
+    tick();
+    EXPECT_FALSE(form().BalanceSilent->isHidden());
+    EXPECT_EQ(form().BalanceSilent->text(), "Весы не отвечают: нет показаний 1 раз подряд");
+    EXPECT_FALSE(form().StatusBar1->currentMessage().contains("показание")) << "no reading to show";
+    for (int i = 2; i <= 9; ++i)
+        tick();
+    EXPECT_TRUE(prompts.messages.empty()) << "no box before ten seconds";
+    tick();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith("Весы не отвечают: нет показаний 10 раз подряд."));
+    EXPECT_TRUE(prompts.messages[0].text.contains("\"Тарирование\""));
+    tick();
+    tick();
+    EXPECT_EQ(prompts.messages.size(), 1u) << "one box for the run";
+    EXPECT_EQ(form().BalanceSilent->text(), "Весы не отвечают: нет показаний 12 раз подряд");
+    tick();
+    EXPECT_TRUE(form().BalanceSilent->isHidden()) << "a reading clears it";
+    EXPECT_EQ(data().Count, 1);
+    EXPECT_EQ(data().Time[0], 13);
+    tick();
+    EXPECT_FALSE(form().BalanceSilent->isHidden());
+    form().session().archive().flush();  // the file exists: "Стоп" names it
+    form().StopACPClick();
+    EXPECT_TRUE(form().BalanceSilent->isHidden());
+    EXPECT_TRUE(form().StatusBar1->currentMessage().startsWith("Опрос остановлен. Серия (измерений 1) сохранена: "));
+    EXPECT_TRUE(form().StatusBar1->currentMessage().endsWith(" Опросов без показания весов: 13."))
+        << form().StatusBar1->currentMessage().toStdString();
+    prompts.clear();
+}
+
+// Ticks faster than the balance thread can hand readings back: a tick that finds the reading before it
+// still under way takes none, so the readings arrive in order, each once, at times that only grow.
 TEST_F(Polling, TimerTicksArriveThroughTheEventLoop)
 {
+    for (int i = 1; i <= 20; ++i)
+        RecordingQueueReading(0.125 * i);
     startFast();
     EXPECT_TRUE(spinUntil([&] { return data().Count >= 5; }));
-    EXPECT_EQ(data().Time[4], 5);
+    form().StopACPClick();
+    settle();
+    const int32_t n = data().Count;
+    EXPECT_EQ(RecordingCallCount(RecordingGetWRes), n) << "every reading taken is a sample";
+    for (int32_t i = 0; i < n; ++i) {
+        EXPECT_EQ(data().Mass[i], 0.125 * (i + 1));
+        EXPECT_GE(data().Time[i], i + 1);
+        if (i > 0) {
+            EXPECT_GT(data().Time[i], data().Time[i - 1]);
+        }
+    }
+    EXPECT_EQ(data().Time[n - 1], n + form().session().misses());
+}
+
+// A GetWRes that waits until the test lets it go, as a slow or silent balance does.
+class HeldBalance {
+public:
+    HeldBalance() { install(); }
+    ~HeldBalance()
+    {
+        release();
+        RecordingSetCallHook(nullptr, nullptr);
+    }
+    void install() { RecordingSetCallHook(&HeldBalance::hook, this); }
+    void hold()
+    {
+        std::lock_guard lock(m_mutex);
+        m_released = false;
+    }
+    void release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_wake.notify_all();
+    }
+    int waiting() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_waiting;
+    }
+
+private:
+    static void hook(int function, void* context)
+    {
+        if (function == RecordingGetWRes)
+            static_cast<HeldBalance*>(context)->wait();
+    }
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_waiting;
+        m_wake.wait(lock, [this] { return m_released; });
+        --m_waiting;
+    }
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_released = false;
+    int m_waiting = 0;
+};
+
+// The window stays usable while GetWRes runs: commands and events are handled meanwhile, a tick that comes
+// while the call still runs invents no sample, and the reading arrives afterwards with its own tick's time.
+TEST_F(Polling, WindowAnswersWhileGetWResIsUnderWay)
+{
+    HeldBalance held;
+    RecordingQueueReading(0.5);
+    RecordingQueueReading(0.75);
+    form().GoACPClick();
+    form().Timer1->stop();  // the test gives the ticks
+    settle();
+    form().Timer1Timer();
+    ASSERT_TRUE(spinUntil([&] { return held.waiting() == 1; }));
+
+    bool handled = false;
+    QTimer::singleShot(0, &form(), [&handled] { handled = true; });
+    EXPECT_TRUE(spinUntil([&] { return handled; })) << "the event loop turns";
+    prompts.modals.push_back([](QDialog&) { return QDialog::Accepted; });
+    form().findChild<QAction*>("BtnAbout")->trigger();
+    EXPECT_EQ(prompts.modalTitles.size(), 1u) << "a command runs";
+
+    form().Timer1Timer();
+    EXPECT_EQ(data().Count, 0) << "no sample while the call runs";
+    EXPECT_EQ(form().session().misses(), 1);
+    held.release();
+    settle();
+    ASSERT_EQ(data().Count, 1);
+    EXPECT_EQ(data().Time[0], 1);
+    EXPECT_EQ(data().Mass[0], 0.5);
+    tick();
+    ASSERT_EQ(data().Count, 2);
+    EXPECT_EQ(data().Time[1], 3);
+    EXPECT_EQ(data().Mass[1], 0.75);
+    EXPECT_EQ(driverCalls(), "InitPondlink GetWRes GetWRes");
+    prompts.clear();
+}
+
+// Stop, Start and closing while GetWRes runs: the driver sees its calls in order, one at a time, and the
+// reading that comes back afterwards belongs to no series.
+TEST_F(Polling, StopStartAndClosingWhileGetWResIsUnderWay)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TForm1&)> during;
+        const char* calls;
+        bool polling;
+    };
+    const Case cases[] = {
+        {"Stop", [](TForm1& f) { f.StopACPClick(); }, "InitPondlink GetWRes DonePondlink", false},
+        {"Start again", [](TForm1& f) { f.GoACPClick(); }, "InitPondlink GetWRes InitPondlink", true},
+        {"closing", [](TForm1& f) { f.close(); }, "InitPondlink GetWRes", false},
+    };
+    HeldBalance held;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingReset();
+        held.install();
+        held.hold();
+        form().GoACPClick();
+        form().Timer1->stop();
+        form().Timer1->start(60000);  // polling runs; the test gives the ticks
+        form().Timer1Timer();
+        ASSERT_TRUE(spinUntil([&] { return held.waiting() == 1; }));
+        prompts.yesNo.push_back(true);  // "Выход" when closing
+        c.during(form());
+        prompts.yesNo.clear();
+        held.release();
+        settle();
+        EXPECT_EQ(driverCalls(), c.calls);
+        EXPECT_EQ(form().Timer1->isActive(), c.polling);
+        EXPECT_EQ(form().session().series().Count, 0) << "the late reading is no sample";
+        EXPECT_EQ(data().Count, 0);
+        prompts.clear();
+    }
 }
 
 // A spreadsheet application that accepts every workbook without starting anything.
@@ -234,6 +475,7 @@ TEST_F(Polling, EveryCommandRunsWhilePollingAndTicksGoOnDuringModalWindows)
         EXPECT_TRUE(prompts.messages.empty()) << name << ": " << (prompts.messages.empty() ? "" : prompts.messages[0].text.toStdString());
         prompts.clear();
     }
+    settle();
     EXPECT_EQ(QFileInfo(dir.filePath("live.dat")).size(), 160040);
     EXPECT_EQ(spreadsheet.opened, 1);
     EXPECT_EQ(RecordingCallCount(RecordingGetStatusWindow), 1);
@@ -263,12 +505,12 @@ TEST_F(Polling, TwoStartsKeepTwoSeriesInTwoFiles)
     for (double m : {0.5, 0.75, 2.0, 2.25, 2.5})
         RecordingQueueReading(m);
     form().GoACPClick();
-    form().Timer1Timer();
-    form().Timer1Timer();
+    tick();
+    tick();
     // The second Start follows at once, before the writer may have written the first series' last sample.
     form().GoACPClick();
     for (int i = 0; i < 3; ++i)
-        form().Timer1Timer();
+        tick();
     form().StopACPClick();
 
     const QStringList files = archivedFiles();
@@ -296,18 +538,18 @@ TEST_F(Polling, OpenAndTestExampleWhilePollingLeaveTheArchiveIntact)
 
     form().SpinEdit1->setValue(2);
     form().GoACPClick();
-    form().Timer1Timer();
-    form().Timer1Timer();
+    tick();
+    tick();
     form().TestClick();
-    form().Timer1Timer();
+    tick();
     EXPECT_EQ(data().Count, 601) << "the record's own behaviour: the tick appends to the test example";
     EXPECT_EQ(data().Time[600], 6) << "at the true time of the sample";
     prompts.openFiles.push_back(dir.filePath("other.dat"));
     form().OpenClick();
-    form().Timer1Timer();
+    tick();
     EXPECT_EQ(data().Count, 201);
-    form().Timer1Timer();
-    form().Timer1Timer();
+    tick();
+    tick();
     form().StopACPClick();
 
     const QStringList files = archivedFiles();
@@ -323,8 +565,8 @@ TEST_F(Polling, StatusBarShowsPollingAndWhereTheSeriesWasKept)
     form().SpinEdit1->setValue(30);
     form().GoACPClick();
     EXPECT_EQ(form().StatusBar1->currentMessage(), "Опрос весов: измерений 0, время 00:00");
-    form().Timer1Timer();
-    form().Timer1Timer();
+    tick();
+    tick();
     const QString file = archivedFiles().value(0);
     QCoreApplication::processEvents();  // the writer's news reaches the window
     const QString reading = QString("1") + QChar(RegionalDecimalSeparator()) + "5";
@@ -409,7 +651,7 @@ TEST_F(SimulatedPolling, MarkedInTitleStatusBarAndArchiveNames)
     form().SaveClick();
     EXPECT_EQ(form().windowTitle(), "Fallmass - run.dat — имитация весов");
     form().GoACPClick();
-    form().Timer1Timer();
+    tick();
     form().StopACPClick();
     const QStringList files = archivedFiles();
     ASSERT_EQ(files.size(), 1);
@@ -501,25 +743,19 @@ TEST_F(PollingWithRealBoxes, CurveMessageStaysOpenWhileSamplesKeepArriving)
     EXPECT_TRUE(form.Timer1->isActive());
 }
 
-// A first reading that is no number leaves the chart without a scale: every tick from then on ends in the
-// default error box.
-TEST_F(PollingWithRealBoxes, ErrorBoxStaysOpenWhileSamplesKeepArriving)
+// A reading that is no number used to become the first sample: the chart lost its scale and every tick from
+// then on ended in the default error box. It is no reading now: no sample, no box, and polling goes on.
+TEST_F(PollingWithRealBoxes, ReadingThatIsNoNumberIsNoSampleAndRaisesNoBox)
 {
     TForm1& form = m_app->mainWindow();
     RecordingQueueReading(std::numeric_limits<double>::quiet_NaN());
     RecordingSetDefaultReading(0.75);
     form.GoACPClick();
     form.Timer1->setInterval(20);
-
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }, 5000));
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->icon(), QMessageBox::Critical);
-    EXPECT_EQ(box->windowTitle(), "Fallmass");
-    const int32_t shownAt = form.Data.Count;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Data.Count >= shownAt + 10; }, 5000));
-    EXPECT_TRUE(box->isVisible());
-    EXPECT_EQ(openBoxes().size(), 1) << "one box, not one per tick";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Data.Count >= 10; }, 5000));
+    EXPECT_TRUE(openBoxes().isEmpty());
+    EXPECT_EQ(form.Data.Mass[0], 0.75);
+    EXPECT_GE(form.session().misses(), 1);
     EXPECT_TRUE(form.Timer1->isActive());
 }
 

@@ -65,8 +65,12 @@ TEST(KilledWhilePolling, LeavesAMeasurementFileWithEverySampleButTheOneInFlight)
     fm::LoadMeasureFile(kept, record->data);
     const TMeasureData& d = record->data;
     ASSERT_GE(d.Count, 50);
+    // Ticks faster than a reading comes back skip an interval (no reading, no sample): times only grow.
     for (int32_t i = 0; i < d.Count; ++i) {
-        ASSERT_EQ(d.Time[i], i + 1) << "sample " << i + 1;
+        ASSERT_GE(d.Time[i], i + 1) << "sample " << i + 1;
+        if (i > 0) {
+            ASSERT_GT(d.Time[i], d.Time[i - 1]) << "sample " << i + 1;
+        }
         ASSERT_EQ(d.Mass[i], (i + 1) * 0.001) << "sample " << i + 1;
     }
     EXPECT_EQ(d.CalcPoints, 10);

@@ -7,12 +7,14 @@
 
 #include "chart/windows/SimplCht.h"
 #include "drivers/recording/RecordingControl.h"
+#include "workspace/BalanceThread.h"
 #include "workspace/FallmassApp.h"
 #include "workspace/LinkedDriver.h"
 #include "workspace/PollingSession.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -48,6 +50,16 @@ protected:
     }
 
     TForm1& form() { return m_app->mainWindow(); }
+    // Runs the event loop until every driver call asked for has run and its outcome is back (a few seconds
+    // at most).
+    bool settleBalance()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!form().balance().idle() && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return form().balance().idle();
+    }
     TMeasureData& data() { return form().Data; }
     QString archiveFolder() const { return m_dataHome.filePath("fallmass/series"); }
     // The archived series files, oldest name first, once everything handed to the writer is on disk.

@@ -1,0 +1,86 @@
+#include "workspace/BalanceThread.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+#include <utility>
+
+namespace fm {
+
+BalanceThread::BalanceThread() : m_receiver(std::make_unique<QObject>()), m_thread([this] { run(); }) {}
+
+BalanceThread::~BalanceThread()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_calls.clear();
+        m_quit = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+    // Outcomes posted but not yet delivered go with the receiver.
+    m_receiver.reset();
+}
+
+void BalanceThread::post(std::function<void()> call, std::function<void()> delivered)
+{
+    ++m_outstanding;
+    QObject* receiver = m_receiver.get();
+    auto job = [this, receiver, call = std::move(call), delivered = std::move(delivered)]() mutable {
+        call();
+        QMetaObject::invokeMethod(
+            receiver,
+            [this, delivered = std::move(delivered)] {
+                --m_outstanding;
+                delivered();
+            },
+            Qt::QueuedConnection);
+    };
+    {
+        std::lock_guard lock(m_mutex);
+        m_calls.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+}
+
+void BalanceThread::init(const BalanceDriver& driver)
+{
+    post([init = driver.init] { init(); }, [] {});
+}
+
+void BalanceThread::done(const BalanceDriver& driver)
+{
+    post([done = driver.done] { done(); }, [] {});
+}
+
+bool BalanceThread::read(const BalanceDriver& driver, OnReading onReading)
+{
+    if (m_readingUnderWay)
+        return false;
+    m_readingUnderWay = true;
+    auto reading = std::make_shared<std::optional<double>>();
+    post([driver, reading] { *reading = ReadBalance(driver); },
+         [this, reading, onReading = std::move(onReading)] {
+             m_readingUnderWay = false;
+             onReading(*reading);
+         });
+    return true;
+}
+
+void BalanceThread::run()
+{
+    for (;;) {
+        std::function<void()> call;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_quit || !m_calls.empty(); });
+            if (m_quit)
+                return;
+            call = std::move(m_calls.front());
+            m_calls.pop_front();
+        }
+        call();
+    }
+}
+
+}  // namespace fm
