@@ -1,7 +1,8 @@
 // The serial core shared by the serial balance drivers (Ohaus, Vibra, Mettler Toledo, Sartorius, A&D):
-// opens the port from the driver's own settings and keeps one request at a time on the line, matching every whole reply to the request it answers. GetWRes
-// uses the blocking path (readWeight, bounded by CallBudgetMs); the driver window and the replies that
-// come between calls go through readyRead and the event loop of the balance's thread.
+// opens the port from the driver's own settings and keeps one request at a time on the line, matching every
+// whole reply to the request it answers. GetWRes uses the blocking path (readWeight, bounded by
+// CallBudgetMs); the driver window and the replies that come between calls go through readyRead and the
+// event loop of the balance's thread.
 //
 // Threads: the balance and its port live on one thread (the driver's own, see SerialDriver). The session
 // calls (beginSession, endSession, readWeight, settle, closePort, ensureOpen) run on that thread. The
