@@ -133,12 +133,19 @@ SerialWindow::SerialWindow(SerialBalance& balance, QWidget* parent) : QDialog(pa
     guardedClick(zero, this, [this] { m_balance.zero(); });
     connect(&m_balance, &SerialBalance::changed, this, [this] { NoThrow([this] { refresh(); }); });
     m_timer = new QTimer(this);
-    connect(m_timer, &QTimer::timeout, this, [this] { NoThrow([this] { m_balance.requestLive(); }); });
+    // While the probe has the port, the live reading waits: a request would open the port again.
+    const auto askLive = [this] {
+        NoThrow([this] {
+            if (!m_probe)
+                m_balance.requestLive();
+        });
+    };
+    connect(m_timer, &QTimer::timeout, this, askLive);
     m_timer->start(LiveRequestMs);
 
     loadSettings();
     refresh();
-    QTimer::singleShot(0, this, [this] { NoThrow([this] { m_balance.requestLive(); }); });
+    QTimer::singleShot(0, this, askLive);
 }
 
 SerialWindow::~SerialWindow() = default;

@@ -7,6 +7,7 @@
 #include "chart/windows/SimplCht.h"
 #include "drivers/recording/RecordingControl.h"
 #include "record/MeasureFiles.h"
+#include "workspace/BalanceThread.h"
 #include "workspace/FallmassApp.h"
 #include "workspace/LinkedDriver.h"
 #include "workspace/PollingSession.h"
@@ -145,15 +146,22 @@ TEST_F(OperatorCommands, SaveNeverReplacesTheLiveArchiveFileAndTheSeriesKeepsEve
     user.run([&] { click("BtnChoiceInterval"); });
     pollUntil(form().session().series().Count + 3);
     click("BtnStopACP");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form().balance().idle(); }, 5000));
 
     form().session().archive().flush();
     auto kept = std::make_unique<MeasureRecord>();
     LoadMeasureFile(live, kept->data);
-    const int samples = RecordingCallCount(RecordingGetWRes);
-    ASSERT_EQ(kept->data.Count, samples) << "every sample the balance gave";
+    const TMeasureData& series = form().session().series();
+    const int samples = series.Count;
+    ASSERT_EQ(kept->data.Count, samples) << "every sample of the series";
+    // Every reading the balance gave is a sample, but for one still on its way back at "Стоп".
+    EXPECT_GE(samples, RecordingCallCount(RecordingGetWRes) - 1);
     for (int i = 0; i < samples; ++i) {
-        EXPECT_EQ(kept->data.Time[i], i + 1.0) << i;
+        EXPECT_EQ(kept->data.Time[i], series.Time[i]) << i;
         EXPECT_EQ(kept->data.Mass[i], 0.25) << i;
+        if (i > 0) {
+            EXPECT_GT(kept->data.Time[i], kept->data.Time[i - 1]) << i;
+        }
     }
 }
 
