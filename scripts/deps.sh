@@ -15,7 +15,7 @@ FALLMASS_PACKAGES=(
   python3 python3-openpyxl python3-numpy python3-scipy
   xvfb xauth xdg-utils
   clang libclang-rt-14-dev
-  file dpkg-dev desktop-file-utils
+  file dpkg-dev desktop-file-utils librsvg2-bin
   ccache
 )
 
