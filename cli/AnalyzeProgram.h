@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fallmass-analyze as a function: the command line in, the outputs written, the exit status back.
 // main() only prepares the Qt application the pictures need and calls it; tests call it directly too.
 #pragma once

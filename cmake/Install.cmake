@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed layout. Everything of Fallmass and Pondset lives in one relocatable program folder
 # (<prefix>/lib/fallmass by default); <prefix>/bin holds relative symlinks to the two programs.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package (cpack -G DEB): the tree of cmake/Install.cmake under /usr. Its dependencies come from
 # dpkg-shlibdeps and the list below. The active driver is left out of the package and put in place by
 # postinst when missing, so an upgrade keeps the make Pondset installed; prerm removes it again on removal.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compresses one file as Debian wants it in a package: gzip -9 without the name and time stamp, so two builds
 # of the same text give the same bytes. With TITLE_VERSION the man page's title line names that version.
 #   cmake -DIN=<file> -DOUT=<file.gz> -DGZIP=<gzip> [-DTITLE_VERSION=<x.y.z>] -P GzipFile.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TAboutBox: the small modal "О программе" window of Fallmass with the program's name, two notice lines
 // and two web links. Created once at start-up, shown by TForm1::AboutClick. The texts and addresses are
 // build settings (see workspace/CMakeLists.txt).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "В Excel": the series goes to a new workbook, which opens in the desktop's spreadsheet application.
 #include "record/IntervalCut.h"
 #include "record/Workbook.h"

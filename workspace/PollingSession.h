@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Balance polling: what Start, each tick, Stop and taring do to the measurement record, the driver and the
 // archive of series. TForm1 owns one session and its Timer1; the session knows nothing of timers or
 // widgets, so tests drive it tick by tick.

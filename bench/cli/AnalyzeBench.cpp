@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One full measurement (10000 samples) analysed by fallmass-analyze with every output: the program is
 // started as a process and the time reported is the processor time of that child (user + system, from
 // getrusage(RUSAGE_CHILDREN)), start-up of Qt included. Target: under 50 ms per file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial core shared by the Ohaus and Vibra drivers: opens the port from the driver's own settings and
 // keeps one request at a time on the line, matching every whole reply to the request it answers. GetWRes
 // uses the blocking path (readWeight, bounded by CallBudgetMs); the driver window and the replies that

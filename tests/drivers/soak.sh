@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the soak test of the Ohaus and the Vibra driver builds at the same time; fails when either fails.
 # Usage: soak.sh <ohaus_driver_tests> <vibra_driver_tests>
 status=0

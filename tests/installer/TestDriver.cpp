@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small driver builds for Pondset's tests: real shared libraries that load, one per make (their bytes
 // differ), and a broken one without GetWRes. They are only loaded and copied, never called.
 #include "drivers/pondlink.h"

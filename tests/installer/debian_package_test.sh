@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of the build into a temporary folder and checks it: the files of the installed
 # tree without the active driver, dependencies from dpkg-shlibdeps, and the maintainer scripts run on an
 # unpacked copy (fresh install activates the simulated balance, an upgrade keeps the chosen make, removal

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/spdx on a small checkout: which files are sources, where the line goes (after a shebang, which
 # must stay first), what --check reports, and that a second run changes nothing.
 # Usage: spdx_script_test.sh <python3> <scripts/spdx>
