@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of the calculation that both the results windows and fallmass-analyze show: the two refusals of
 // "Расчет" and the results table's column headers. UTF-8, no Qt, so the command-line tool shares them.
 #pragma once

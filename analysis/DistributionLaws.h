@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four particle-size distribution laws fitted to a sedimentation analysis (Gaudin-Schuhmann,
 // Rosin-Rammler, normal, log-normal): integral and differential functions of the diameter d (um) and
 // two parameters, and the median diameters. Used by the law fitting and the distribution picture.

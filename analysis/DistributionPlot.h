@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The distribution picture of the picture window: in the upper panel the integral fractions of the size
 // classes as bars with the chosen law's integral function, in the lower panel the class densities with
 // the law's differential function. Fixed layout on a 600 x 350 canvas.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fitting the four distribution laws to a sedimentation analysis: the class table with its integral and
 // differential fractions, the four least-squares fits, the choice of the law with the smallest integral
 // error and the 32-line report. The stages are separate so the caller can show each stage's messages

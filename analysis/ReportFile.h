@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the calculation report as a text file: single-byte Windows-1251 (the code page the report's
 // Cyrillic texts belong to), CR LF after every line including the last, no byte-order mark.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How far a sedimentation run has come while it is polled, and whether it is already long enough for the
 // calculation with the planned number of points. The main window's polling status line shows it; plain
 // functions over the series so far, without display.

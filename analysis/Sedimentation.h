@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sedimentation computation behind "Расчет": reading the five calculation inputs from the parameters
 // dialog's texts, and turning a mass curve into Stokes radii, tangent intercepts, class increments and
 // running sums with the texts of the results table. Plain functions; the results windows only show them.

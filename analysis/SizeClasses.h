@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The size-class table of one sedimentation analysis: classes by upper radius, ascending, with their mass
 // in whole percent of the largest class increment. Built by the law fitting, read by the fits and the
 // distribution picture. Class i (1-based) is held at index i - 1.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fallmass binds the balance driver when it is loaded: libpondlink.so is a NEEDED library, found only
 # through the run path $ORIGIN (the executable's own folder, never the current directory), and all of its
 # functions are bound at start (-z now), so a missing library or function stops the loader before main.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fallmass: the sedimentation workstation. Polls the balance through the driver library it was linked with.
 #include "workspace/FallmassApp.h"
 #include "workspace/LinkedDriver.h"

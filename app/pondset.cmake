@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pondset: its own small executable, linking only the installer library and Qt.
 add_executable(pondset ${CMAKE_CURRENT_SOURCE_DIR}/pondset.cpp)
 target_link_libraries(pondset PRIVATE fm_installer)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pondset: installs the balance driver build that matches the operator's balance.
 #include "installer/Messages.h"
 #include "installer/QtTranslation.h"

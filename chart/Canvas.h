@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small drawing surface over a QImage with the conventions every picture of Fallmass is laid out in:
 // a line from A to B paints A but not B; a rectangle's outline covers columns and rows min..max-1 of its
 // corners and its inside is filled with the brush; text is placed by its top-left corner on the brush

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing steps of TSimpleChart's repaint as free functions over a canvas, the series, the options and the
 // plot mapping. They only draw and throw: the chart decides which errors become which message.
 #pragma once

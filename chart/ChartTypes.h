@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart's value types: the drawing-mode enumerations, its series, the optional time-mark table and the
 // options its published properties and menu check marks fill. Shared by TSimpleChart and the painting steps.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The note a chart writes where a curve it cannot draw would be, so that once its message box is closed the
 // plot area does not stay blank without a word. Used by TSimpleChart and by fallmass-analyze's chart
 // picture, which show the same picture for the same series.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart's mapping from data values to picture pixels, a small copyable value: plot area from column 50 to
 // Width - 50 and from row 20 to Height - 50. Hosts that draw over a chart (tangent lines, interval markers) use
 // the same mapping. All arithmetic is checked: a non-finite or overflowing position raises fm::ArithmeticError.

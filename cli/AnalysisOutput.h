@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What fallmass-analyze prints for an analysed input: the text (results table, empty line, report), the
 // JSON object, the lines for standard error, and the summary over several inputs.
 #pragma once

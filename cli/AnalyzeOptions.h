@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of fallmass-analyze: what to read, how to prepare the series, which parameters to
 // override and which outputs to write. Parsed once before any file is touched, so a wrong option never
 // leaves half of a batch analysed.

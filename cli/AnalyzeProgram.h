@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fallmass-analyze as a function: the command line in, the outputs written, the exit status back.
 // main() only calls it, starting the Qt application when the first picture is drawn; tests call it too.
 #pragma once

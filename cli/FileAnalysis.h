@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One input of fallmass-analyze taken the road of the main window: the record is read, cut and smoothed as
 // the two commands do, shown on a chart, its parameters read as the parameters dialog reads them, then
 // "Расчет" runs with its table, law fitting, report and picture. Everything the windows would show is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks fallmass-analyze makes on its output names before it reads or writes anything: no output may
 // be one of the inputs or another output, and inputs that share a base name cannot share "%f" outputs.
 // Refusing at the start keeps a slip such as `--summary *.dat` from writing over a measurement.

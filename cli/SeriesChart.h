@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The series drawn as the main window's chart SimpleChart1 shows it after opening a file, without the
 // widget: the chart's own drawing steps (chart/ChartPainting.h) over a picture of the requested size.
 #pragma once

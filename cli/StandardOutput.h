@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fallmass-analyze's standard output as a stream buffer over the file descriptor that remembers why the
 // first write failed (a full disk, /dev/full, a reader that went away), so the program can say so and exit
 // with the file-error status instead of losing the results silently.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CSV files of fallmass-analyze (results table, summary): UTF-8, CR LF, fields quoted where needed.
 // The field separator follows the decimal separator so that numbers never need quotes: ',' with '.', ';'
 // with ','.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fallmass-analyze: the sedimentation analysis of Fallmass from the command line.
 #include "cli/AnalyzeProgram.h"
 #include "cli/StandardOutput.h"

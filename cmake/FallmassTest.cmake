@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # fallmass_test(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest executable, registered with ctest, running on Qt's offscreen platform.
 find_package(GTest REQUIRED)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layers of the project, checked once every target is known: no library may need, directly or through
 # others, a library that needs it back, and the display-free libraries and programs may not reach the
 # widgets (nor, further down, Qt Gui or Qt at all). A break stops the configuration with the path that

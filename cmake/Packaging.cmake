@@ -1,15 +1,47 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package (cpack -G DEB): the tree of cmake/Install.cmake under /usr. Its dependencies come from
 # dpkg-shlibdeps and the list below. The active driver is left out of the package and put in place by
 # postinst when missing, so an upgrade keeps the make Pondset installed; prerm removes it again on removal.
+#
+# Version: the upstream version is the one of project() in CMakeLists.txt; the Debian revision is the one of
+# the newest entry of packaging/debian/changelog, whose upstream part must be that version (as must the
+# newest release of each AppStream file), so a new version cannot be packaged with a stale changelog.
+
+set(FALLMASS_PACKAGE_MAINTAINER "Fallmass developers <fallmass@example.org>" CACHE STRING
+    "Maintainer field of the Debian package, \"Name <address>\"; set it to the real address when packaging")
+
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog fm_changelog_top LIMIT_COUNT 1)
+if(NOT fm_changelog_top MATCHES "^fallmass \\(([^)-]+)-([^)]+)\\)")
+  message(FATAL_ERROR "packaging/debian/changelog: the first line is not \"fallmass (<version>-<revision>) ...\"")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "packaging/debian/changelog: the newest entry is for ${CMAKE_MATCH_1}, the project is "
+                      "${PROJECT_VERSION}; add an entry \"fallmass (${PROJECT_VERSION}-1)\"")
+endif()
+set(FM_DEBIAN_REVISION ${CMAKE_MATCH_2})
+foreach(fm_metainfo IN ITEMS fallmass pondset)
+  file(READ ${PROJECT_SOURCE_DIR}/packaging/${fm_metainfo}.metainfo.xml fm_text)
+  if(NOT fm_text MATCHES "<release version=\"([^\"]+)\"" OR NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "packaging/${fm_metainfo}.metainfo.xml: the newest <release> is not ${PROJECT_VERSION}, "
+                        "the version of the project; add one")
+  endif()
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME fallmass)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${FM_DEBIAN_REVISION})
 set(CPACK_PACKAGE_VENDOR "Fallmass developers")
-set(CPACK_PACKAGE_CONTACT "Fallmass developers <fallmass@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Sedimentation analysis workstation with balance polling")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Fallmass polls a laboratory balance, plots the sedimentation curve live and turns it into a\
- particle-size analysis by Stokes settling. Pondset installs the driver build for the balance make.")
+set(CPACK_PACKAGE_CONTACT "${FALLMASS_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${FALLMASS_PACKAGE_MAINTAINER}")
+# The long description: one line of the control file per line here (Debian's tools show at most 80 columns).
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sedimentation analysis workstation with balance polling")
+set(CPACK_PACKAGE_DESCRIPTION [[
+Fallmass polls a laboratory balance, plots the sedimentation curve live and
+turns it into a particle-size analysis by Stokes settling: a class table,
+histograms, four fitted distribution laws, a report and a picture.
+Pondset installs the driver build for the balance make (Ohaus, Vibra or a
+simulated balance); fallmass-analyze runs the analysis from the command line.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* The balance driver interface. Fallmass binds these four functions at load time from libpondlink.so;
    every driver build (simulated, recording, Ohaus, Vibra) exports them. Nothing thrown ever leaves them.
 

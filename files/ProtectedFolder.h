@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one folder whose files no command of the program may replace: the archive of polled series, where a
 // file is the only record of a measurement. Each program names it once at start (record/MeasureJournal.h);
 // WriteFileWhole consults it before it touches an existing file, so every writer keeps to it without being

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening an input that must be a regular file. Reading a FIFO or a terminal would wait for a writer or for
 // input for ever, and a device may never end: the path is looked at before it is opened, and the open
 // descriptor again, since the name may have been replaced in between. O_NONBLOCK keeps the open itself from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One way to write a file: the new contents land whole or not at all, and a failure names the file and the
 // reason in plain words. Every writer of the system (measurement files, exports, report, pictures, workbook,
 // the command-line tool's outputs) goes through WriteFileWhole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What SIGTERM, SIGINT and SIGHUP do while WriteFileWhole is writing: the temporary file beside the target is
 // removed and the program ends, so a logout, a shutdown or Ctrl+C in the middle of a long write leaves the old
 // file and nothing else. Fallmass's own handlers and fallmass-analyze's call into this; WriteFileWhole keeps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every line a balance may send, through the line parsers of every serial make. They never throw; a weight they
 // accept is a finite number of grams and a fault always says in plain words what went wrong.
 #include "drivers/serial/BalanceProtocol.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the fuzz targets that reach the windows' code share: one QApplication on the offscreen platform,
 // created once per process, and a user who answers every question at once and only counts the messages.
 #pragma once

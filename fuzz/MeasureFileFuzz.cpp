@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any byte string opened as a measurement file, then what Fallmass does with such a record: the main chart
 // in every drawing mode with both derivative curves and the points, then the calculation with N taken from
 // the input, the results window's charts, the law fitting, the report and the distribution picture. An

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number texts: the reader with both separators over any text, and every writer over arbitrary doubles
 // (NaN, infinities, subnormals included) and arbitrary digit counts. A text the general format writes must
 // read back to the same number within its 15 digits, and the reader never hands out a non-finite value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every spline construction and evaluation and the series smoothing with arbitrary nodes, ordinates,
 // tension, smoothing weight and abscissae: increasing nodes as a measurement has them, and raw doubles
 // (NaN, infinities, equal and unordered nodes). Arithmetic faults and the "no nodes" error are the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/ from the project's fixtures: the
 built-in test example as a saved ".dat" file and variants of it, the number texts and the balance lines
 of the unit tests. Run again after changing a fixture; the outputs are committed."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where Pondset finds the driver builds and where it puts the active one, the check that a build can serve
 // Fallmass, and the copy that puts it in place. Used by Pondset's window; tests call them with folders of
 // their own.

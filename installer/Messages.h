@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How Pondset shows its messages, and the text of a failed installation: a plain message box with the
 // application title as caption and one OK button. The window holds a MessageSink; tests replace it to read
 // the messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TForm1: Pondset's only window. The operator picks the make of the balance and presses "Install"; the
 // matching driver build is checked and copied to where Fallmass binds its driver, then the program ends.
 // The window also says which build is active now. Pondset's own namespace keeps this TForm1 apart from

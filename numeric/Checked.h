@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checked floating-point arithmetic: every arithmetic fault is an exception at the step where it happens.
 // Used by the numerical library, the chart's mapping and the sedimentation computation.
 //

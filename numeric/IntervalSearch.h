@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Internal to the spline unit: the interval search and the curve through fewer than three nodes that every
 // evaluator shares. Not part of the library's public surface.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lagrange interpolation polynomial in its textbook form, sum of Y[i] times the basis polynomial of node i.
 //
 // The chart evaluates it at every pixel column, n^2 multiply-divide steps each, so the basis polynomials of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every number text of the system: file and dialog numbers, table and report cells, chart labels and
 // read-outs, and the reading of typed numbers. The decimal separator is always passed in.
 //

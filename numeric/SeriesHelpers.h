@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small stateless routines over series: extremes, range widening, copying, the least-squares line and the
 // minutes-and-seconds text of a time label. Used by the chart, the interval cut and the computation.
 // A series is a const double* with an int32_t count n; element 0 is the first sample.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "numeric/SmoothFuncs.h"
 
 #include "numeric/Splines.h"

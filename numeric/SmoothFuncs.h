@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Smoothing of a measured series in place by the cubic smoothing spline (the "spline smoothing" command).
 #pragma once
 

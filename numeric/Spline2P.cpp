@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parabolic (quadratic) interpolating spline with knots at the interval midpoints: the second derivative
 // is the constant M[i] from the midpoint left of node i to the midpoint right of it, the curve passes
 // through every node and its slope is continuous (C. de Boor, "A Practical Guide to Splines", 1978,

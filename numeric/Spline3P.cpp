@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cubic interpolating spline: G. E. Forsythe, M. A. Malcolm, C. B. Moler, "Computer Methods for
 // Mathematical Computations", 1977, section 4.4 (routines SPLINE and SEVAL). While the tridiagonal system
 // is solved, C holds s''/6 and B, D hold the matrix; the end rows fit the third derivative of the cubic

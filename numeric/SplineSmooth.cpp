@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cubic smoothing spline with clamped ends: minimises sum (Y[i] - g(X[i]))^2 + Smooth * integral g''^2
 // with g'(X[0]) and g'(X[n-1]) fixed to the end chord slopes. C. H. Reinsch, "Smoothing by spline
 // functions", Numer. Math. 10 (1967) 177-183, in the second-derivative form (R + Smooth Q'Q) M = Q'Y - b

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spline under tension: D. G. Schweikert, "An interpolation curve using a spline in tension",
 // J. Math. Phys. 45 (1966) 312-317; A. K. Cline, "Scalar- and planar-valued curve fitting using splines
 // under tension", Comm. ACM 17 (1974) 218-220. On each piece s - s''/tau is linear, so s'' is a

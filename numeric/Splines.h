@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interpolating and smoothing curves of the chart and the computation: cubic spline, spline under
 // tension, cubic smoothing spline, parabolic spline and Lagrange polynomial, with the hyperbolic helpers.
 // Constructions fill caller-owned coefficient arrays (at least n elements); evaluators take the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file dialogs' memory: the folder of the last file chosen for each kind of file (measurement files,
 // reports, pictures, workbooks), kept in Fallmass's own small settings file from one start to the next.
 // Used by the Qt file dialogs of fm::Prompts(); the windows only name the kind (FileDialogSpec::folderKind).

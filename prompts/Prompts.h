@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one seam through which Fallmass asks the user anything: message boxes, the Yes/No question, input
 // boxes, file dialogs and modal windows. The program uses the Qt implementation; tests install their own
 // to read the messages and answer the questions. Also the application's default error handler.

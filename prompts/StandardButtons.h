@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The captions of the standard buttons (OK, Cancel, Close) as the platform writes them: English under an
 // English locale, and in the user's language once Qt's translations are loaded. Windows that carry a button
 // of a standard kind take its caption from here, as the platform's own dialogs do.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interval cut of the measurement record: keeps the samples whose times lie between two fractions of
 // the series' time range and shifts the kept times to start one sampling step after zero. Used by the
 // "Выбор интервала" command and by the command-line tool.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one measurement record of Fallmass: up to 10000 samples (time in s, mass in g) and the five
 // inputs of the sedimentation calculation. Its bytes are the layout of the ".dat" measurement file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measurement record on disk: the 160040-byte little-endian ".dat" image (read and written) and the
 // tab-separated ".txt" export (written only). Used by the main window's Open and Save commands and by the
 // archive of polled series. No widgets here: every function takes paths and the decimal separator.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive of polled series: every "Старт" begins a new measurement file in the data folder, and each
 // sample of the series is added to it, so that no series is ever lost, whatever is done to the record in
 // the window afterwards, and a crash, a kill or a power cut loses at most the sample in flight. The files

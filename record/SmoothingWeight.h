@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the smoothing weight R that the operator types for "Сглаживание сплайном".
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The workbook is written directly as its five package parts in a zip container (deflated with zlib): a
 // sheet of two columns needs nothing more, and the cell texts come from std::to_chars, which gives the
 // shortest text that reads back as the same double whatever the process locale is. (libxlsxwriter 1.1 prints

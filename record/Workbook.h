@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spreadsheet export's workbook: a series written as a new Office Open XML workbook (.xlsx) whose first
 // sheet holds the header row "Tau, s", "M, g" and one row of two numeric cells per sample. Used by
 // "В Excel" and the command-line tool; needs no window.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, testing and packaging Fallmass need, only when some are missing.
 # Run by scripts/run, scripts/test, scripts/package, scripts/sanitize and scripts/fuzz; safe to run again.
 # The list is complete for a minimal Debian 12 (debootstrap --variant=minbase plus git, ca-certificates and
@@ -15,7 +16,7 @@ FALLMASS_PACKAGES=(
   python3 python3-openpyxl python3-numpy python3-scipy python3-matplotlib
   xvfb xauth xdg-utils
   clang libclang-rt-14-dev
-  file dpkg-dev desktop-file-utils
+  file dpkg-dev desktop-file-utils librsvg2-bin
   ccache
 )
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TAboutBox: the small modal "О программе" window of Fallmass with the program's name, two notice lines
 // and two web links, and the program's version beside its name. Created once at start-up, shown by
 // TForm1::AboutClick. The texts, the addresses and the version are build settings (workspace/CMakeLists.txt).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "workspace/BalanceDriver.h"
 
 #include "drivers/simulated/SimulationMarker.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four functions of the balance driver library as the polling session calls them. The program binds
 // them at load time (see LinkedDriver.h); the session only holds the pointers, so the workspace library
 // itself never depends on a particular driver build.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calls the balance driver off the window's thread, so that a slow or silent balance never holds up the
 // window: InitPondlink, GetWRes and DonePondlink run one at a time, in the order they were asked for, on one
 // thread of their own. What a reading call gave comes back on the thread that created the object, through

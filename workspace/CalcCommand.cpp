@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Расчет": TForm1's calculation command and its distribution-law step. Each is glue: the dialog's texts
 // go to the computation, its results to the results windows; messages are shown in the order the stages
 // produce them.

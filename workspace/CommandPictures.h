@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of Fallmass, drawn in code: the eleven 16 x 16 command pictures of the toolbar and the main
 // menu (image list indices 0..10), the exit picture of the menu, and the program's picture.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "В Excel": the series goes to a new workbook, which opens in the desktop's spreadsheet application.
 #include "prompts/Prompts.h"
 #include "record/IntervalCut.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Fallmass program as a whole: its windows, created once at start-up in their fixed order (main window
 // first, the about box last) and kept until the program ends. app/fallmass.cpp only creates the
 // QApplication and calls RunFallmass; tests create a FallmassApp to get the same windows.

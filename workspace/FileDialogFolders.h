@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the main window's file dialogs open and what their side bar offers: each kind of file remembers its
 // last folder from one start to the next (prompts/FolderMemory.h), and "Открыть" offers the archive of
 // polled series under the name "Серии измерений". Used by TForm1's Open, Save and "В Excel".

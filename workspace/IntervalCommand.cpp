@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Выбор интервала": the operator marks the useful part of the curve in TCaseDlg and the record is cut to it.
 #include "record/IntervalCut.h"
 #include "workspace/Unit1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Balance polling: what Start, each tick, Stop and taring do to the measurement record and the archive of
 // series. TForm1 owns one session, its Timer1 and the balance thread that calls the driver; the session
 // knows nothing of timers, threads or widgets, so tests drive it tick by tick.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Сглаживание сплайном": every mass is replaced by the value of a smoothing spline with the weight R the
 // operator types.
 #include "record/IntervalCut.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's spreadsheet application, which "В Excel" opens its workbook in: looked up and started
 // through this seam, so that tests can stand in for the desktop (no application, one that fails to start).
 #pragma once

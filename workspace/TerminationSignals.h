@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ends Fallmass cleanly when the desktop session or the system asks a program to stop (SIGTERM at logout or
 // shutdown, SIGHUP when its terminal goes, SIGINT from Ctrl+C): the event loop quits as if the main window
 // had been closed, so the windows are destroyed in order and the program exits with status 0. A polled series

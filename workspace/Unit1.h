@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TForm1: the main window of Fallmass. It owns the measurement record, shows it on SimpleChart1 and binds
 // every command of the toolbar and the main menu to its handler. Handlers are thin: each makes one call
 // into the core and refreshes the window from the result.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "workspace/Unit6.h"
 
 #include "chart/windows/SimplCht.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TCaseDlg: the interval dialog of "Выбор интервала". It shows the series on its own chart with two dotted
 // marker lines the operator drags to the start and the end of the useful part; TForm1 runs it through
 // SelectInterval and cuts the record to the fractions it returns.

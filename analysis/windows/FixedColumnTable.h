@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A table whose first column stays in view while the others scroll sideways, as a grid with one fixed
 // column does: the results table keeps its "N" column at the left edge. Used by TDlgCalcResult.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TGraphDlg: the picture window. Image1 shows the 600 x 350 distribution picture of the last calculation;
 // its context menu saves it as a Windows bitmap or copies it to the clipboard. Opened by "Статистика"
 // after the report window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TDlgCalcParam: the parameters dialog of "Расчет". It shows the number of points and the four physical
 // inputs of the record and hands back what the user typed; reading and storing the answers is the
 // computation's job (ReadCalcParameters).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TDlgCalcResult: the results window of a calculation. Four tabs show the curve with its tangents, the
 // table, the integral and the differential histogram; "Статистика" opens the report and then the picture.
 // Filled by TForm1::CalcClick; keeps the last results while hidden and reopens on the tab left last.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TViewCalcDlg: the report window. Its memo shows the report of the last calculation, centred, read-only;
 // the memo's context menu saves it as a Windows-1251 text file. Opened by "Статистика".
 #pragma once

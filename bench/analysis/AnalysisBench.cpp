@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole calculation behind "Расчет" for a full record (10000 samples, 100 points), without windows:
 // spline and points, table texts, law fitting, report and the distribution picture; and the run estimate that
 // every poll tick adds to the status line.

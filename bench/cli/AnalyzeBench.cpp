@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fallmass-analyze started as a process; the time reported is the processor time of that child (user +
 // system, from getrusage(RUSAGE_CHILDREN)), start-up included. Targets, as ratios within one run of this
 // program: --help at most 1.2 x `python3 -S -c 0` (StartPython); one full measurement (10000 samples) with

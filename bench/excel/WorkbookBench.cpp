@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A full series (10000 samples) written as a finished workbook file; target at most 50 ms.
 #include "record/Workbook.h"
 

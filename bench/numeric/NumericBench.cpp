@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the spline unit on measured-series sizes: the calculation's tension spline, series smoothing,
 // single evaluations at n = 10000 (the chart evaluates once per pixel column on every repaint) and every
 // construction at n = 1000 and n = 10000. Run from a Release build.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TMstWindow: the chart's modal scale window ("Mst.") in which the user types the Y bounds used while
 // "Auto Mst." is unchecked. A fixed-size tool window whose title bar carries only the close box (the
 // system menu). Each chart owns one, created hidden.

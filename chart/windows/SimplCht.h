@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TSimpleChart: the plotting control of every graph of Fallmass. It holds one series, rebuilds its whole
 // picture on Repaint (axes, curve in one of eight modes, derivative curves, points, time marks) and shows
 // that picture unchanged until the next Repaint. Hosts may draw over the picture through Canvas() with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TXYWindow: the chart's small always-on-top coordinate window ("Координаты") that shows the data
 // coordinates under the mouse. Each chart owns one, created hidden at screen position (0, 0).
 #pragma once

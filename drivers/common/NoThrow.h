@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps exceptions inside the driver: the four exported functions and every widget handler of a driver
 // window run their work through NoThrow, since nothing may cross the C interface or Qt's event loop.
 #pragma once

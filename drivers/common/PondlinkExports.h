@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Defines the four exported driver functions of pondlink.h over one driver object, so a driver build states
 // only which object it drives. The object has init(), done(), getWRes(double*) and statusWindow() (returns
 // the reading); each call runs inside NoThrow, so nothing thrown crosses the C interface, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Mettler Toledo driver build: the serial driver speaking MT-SICS.
 #include "drivers/serial/SerialDriver.h"
 

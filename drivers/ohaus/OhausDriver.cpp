@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Ohaus driver build: the serial driver speaking the Ohaus protocol.
 #include "drivers/serial/SerialDriver.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Test controls of the recording balance driver (target pondlink_recording, build/drivers/recording/libpondlink.so).
    The recording driver counts the calls of the four driver functions, keeps their sequence and hands out
    scripted readings, so tests can check what Fallmass calls through the real load-time binding.

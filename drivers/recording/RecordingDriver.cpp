@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording balance driver: records every call of the four driver functions and hands out scripted
 // readings. One recorder per loaded library; tests reach it only through RecordingControl.h.
 #include "drivers/recording/RecordingControl.h"

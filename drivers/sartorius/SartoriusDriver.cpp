@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Sartorius driver build: the serial driver speaking SBI.
 #include "drivers/serial/SerialDriver.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A&D balances: "Q" asks for the weight now, stable or not. A weight line is the A&D standard format,
 // "ST,+00123.45  g": a two-letter header (ST stable, US unstable, QT a piece count, OL out of range), a
 // comma, the sign and eight characters of digits with the point, and the unit right-aligned in three; with

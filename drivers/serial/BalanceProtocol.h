@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What differs between balance makes on a serial line: the commands, the reply parser and the default line
 // settings. The serial core (SerialBalance) talks to any make through this interface; the parsers are plain
 // functions over one received line so unit tests and fuzz targets can feed them directly.

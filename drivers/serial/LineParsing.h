@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pieces shared by the line parsers of the balance makes: the decimal number grammar, unit conversion and
 // the fault texts. Internal to drivers/serial.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mettler Toledo balances speaking MT-SICS (levels 0 and 1): "SI" asks for the net weight now, stable or
 // not. Every reply is "ID status [value unit]", the ID echoing the command: "S S     123.45 g" stable,
 // "S D     -0.52 g" dynamic (read as an unstable weight), "S I" busy, "S +" / "S -" over- and underload.

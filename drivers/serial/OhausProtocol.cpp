@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ohaus balances: "IP" asks for the weight now, stable or not. A weight line begins with the weight field,
 // right-justified in 9 to 12 characters depending on the model (a "-" for negatives, either against the
 // digits or at the start of the field), then the unit of up to five letters, "?" somewhere after it when

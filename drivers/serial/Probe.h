@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search behind the driver window's "Определить": at which of the common line settings does the balance
 // on a port answer its maker's command? ProbeLine is plain and blocking (tests call it against the fake
 // balance); ProbeRun runs it on a thread of its own so the window stays responsive and can stop it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sartorius balances speaking SBI: "ESC P" prints the weight (at once, or once stable, as the balance's menu
 // says). A weight line has fixed columns, 16 characters with CR LF: the sign (+, - or blank), the weight
 // right-aligned in 9 characters with leading blanks, a blank, the unit in 3 characters, which stays blank

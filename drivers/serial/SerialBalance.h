@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial core shared by the serial balance drivers (Ohaus, Vibra, Mettler Toledo, Sartorius, A&D):
 // opens the port from the driver's own settings and keeps one request at a time on the line, matching every
 // whole reply to the request it answers. GetWRes uses the blocking path (readWeight, bounded by

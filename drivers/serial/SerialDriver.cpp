@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "drivers/serial/SerialDriver.h"
 
 #include "drivers/common/NoThrow.h"

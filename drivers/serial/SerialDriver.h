@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial balance driver behind the four exported functions of the serial builds: one
 // SerialBalance for the make of the build, and its window. Each build defines DriverProtocol().
 //

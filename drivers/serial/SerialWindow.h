@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial balance driver's own window: make, port and line settings, connection state with the last
 // fault, the live reading with its stability flag, Tare and Zero.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Vibra (Shinko standard) balances: "O8" asks for the weight now, stable or not. A weight line is
 // P1 D1..Dn U1 U2 S1 S2 with n = 7, 8 or 9 (12 to 14 characters): the sign ("+", "-", or a blank for
 // positive), the digits with a floating point (zero or blank padded, a blank in the last place when the

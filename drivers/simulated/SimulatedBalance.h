@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The physics of the simulated balance: a powder settling out of a suspension onto the pan, weighed by a
 // balance with noise and a fixed resolution. Plain C++ so tests run it without Qt; the simulated driver
 // build feeds it the time since InitPondlink.

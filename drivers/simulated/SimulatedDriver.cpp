@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated balance driver build: the four exported functions over one SimulatedDriver.
 #include "drivers/simulated/SimulatedDriver.h"
 

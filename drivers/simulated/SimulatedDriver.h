@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // State of the simulated balance driver: the balance physics, its clock on the wall time since InitPondlink
 // and the status window. One instance per loaded library, behind the four exported functions. Any thread
 // may call it: GetWRes comes from Fallmass's balance thread while the status window runs on the GUI thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated balance's status window: what it is, the live reading, Tare and the speed factor.
 #pragma once
 

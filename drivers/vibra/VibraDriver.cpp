@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Vibra driver build: the serial driver speaking the Shinko standard protocol of Vibra balances.
 #include "drivers/serial/SerialDriver.h"
 

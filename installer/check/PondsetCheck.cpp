@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pondset-check: loads one driver build the way Fallmass's loader will and says whether its four functions
 // are there. Pondset runs it as a separate process (own process group, time and memory limits) so that a
 // build whose constructors hang, end the process or eat memory can only harm this small program.

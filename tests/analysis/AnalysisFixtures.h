@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small shared helpers of the analysis tests: a heap-held measurement record and a few typical series.
 #pragma once
 

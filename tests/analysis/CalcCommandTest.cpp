@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Расчет" end to end through TForm1 with a scripted user: which dialogs and messages appear, what the
 // results windows hold, and the report and picture files.
 #include "analysis/Sedimentation.h"

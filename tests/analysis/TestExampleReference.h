@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reference values of the built-in test example, printed once by reference/test_example.py (an
 // independent Python version of the calculation) and pasted here. Do not regenerate from the C++ code.
 #pragma once

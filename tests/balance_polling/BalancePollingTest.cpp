@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fallmass polling a serial balance: the main window, Start, ticks of Timer1 through the event loop and
 // Stop, with the real Ohaus or Vibra libpondlink.so (chosen when compiling) bound at load time, talking to
 // a fake balance on a pseudo-terminal pair.

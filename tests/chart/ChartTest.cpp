@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures, menu and interaction of TSimpleChart, read from the pixels of its picture on the offscreen platform.
 #include "chart/ChartPainting.h"
 #include "chart/windows/MstWin.h"

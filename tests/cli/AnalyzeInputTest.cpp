@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fallmass-analyze's inputs as a shell hands them over: names are bytes, and a name may stand for a FIFO or
 // a device. The program is started with its arguments' own bytes (QProcess would re-encode them as UTF-8)
 // and under timeout(1), so a program that waits for ever fails the test with status 124.

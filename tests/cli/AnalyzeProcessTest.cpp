@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fallmass-analyze run as a process on the test example and on measurement files written here: its table,
 // report, picture and chart equal what Fallmass's own windows show for the same record; its JSON reads back
 // to the very doubles of the computation; each exit status; several files with the summary.

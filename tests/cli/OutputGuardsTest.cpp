@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fallmass-analyze run as a process against its own outputs: command lines that would write over an input
 // or write one file twice are refused before anything is read or written; standard output that cannot be
 // written and outputs under a file-size limit give status 3 with the old files kept; a chart that cannot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows the program is compared with need the application; ctest runs on the offscreen platform.
 #include <QApplication>
 

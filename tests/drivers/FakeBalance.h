@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fake balance on a pseudo-terminal pair for the serial driver tests, behaving like the instrument: it
 // reads the commands of its make (Ohaus, Vibra, Mettler Toledo MT-SICS, Sartorius SBI, A&D) as they arrive, answers each after a reply delay, sends
 // every byte at the pace of its baud rate, confirms commands the way its menu says, may lose commands sent

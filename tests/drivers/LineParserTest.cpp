@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line parsers of every serial make, fed directly: every line a balance may send, good or bad.
 #include "drivers/serial/BalanceProtocol.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line-settings probe of the Mettler Toledo, Sartorius and A&D drivers against the fake balance on a
 // pseudo-terminal: it finds the setting the balance answers at, hears a balance printing on its own without
 // sending it anything that would switch that off, gives up within its bound, and stops when told.

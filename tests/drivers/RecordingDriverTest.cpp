@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording driver, reached through the load-time binding of its libpondlink.so.
 #include "drivers/recording/RecordingControl.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A serial balance driver build (one make, chosen when compiling) through its real libpondlink.so,
 // bound at load time as Fallmass binds it, against a fake balance on a pseudo-terminal pair that behaves
 // like the instrument (FakeBalance.h). Between calls the event loop runs, as in Fallmass.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The physics of the simulated balance, without Qt.
 #include "drivers/simulated/SimulatedBalance.h"
 

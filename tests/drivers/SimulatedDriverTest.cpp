@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated balance through its libpondlink.so, called as Fallmass calls it: on the GUI thread of a
 // QApplication, with the status window closed from a timer.
 #include "drivers/pondlink.h"

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every serial driver build given exports the four functions Fallmass binds and nothing else.
 # Usage: exports.sh <libpondlink.so>...
 status=0

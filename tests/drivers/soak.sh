@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the soak test of every serial driver build given at the same time; fails when any fails.
 # Usage: soak.sh <make_driver_tests>...
 status=0

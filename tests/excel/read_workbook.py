@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads a workbook with openpyxl and prints its first sheet for the tests.
 
 Output: the number of sheets on the first line, then one line per row of the first sheet, its cells

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The protected folder: an existing file in it is refused by WriteFileWhole, and so by every writer of the
 // system, however the path spells the folder; new files and other folders are written as usual.
 #include "analysis/ReportFile.h"

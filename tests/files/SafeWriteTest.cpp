@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WriteFileWhole against real failures, each checking the old bytes, the folder and the message; then what
 // a successful save keeps of the old file (permission bits, the link that named it) and the special files
 // it must write directly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every writer of the system against every kind of failed save, each in a child process: the measurement
 // file, the text export, the report, the picture, the CSV table and the workbook. A failed save names the
 // file and the reason, keeps the old bytes and leaves no temporary file; where the folder is read-only but

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pondset: the window, the check and installation of each make's build into a driver folder and the failure
 // messages, run on temporary program folders with the messages captured. The builds are real shared
 // libraries made for the tests, among them builds that misbehave while loaded; the trial load runs in the

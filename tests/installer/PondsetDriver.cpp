@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pondset_driver_test: Pondset's window run by a script instead of an operator, for the installed-tree
 // test. It opens the window on the given program folder, selects the given make ("none": nothing), presses
 // "Install", prints every message as "<caption>: <text>" and a line "--", and ends with Pondset's exit

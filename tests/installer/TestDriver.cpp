@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small driver builds for Pondset's tests: real shared libraries, one per make (their bytes differ), and
 // builds that misbehave while they are loaded. They are only loaded and copied, never called.
 //   TEST_DRIVER_WITHOUT_GETWRES   no GetWRes

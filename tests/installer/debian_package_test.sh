@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of the build into a temporary folder and checks it: the files of the installed
 # tree without the active driver, dependencies from dpkg-shlibdeps, and the maintainer scripts run on an
 # unpacked copy (fresh install activates the simulated balance, an upgrade keeps the chosen make, removal
@@ -27,10 +28,25 @@ contents=$(dpkg-deb -c "$deb")
 check "the active driver is not a packaged file" bash -c "! grep -q ' ./usr/lib/fallmass/libpondlink.so$' <<<\"\$0\"" "$contents"
 check "launch symlinks" grep -q './usr/bin/pondset -> ../lib/fallmass/pondset' <<<"$contents"
 
+# One version: project() in CMakeLists.txt gives the package's upstream version and the man pages' titles.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+package_version=$(dpkg-deb -f "$deb" Version)
+check "package version $package_version is the project's $version with a Debian revision" \
+    grep -qE "^${version//./\\.}-[0-9]+\$" <<<"$package_version"
+check "description lines within 80 columns" test -z "$(dpkg-deb -f "$deb" Description | awk 'length > 80')"
+for doc in copyright changelog.Debian.gz; do
+    check "/usr/share/doc/fallmass/$doc" grep -q " ./usr/share/doc/fallmass/$doc\$" <<<"$contents"
+done
+
 # The maintainer scripts on an unpacked copy, pointed at it instead of /usr/lib/fallmass.
 dpkg-deb -x "$deb" "$work/tree"
 dpkg-deb -e "$deb" "$work/control"
 dir=$work/tree/usr/lib/fallmass
+for page in fallmass pondset fallmass-analyze; do
+    [ -e "$dir/$page" ] || continue
+    title=$(gzip -dc "$work/tree/usr/share/man/man1/$page.1.gz" 2>/dev/null | grep -m1 '^\.TH' || true)
+    check "man page of $page, compressed, titled with version $version" grep -qF "\"Fallmass $version\"" <<<"$title"
+done
 for script in postinst prerm; do
     sed "s#^dir=.*#dir=\"$dir\"#" "$work/control/$script" >"$work/$script"
 done

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary DESTDIR (prefix /usr, as the Debian package does) and checks the
 # installed tree: the layout, Pondset's window installing each make beside the installed Fallmass, and that
 # Fallmass binding the library Pondset put there. The installed Pondset waits for an operator and has no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TCaseDlg shown by its real modal loop and handled with the real mouse and keyboard: press, move and release
 // go through the dialog's window as the platform delivers them, so a right click opens the chart's own
 // context menu, which takes the button's release with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TCaseDlg: its layout, the marker lines on the chart's picture, dragging them and the fractions it returns.
 #include "support/ScriptedPrompts.h"
 

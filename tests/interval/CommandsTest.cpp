@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Выбор интервала" and "Сглаживание сплайном" in the main window, answered by a scripted operator.
 #include "support/ScriptedPrompts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interval cut on plain records: which samples stay, how their times shift, what stays untouched.
 #include "record/IntervalCut.h"
 #include "record/SmoothingWeight.h"

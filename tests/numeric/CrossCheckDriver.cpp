@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Driver for tests/numeric/crosscheck.py: reads cases on stdin, runs the library and prints the results
 // with full precision, so the Python reference can compare them. Not part of Fallmass.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tolerance comparison shared by the numeric tests.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Independent check of the numeric library against reference implementations written from the
 mathematics, not from the library's code: dense solves of each curve's defining conditions (numpy),
 scipy's clamped cubic spline with a direct minimisation for the smoothing spline, scipy's barycentric

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program at its real dialogs: Qt's message boxes, input boxes and file dialog, the windows'
 // own modal loops and their real layouts, answered by typing and clicking as a user does. What the scripted
 // seam cannot show is checked here: sizes after the real layout, what the shown picture holds, the file

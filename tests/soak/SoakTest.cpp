@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole measurement of 10000 samples polled as fast as the timer fires, through the real load-time binding
 // of the recording balance driver: the record fills completely, polling stops by itself, the resident memory
 // stays flat once the first samples have set up the picture and the arrays, and the series archived on disk is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A test body run in a forked child process: for what may kill, hang or limit the process that runs it (a
 // file-size limit, another user, a read that waits for ever), without touching the test process. Plain
 // POSIX, no Qt.

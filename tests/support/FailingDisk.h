@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real write failures for the tests of every writer: a body run in a child process under a file-size limit
 // (SIGXFSZ ignored, so writes fail with EFBIG as they would on a full disk) or as an unprivileged user, and
 // a small tmpfs that fills up for real when the tests run as root. Plain POSIX, no Qt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A user at the real dialogs, for tests of every area: it installs Qt's own implementation of fm::Prompts()
 // (real message boxes, input boxes, Qt's file dialog widget and the windows' real modal loops) and answers
 // each modal window as it opens, by finding the active modal widget and typing and clicking into it with

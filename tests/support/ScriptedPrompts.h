@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scripted stand-in for the user, for tests of every area: it installs itself as fm::Prompts() for its
 // lifetime, records every message box and question, answers questions from queues filled by the test, and
 // fails the test (ADD_FAILURE) on a question it has no answer for and on answers left unused at the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A slow disk for process tests, loaded into the program with LD_PRELOAD: with FM_SLOW_SYNC_MARK set, the
 // first fsync of a regular file creates that marker file and then waits FM_SLOW_SYNC_SECONDS (30 by
 // default) before it syncs, so the test can send a signal while a write is in progress. A signal handler

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs fallmass-analyze, as a process, on generated measurement files and collects each law's median."""
 from __future__ import annotations
 

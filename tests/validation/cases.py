@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The cases of the validation table: known powders, runs of several lengths and numbers of points, with and
 without balance noise, and one row of results per case."""
 from __future__ import annotations

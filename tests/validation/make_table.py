@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs every case of the validation table through fallmass-analyze and writes the results.
 
     python3 tests/validation/make_table.py build/cli/fallmass-analyze

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The run-planning rule, read off the samples of a run as the polling status line reads it.
 
 A run of length T is well planned for N points when

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws docs/validation-error.png from docs/validation-cases.csv (written by make_table.py).
 
     python3 tests/validation/plot.py

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Settling curves of powders of known size, written as Fallmass measurement files.
 
 The curve is worked out from first principles, not from Fallmass's analysis: a suspension that is

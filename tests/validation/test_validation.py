@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """How close fallmass-analyze comes to powders of known size: the bands docs/validation.md promises.
 
     python3 tests/validation/test_validation.py build/cli/fallmass-analyze

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: start-up, its controls and commands, files through the dialogs, and closing.
 #include "WorkspaceFixture.h"
 #include "support/FailingDisk.h"

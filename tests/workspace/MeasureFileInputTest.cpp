@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What "Открыть" reads: regular files only, whatever bytes their names are made of. Each refusal is checked
 // in a child process with an alarm, so a read that waits for ever fails the test instead of hanging it.
 #include "record/MeasureFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measurement record and its two file formats, without any window.
 #include "record/MeasureFiles.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive of series: each series in a file of its own that never replaces another, always a consistent
 // measurement file, and real write failures (no space, a file-size limit, no permission) told in plain words.
 #include "record/MeasureJournal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operator's commands around a series under the real event loop, at Qt's real dialogs and boxes: a save
 // over the live archive file, another extension, a file holding samples that are no numbers, and a curve
 // the chart cannot draw while polling runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Fallmass that starts polling at once, with a fast timer and the recording driver handing out readings
 // 0.001 g, 0.002 g, ... : the process the kill test kills. Prints "polling" once the first tick is done.
 #include "drivers/recording/RecordingControl.h"

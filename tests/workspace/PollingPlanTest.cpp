@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The polling status line's estimate of the run, on a settling curve polled through the recording driver.
 #include "WorkspaceFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Balance polling through the recording driver, bound at load time as the program binds its driver.
 #include "WorkspaceFixture.h"
 

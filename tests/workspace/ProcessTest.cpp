@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fallmass as a process: what a kill leaves on disk, the loader's refusal to start without its driver, and
 // which driver builds carry the simulated balance's mark.
 #include "record/MeasureFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the README's pictures of Fallmass from the screen of a real X server (run it under xvfb-run):
 // the main window with the test curve and the about box. Usage: workspace_screenshots <output folder>
 #include "workspace/About.h"

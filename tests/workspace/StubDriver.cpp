@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A broken driver build for the loader test: libpondlink.so without GetWRes.
 #include "drivers/pondlink.h"
 

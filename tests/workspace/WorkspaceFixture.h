@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program as the tests meet it: every window created by FallmassApp, bound to the recording
 // balance driver, with the scripted user answering every question and the archive of series in a folder of its
 // own.

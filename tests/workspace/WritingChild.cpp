@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fallmass with its termination handling, busy writing as soon as it starts: the process the termination
 // tests send their signals to.
 //   writing-child save FILE      saves the record to FILE as "Сохранить" does, prints "saved" when done

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GUI tests create the application themselves; ctest runs them on the offscreen platform.
 #include <QApplication>
 

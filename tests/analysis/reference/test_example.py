@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reference values for the analysis tests, worked out once with plain Python floats.
 
 The built-in test example (Time[i] = i, Mass[i] = ln(i + 50) / 12, i = 1..600, viscosity 0.001 Pa s,
