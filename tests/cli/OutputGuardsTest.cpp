@@ -14,9 +14,11 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -267,6 +269,23 @@ int waitForEnd(pid_t pid)
     return 999;
 }
 
+namespace {
+
+// Whether the second user may run the program at all: a build under a private home (root's, in a fresh root)
+// is out of its reach.
+bool NobodyCanRun(const char* program)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool may = ::setgid(test::NobodyId) == 0 && ::setuid(test::NobodyId) == 0 && ::access(program, X_OK) == 0;
+        ::_exit(may ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
 // A logout, a shutdown or Ctrl+C while an output is being written: the program ends by the signal, the old
 // file is as it was and no temporary file is left beside it. An in-place rewrite (folder read-only, file
 // writable) cannot be undone once begun: it is finished, whole, and the program ends right after.
@@ -288,8 +307,10 @@ TEST(AnalyzeGuards, TerminationDuringAWriteLeavesTheOldFileAndNoTemporary)
     const std::string newReport = ReadBytes(reference / "r.txt");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.inPlace && !root)
+        if (c.inPlace && !(root && NobodyCanRun(FALLMASS_ANALYZE))) {
+            std::printf("skipped: %s (needs root, and a build the second user can run)\n", c.name);
             continue;
+        }
         test::ScratchFolder dir;
         ::chmod(dir.path().c_str(), 0777);
         const std::string out = dir / "out";
