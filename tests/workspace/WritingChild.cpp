@@ -50,7 +50,8 @@ int main(int argc, char* argv[])
 
     if (std::strcmp(argv[1], "save") == 0 && argc == 3) {
         const QString file = QString::fromLocal8Bit(argv[2]);
-        QTimer::singleShot(0, &app, [&] {
+        // The name is copied into the call: this block has ended by the time it runs.
+        QTimer::singleShot(0, &app, [&form, file] {
             fm::Guarded([&] { fm::SaveMeasureFile(file, form.Data); });
             std::puts("saved");
             std::fflush(stdout);
