@@ -31,6 +31,11 @@ TEST_F(Workspace, PollingStatusSaysWhenTheRunIsLongEnoughForThePlannedPoints)
         while (data().Count * 30 < seconds) {
             RecordingQueueReading(std::round(SettledMass((data().Count + 1) * 30.0) * 1000.0) / 1000.0);
             form().Timer1Timer();
+            // The reading comes back from the balance thread through the event loop.
+            if (!settleBalance()) {
+                ADD_FAILURE() << "the reading did not come back";
+                break;
+            }
         }
         return form().StatusBar1->currentMessage();
     };
