@@ -304,7 +304,9 @@ TEST_F(Polling, TimerTicksArriveThroughTheEventLoop)
     form().StopACPClick();
     settle();
     const int32_t n = data().Count;
-    EXPECT_EQ(RecordingCallCount(RecordingGetWRes), n) << "every reading taken is a sample";
+    // Every reading taken is a sample, but for one still on its way back at "Стоп", which is dropped.
+    const int calls = RecordingCallCount(RecordingGetWRes);
+    EXPECT_TRUE(calls == n || calls == n + 1) << calls << " readings, " << n << " samples";
     for (int32_t i = 0; i < n; ++i) {
         EXPECT_EQ(data().Mass[i], 0.125 * (i + 1));
         EXPECT_GE(data().Time[i], i + 1);
