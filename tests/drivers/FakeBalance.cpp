@@ -311,6 +311,16 @@ std::string FakeBalance::confirmation(bool accepted) const
     return {};
 }
 
+bool FakeBalance::customReply(const std::string& command, Reply& r) const
+{
+    if (!r.weight || !m_responder)
+        return false;
+    std::optional<std::string> custom = m_responder(command);
+    if (custom)
+        r.bytes = *custom;
+    return custom.has_value();
+}
+
 FakeBalance::Reply FakeBalance::mettlerReply(const std::string& command, Clock::time_point now)
 {
     Reply r;
@@ -318,12 +328,8 @@ FakeBalance::Reply FakeBalance::mettlerReply(const std::string& command, Clock::
     // Every weight command and the reset end output started by SIR.
     if (r.weight || command == "@" || command == "SR")
         m_continuous = m_continuous && m_ignoresStop;
-    if (r.weight && m_responder) {
-        if (std::optional<std::string> custom = m_responder(command)) {
-            r.bytes = *custom;
-            return r;
-        }
-    }
+    if (customReply(command, r))
+        return r;
     if (command == "S" && !m_stable) {
         r.bytes = "S I\r\n";  // no stable weight within the balance's stability time-out
     } else if (r.weight) {
@@ -359,12 +365,8 @@ FakeBalance::Reply FakeBalance::sartoriusReply(const std::string& command, Clock
         return r;
     }
     r.weight = print || command == "\x1bkP_";
-    if (r.weight && m_responder) {
-        if (std::optional<std::string> custom = m_responder(command)) {
-            r.bytes = *custom;
-            return r;
-        }
-    }
+    if (customReply(command, r))
+        return r;
     if (r.weight) {
         r.grams = nextWeight();
         r.bytes = weightLine(*r.grams);
@@ -378,12 +380,8 @@ FakeBalance::Reply FakeBalance::andReply(const std::string& command, Clock::time
 {
     Reply r;
     r.weight = command == "Q" || command == "SI" || command == "S";
-    if (r.weight && m_responder) {
-        if (std::optional<std::string> custom = m_responder(command)) {
-            r.bytes = *custom;
-            return r;
-        }
-    }
+    if (customReply(command, r))
+        return r;
     if (r.weight) {
         r.grams = nextWeight();
         r.bytes = weightLine(*r.grams);
@@ -415,12 +413,8 @@ FakeBalance::Reply FakeBalance::reply(const std::string& command, Clock::time_po
     Reply r;
     const bool vibra = m_make == FakeMake::Vibra;
     r.weight = vibra ? (command == "O8" || command == "O9") : (command == "IP" || command == "P" || command == "SP");
-    if (r.weight && m_responder) {
-        if (std::optional<std::string> custom = m_responder(command)) {
-            r.bytes = *custom;
-            return r;
-        }
-    }
+    if (customReply(command, r))
+        return r;
     if (r.weight) {
         r.grams = nextWeight();
         r.bytes = weightLine(*r.grams);

@@ -121,6 +121,8 @@ private:
     Reply reply(const std::string& command, Clock::time_point now);
     std::string weightLine(double grams) const;
     std::string confirmation(bool accepted) const;
+    // A weight command the test's responder answers in its own words: true, with the words in r.
+    bool customReply(const std::string& command, Reply& r) const;
     Reply mettlerReply(const std::string& command, Clock::time_point now);
     Reply sartoriusReply(const std::string& command, Clock::time_point now);
     Reply andReply(const std::string& command, Clock::time_point now);
