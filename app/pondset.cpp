@@ -2,7 +2,7 @@
 // Pondset: installs the balance driver build that matches the operator's balance.
 #include "installer/Messages.h"
 #include "installer/QtTranslation.h"
-#include "installer/Unit1.h"
+#include "installer/InstallerWindow.h"
 
 #include <QApplication>
 

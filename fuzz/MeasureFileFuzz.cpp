@@ -11,7 +11,7 @@
 #include "analysis/LawFitting.h"
 #include "analysis/Sedimentation.h"
 #include "chart/Canvas.h"
-#include "chart/windows/SimplCht.h"
+#include "chart/windows/SimpleChart.h"
 #include "numeric/NumberText.h"
 #include "record/MeasureFiles.h"
 

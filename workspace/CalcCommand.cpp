@@ -6,15 +6,15 @@
 #include "analysis/DistributionPlot.h"
 #include "analysis/LawFitting.h"
 #include "analysis/Sedimentation.h"
-#include "analysis/windows/UNIT4.h"
-#include "analysis/windows/Unit2.h"
-#include "analysis/windows/Unit3.h"
-#include "analysis/windows/unit7.h"
+#include "analysis/windows/PictureWindow.h"
+#include "analysis/windows/CalcParamsDialog.h"
+#include "analysis/windows/ResultsWindow.h"
+#include "analysis/windows/ReportWindow.h"
 #include "chart/Canvas.h"
-#include "chart/windows/SimplCht.h"
+#include "chart/windows/SimpleChart.h"
 #include "prompts/Prompts.h"
 #include "prompts/Regional.h"
-#include "workspace/Unit1.h"
+#include "workspace/MainWindow.h"
 
 #include <QColor>
 #include <QStringList>

@@ -5,7 +5,7 @@
 #include "record/Workbook.h"
 #include "workspace/SpreadsheetApp.h"
 #include "workspace/TerminationSignals.h"
-#include "workspace/Unit1.h"
+#include "workspace/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workspace/FallmassApp.h"
 
-#include "analysis/windows/UNIT4.h"
-#include "analysis/windows/Unit2.h"
-#include "analysis/windows/Unit3.h"
-#include "analysis/windows/unit7.h"
-#include "chart/windows/SimplCht.h"
+#include "analysis/windows/PictureWindow.h"
+#include "analysis/windows/CalcParamsDialog.h"
+#include "analysis/windows/ResultsWindow.h"
+#include "analysis/windows/ReportWindow.h"
+#include "chart/windows/SimpleChart.h"
 #include "prompts/QtTranslation.h"
 #include "record/MeasureJournal.h"
 #include "workspace/About.h"
 #include "workspace/CommandPictures.h"
 #include "workspace/TerminationSignals.h"
-#include "workspace/Unit6.h"
+#include "workspace/IntervalDialog.h"
 
 #include <QApplication>
 

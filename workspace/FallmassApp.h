@@ -5,7 +5,7 @@
 #pragma once
 
 #include "workspace/BalanceDriver.h"
-#include "workspace/Unit1.h"
+#include "workspace/MainWindow.h"
 
 #include <functional>
 #include <memory>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Выбор интервала": the operator marks the useful part of the curve in TCaseDlg and the record is cut to it.
 #include "record/IntervalCut.h"
-#include "workspace/Unit1.h"
-#include "workspace/Unit6.h"
+#include "workspace/MainWindow.h"
+#include "workspace/IntervalDialog.h"
 
-#include "chart/windows/SimplCht.h"
+#include "chart/windows/SimpleChart.h"
 
 #include <QAction>
 

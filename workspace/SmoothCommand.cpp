@@ -3,7 +3,7 @@
 // operator types.
 #include "record/IntervalCut.h"
 #include "record/SmoothingWeight.h"
-#include "workspace/Unit1.h"
+#include "workspace/MainWindow.h"
 
 #include "numeric/NumberText.h"
 #include "numeric/SmoothFuncs.h"

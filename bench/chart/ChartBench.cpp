@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SetData + Repaint of a full-HD chart: the main window's live curve (ByMultiLine, 10000 points), the sampled
 // modes at 1920 px and the Lagrange polynomial through 100 points. Run from a Release build.
-#include "chart/windows/SimplCht.h"
+#include "chart/windows/SimpleChart.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 // The main window's speed: the latency of a click while polling a balance that never answers, one poll tick with 10000 samples on a 1920 x 1000 chart (driver call, SetData,
 // Repaint, the sample handed to the archive writer, the status bar and the paint to the window), the memory taken by a whole 10000-tick
 // measurement, and the program's start-up to its first paint. Run from a Release build.
-#include "chart/windows/SimplCht.h"
+#include "chart/windows/SimpleChart.h"
 #include "drivers/recording/RecordingControl.h"
 #include "workspace/FallmassApp.h"
 #include "workspace/BalanceThread.h"

@@ -2,14 +2,14 @@
 // "Расчет" end to end through TForm1 with a scripted user: which dialogs and messages appear, what the
 // results windows hold, and the report and picture files.
 #include "analysis/Sedimentation.h"
-#include "analysis/windows/UNIT4.h"
-#include "analysis/windows/Unit2.h"
-#include "analysis/windows/Unit3.h"
-#include "analysis/windows/unit7.h"
-#include "chart/windows/SimplCht.h"
+#include "analysis/windows/PictureWindow.h"
+#include "analysis/windows/CalcParamsDialog.h"
+#include "analysis/windows/ResultsWindow.h"
+#include "analysis/windows/ReportWindow.h"
+#include "chart/windows/SimpleChart.h"
 #include "numeric/Checked.h"
 #include "support/ScriptedPrompts.h"
-#include "workspace/Unit1.h"
+#include "workspace/MainWindow.h"
 
 #include "TestExampleReference.h"
 

@@ -5,7 +5,7 @@
 #include "FakeBalance.h"
 #include "support/ScriptedPrompts.h"
 
-#include "chart/windows/SimplCht.h"
+#include "chart/windows/SimpleChart.h"
 #include "record/MeasureFiles.h"
 #include "workspace/BalanceThread.h"
 #include "workspace/FallmassApp.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures, menu and interaction of TSimpleChart, read from the pixels of its picture on the offscreen platform.
 #include "chart/ChartPainting.h"
-#include "chart/windows/MstWin.h"
-#include "chart/windows/SimplCht.h"
-#include "chart/windows/XYWin.h"
+#include "chart/windows/ScaleWindow.h"
+#include "chart/windows/SimpleChart.h"
+#include "chart/windows/CoordinatesWindow.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QApplication>

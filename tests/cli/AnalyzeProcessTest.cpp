@@ -5,17 +5,17 @@
 #include "analysis/LawFitting.h"
 #include "analysis/ReportFile.h"
 #include "analysis/Sedimentation.h"
-#include "analysis/windows/UNIT4.h"
-#include "analysis/windows/Unit2.h"
-#include "analysis/windows/Unit3.h"
-#include "analysis/windows/unit7.h"
-#include "chart/windows/SimplCht.h"
+#include "analysis/windows/PictureWindow.h"
+#include "analysis/windows/CalcParamsDialog.h"
+#include "analysis/windows/ResultsWindow.h"
+#include "analysis/windows/ReportWindow.h"
+#include "chart/windows/SimpleChart.h"
 #include "numeric/Checked.h"
 #include "numeric/SmoothFuncs.h"
 #include "record/IntervalCut.h"
 #include "record/MeasureFiles.h"
 #include "support/ScriptedPrompts.h"
-#include "workspace/Unit1.h"
+#include "workspace/MainWindow.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,10 +4,10 @@
 #include "excel/WorkbookReader.h"
 #include "support/ScriptedPrompts.h"
 
-#include "chart/windows/SimplCht.h"
+#include "chart/windows/SimpleChart.h"
 #include "prompts/Prompts.h"
 #include "workspace/SpreadsheetApp.h"
-#include "workspace/Unit1.h"
+#include "workspace/MainWindow.h"
 
 #include <QDir>
 #include <QFile>

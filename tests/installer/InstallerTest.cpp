@@ -6,7 +6,7 @@
 // root), each staged in a child process; concurrent installs are real processes.
 #include "installer/DriverFiles.h"
 #include "installer/Messages.h"
-#include "installer/Unit1.h"
+#include "installer/InstallerWindow.h"
 #include "support/FailingDisk.h"
 
 #include <gtest/gtest.h>

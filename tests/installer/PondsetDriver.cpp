@@ -4,7 +4,7 @@
 // "Install", prints every message as "<caption>: <text>" and a line "--", and ends with Pondset's exit
 // status (0 only after a successful install). Not installed: the shipped Pondset has no such switch.
 #include "installer/Messages.h"
-#include "installer/Unit1.h"
+#include "installer/InstallerWindow.h"
 
 #include <QApplication>
 #include <QFile>

@@ -4,9 +4,9 @@
 // context menu, which takes the button's release with it.
 #include "support/RealDialogs.h"
 
-#include "chart/windows/SimplCht.h"
+#include "chart/windows/SimpleChart.h"
 #include "record/MeasureData.h"
-#include "workspace/Unit6.h"
+#include "workspace/IntervalDialog.h"
 
 #include <QApplication>
 #include <QPushButton>

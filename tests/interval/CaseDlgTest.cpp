@@ -2,9 +2,9 @@
 // TCaseDlg: its layout, the marker lines on the chart's picture, dragging them and the fractions it returns.
 #include "support/ScriptedPrompts.h"
 
-#include "chart/windows/SimplCht.h"
+#include "chart/windows/SimpleChart.h"
 #include "record/MeasureData.h"
-#include "workspace/Unit6.h"
+#include "workspace/IntervalDialog.h"
 
 #include <QPushButton>
 #include <QCoreApplication>

@@ -2,12 +2,12 @@
 // "Выбор интервала" and "Сглаживание сплайном" in the main window, answered by a scripted operator.
 #include "support/ScriptedPrompts.h"
 
-#include "chart/windows/SimplCht.h"
+#include "chart/windows/SimpleChart.h"
 #include "numeric/Checked.h"
 #include "numeric/SmoothFuncs.h"
 #include "prompts/Prompts.h"
-#include "workspace/Unit1.h"
-#include "workspace/Unit6.h"
+#include "workspace/MainWindow.h"
+#include "workspace/IntervalDialog.h"
 
 #include <gtest/gtest.h>
 

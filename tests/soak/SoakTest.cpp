@@ -10,7 +10,7 @@
 #include "workspace/FallmassApp.h"
 #include "workspace/LinkedDriver.h"
 #include "workspace/PollingSession.h"
-#include "workspace/Unit1.h"
+#include "workspace/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // Fallmass bound to its driver exactly as the installed program, except that it prints "first paint" and then
 // the main window's title on standard output once the main window's chart has been painted, and quits. The loader tests and the
 // start-up benchmark use it; it is never installed, and the program itself has no such switch.
-#include "chart/windows/SimplCht.h"
+#include "chart/windows/SimpleChart.h"
 #include "workspace/FallmassApp.h"
 #include "workspace/LinkedDriver.h"
 

@@ -5,14 +5,14 @@
 #include "support/RealDialogs.h"
 
 #include "chart/CurveNote.h"
-#include "chart/windows/SimplCht.h"
+#include "chart/windows/SimpleChart.h"
 #include "drivers/recording/RecordingControl.h"
 #include "record/MeasureFiles.h"
 #include "workspace/BalanceThread.h"
 #include "workspace/FallmassApp.h"
 #include "workspace/LinkedDriver.h"
 #include "workspace/PollingSession.h"
-#include "workspace/Unit6.h"
+#include "workspace/IntervalDialog.h"
 
 #include <QDir>
 #include <QFile>

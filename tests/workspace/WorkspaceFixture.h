@@ -6,7 +6,7 @@
 
 #include "support/ScriptedPrompts.h"
 
-#include "chart/windows/SimplCht.h"
+#include "chart/windows/SimpleChart.h"
 #include "drivers/recording/RecordingControl.h"
 #include "workspace/BalanceThread.h"
 #include "workspace/FallmassApp.h"

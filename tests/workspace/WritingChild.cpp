@@ -11,7 +11,7 @@
 #include "workspace/LinkedDriver.h"
 #include "workspace/SpreadsheetApp.h"
 #include "workspace/TerminationSignals.h"
-#include "workspace/Unit1.h"
+#include "workspace/MainWindow.h"
 
 #include <QApplication>
 #include <QTimer>

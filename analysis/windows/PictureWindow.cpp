@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "analysis/windows/UNIT4.h"
+#include "analysis/windows/PictureWindow.h"
 
 #include "chart/Canvas.h"
 #include "chart/WindowFont.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "workspace/Unit1.h"
+#include "workspace/MainWindow.h"
 
 #include "analysis/RunPlanning.h"
-#include "chart/windows/SimplCht.h"
+#include "chart/windows/SimpleChart.h"
 #include "prompts/Prompts.h"
 #include "prompts/Regional.h"
 #include "record/MeasureFiles.h"

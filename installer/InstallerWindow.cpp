@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "installer/Unit1.h"
+#include "installer/InstallerWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chart/windows/MstWin.h"
+#include "chart/windows/ScaleWindow.h"
 
 #include "chart/WindowFont.h"
 #include "prompts/StandardButtons.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "analysis/windows/Unit2.h"
+#include "analysis/windows/CalcParamsDialog.h"
 
 #include "chart/WindowFont.h"
 #include "numeric/NumberText.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chart/windows/XYWin.h"
+#include "chart/windows/CoordinatesWindow.h"
 
 #include "chart/WindowFont.h"
 

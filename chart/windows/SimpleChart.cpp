@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chart/windows/SimplCht.h"
+#include "chart/windows/SimpleChart.h"
 
 #include "chart/ChartPainting.h"
 #include "chart/CurveNote.h"
-#include "chart/windows/MstWin.h"
-#include "chart/windows/XYWin.h"
+#include "chart/windows/ScaleWindow.h"
+#include "chart/windows/CoordinatesWindow.h"
 #include "prompts/Regional.h"
 
 #include "numeric/NumberText.h"

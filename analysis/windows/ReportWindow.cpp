@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "analysis/windows/unit7.h"
+#include "analysis/windows/ReportWindow.h"
 
 #include "analysis/ReportFile.h"
 #include "chart/WindowFont.h"

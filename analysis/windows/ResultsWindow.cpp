@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "analysis/windows/Unit3.h"
+#include "analysis/windows/ResultsWindow.h"
 
 #include "analysis/CalcTexts.h"
 #include "analysis/Sedimentation.h"
 #include "analysis/windows/FixedColumnTable.h"
-#include "analysis/windows/UNIT4.h"
-#include "analysis/windows/unit7.h"
+#include "analysis/windows/PictureWindow.h"
+#include "analysis/windows/ReportWindow.h"
 #include "chart/WindowFont.h"
-#include "chart/windows/SimplCht.h"
+#include "chart/windows/SimpleChart.h"
 #include "prompts/Prompts.h"
 #include "prompts/StandardButtons.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "workspace/Unit6.h"
+#include "workspace/IntervalDialog.h"
 
-#include "chart/windows/SimplCht.h"
+#include "chart/windows/SimpleChart.h"
 #include "numeric/Checked.h"
 #include "prompts/Prompts.h"
 #include "prompts/StandardButtons.h"
