@@ -49,6 +49,7 @@ int main(int argc, char** argv)
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(qtArgc, argv);
         QGuiApplication::setApplicationName(QStringLiteral("fallmass-analyze"));
+        QCoreApplication::setLibraryPaths({});
     };
 
     // No output replaces a measurement of Fallmass's series archive.
