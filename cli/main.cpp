@@ -49,6 +49,9 @@ int main(int argc, char** argv)
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(qtArgc, argv);
         QGuiApplication::setApplicationName(QStringLiteral("fallmass-analyze"));
+        // The platform plugin is loaded by now. The pictures are PNG and BMP, which Qt Gui writes itself;
+        // without this the first picture would load every image-format plugin installed (and the libraries
+        // they need) only to ask each whether it writes PNG.
         QCoreApplication::setLibraryPaths({});
     };
 
