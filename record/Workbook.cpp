@@ -174,16 +174,14 @@ public:
         header += e.name;
         write(header);
 
-        // Packed straight into the container, in room for the worst case that is then cut to what was used.
-        const size_t start = m_bytes.size();
+        // Packed into room for the worst case, which is only allocated, never cleared.
         const size_t bound = libdeflate_deflate_compress_bound(m_compressor.get(), data.size());
-        m_bytes.resize(start + bound);
+        const std::unique_ptr<char[]> out(new char[bound]);
         const size_t packed =
-            libdeflate_deflate_compress(m_compressor.get(), data.data(), data.size(), m_bytes.data() + start, bound);
+            libdeflate_deflate_compress(m_compressor.get(), data.data(), data.size(), out.get(), bound);
         if (packed == 0)
             throw std::runtime_error("Не удается сжать данные таблицы.");
-        m_bytes.resize(start + packed);
-        m_offset += packed;
+        write(std::string_view(out.get(), packed));
         e.compressedSize = static_cast<uint32_t>(packed);
         std::string size;
         put32(size, e.compressedSize);
@@ -259,39 +257,48 @@ private:
     std::vector<ZipEntry> m_entries;
 };
 
-std::string sheetPart(int32_t n, const std::function<WorkbookRow(int32_t)>& readRow,
-                      const std::function<void()>& afterRow)
+// The sheet part's text in a buffer of its own: the rows are written into room reserved for them, and
+// what is reserved but not written is never touched (nor zeroed).
+struct SheetText {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    std::string_view view() const { return {bytes.get(), size}; }
+};
+
+SheetText sheetPart(int32_t n, const std::function<WorkbookRow(int32_t)>& readRow,
+                    const std::function<void()>& afterRow)
 {
-    std::string sheet;
-    sheet += XmlHead;
-    sheet += "<worksheet xmlns=\"";
-    sheet += SheetNs;
-    sheet += "\"><dimension ref=\"A1:B";
-    appendInt(sheet, int64_t(n) + 1);
-    sheet += "\"/><sheetData><row r=\"1\">";
-    appendTextCell(sheet, "A1", "Tau, s");
-    appendTextCell(sheet, "B1", "M, g");
-    sheet += "</row>";
-    size_t used = sheet.size();
-    sheet.resize(used + static_cast<size_t>(n) * RowRoom);
+    std::string head;
+    head += XmlHead;
+    head += "<worksheet xmlns=\"";
+    head += SheetNs;
+    head += "\"><dimension ref=\"A1:B";
+    appendInt(head, int64_t(n) + 1);
+    head += "\"/><sheetData><row r=\"1\">";
+    appendTextCell(head, "A1", "Tau, s");
+    appendTextCell(head, "B1", "M, g");
+    head += "</row>";
+    constexpr std::string_view Tail = "</sheetData></worksheet>";
+
+    SheetText sheet;
+    sheet.bytes.reset(new char[head.size() + static_cast<size_t>(n) * RowRoom + Tail.size()]);
+    char* p = put(sheet.bytes.get(), head);
     for (int32_t i = 1; i <= n; ++i) {
         const WorkbookRow row = readRow(i);
         char number[16];
         const std::string_view r(number, static_cast<size_t>(std::to_chars(number, number + sizeof number,
                                                                            int64_t(i) + 1).ptr - number));
-        char* p = sheet.data() + used;
         p = put(p, "<row r=\"");
         p = put(p, r);
         p = put(p, "\">");
         p = putNumberCell(p, 'A', r, row.time, i);
         p = putNumberCell(p, 'B', r, row.mass, i);
         p = put(p, "</row>");
-        used = static_cast<size_t>(p - sheet.data());
         if (afterRow)
             afterRow();
     }
-    sheet.resize(used);
-    sheet += "</sheetData></worksheet>";
+    p = put(p, Tail);
+    sheet.size = static_cast<size_t>(p - sheet.bytes.get());
     return sheet;
 }
 
@@ -309,7 +316,7 @@ void WriteSeriesWorkbook(const std::string& path, int32_t n, const std::function
 {
     if (n < 0)
         throw std::runtime_error("Число измерений не может быть отрицательным.");
-    const std::string sheet = sheetPart(n, readRow, afterRow);
+    const SheetText sheet = sheetPart(n, readRow, afterRow);
 
     // The container is built in memory (a full series packs to a few hundred kilobytes) and written whole.
     ZipWriter zip;
@@ -318,7 +325,7 @@ void WriteSeriesWorkbook(const std::string& path, int32_t n, const std::function
     zip.add("xl/workbook.xml", withHead(WorkbookPart));
     zip.add("xl/_rels/workbook.xml.rels", withHead(WorkbookRels));
     zip.add("xl/styles.xml", withHead(Styles));
-    zip.add("xl/worksheets/sheet1.xml", sheet);
+    zip.add("xl/worksheets/sheet1.xml", sheet.view());
     zip.finish();
     WriteFileWhole(path, zip.bytes());
 }
