@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The workbook is written directly as its six package parts in a zip container (deflated with libdeflate,
-// which packs the sheet in a fraction of zlib's time): a sheet of two columns needs nothing more, and the
-// cell texts come from std::to_chars, which gives the shortest text that reads back as the same double
-// whatever the process locale is. (libxlsxwriter 1.1 prints numbers with "%.16G" through the C locale,
-// which loses the last digit of many doubles and writes a decimal comma under some locales.)
+// The workbook is written directly as its five package parts in a zip container (deflated with libdeflate,
+// which packs the sheet faster and smaller than zlib's fastest level): a sheet of two columns needs nothing
+// more, and the cell texts come from std::to_chars, which gives the shortest text that reads back as the
+// same double whatever the process locale is. (libxlsxwriter 1.1 prints numbers with "%.16G" through the C
+// locale, which loses the last digit of many doubles and writes a decimal comma under some locales.)
 #include "record/Workbook.h"
 
 #include "files/SafeWrite.h"
