@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <iostream>
+#include <malloc.h>
 #include <memory>
 
 #include <unistd.h>
@@ -31,6 +32,11 @@ int main(int argc, char** argv)
     // rather than killing the program mid-way.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+    // The large buffers of a run (the workbook's sheet, the pictures, the text export) come from the heap
+    // and are handed on to the next one, rather than each being mapped afresh, faulted in page by page and
+    // unmapped again.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     // Ended in the middle of writing an output, the program leaves the old file and no temporary file.
     fm::EndOnTerminationSignals();
     // Taken before Qt sees them: the application would consume options such as -style.
@@ -49,6 +55,10 @@ int main(int argc, char** argv)
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(qtArgc, argv);
         QGuiApplication::setApplicationName(QStringLiteral("fallmass-analyze"));
+        // The platform plugin is loaded by now. The pictures are PNG and BMP, which Qt Gui writes itself;
+        // without this the first picture would load every image-format plugin installed (and the libraries
+        // they need) only to ask each whether it writes PNG.
+        QCoreApplication::setLibraryPaths({});
     };
 
     // No output replaces a measurement of Fallmass's series archive.

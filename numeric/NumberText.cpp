@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace fm {
@@ -134,23 +135,90 @@ std::string writeMantissa(const Digits& r, char sep)
     return out;
 }
 
-}  // namespace
+// The general format of rounded digits: plain notation for exponents -4 .. 14, else mantissa and exponent.
+constexpr int GeneralDigits = 15;
 
-std::string FormatGeneral(double v, char sep)
+std::string generalFromDigits(bool negative, const Digits& r, char sep)
 {
-    constexpr int Significant = 15;
-    if (!std::isfinite(v))
-        return nonFiniteText(v);
-    if (v == 0.0)
-        return "0";
-    const Digits r = roundDigits(v, [](int) { return Significant; });
-    std::string out = v < 0 ? "-" : "";
-    if (r.exp >= -4 && r.exp < Significant)
+    std::string out = negative ? "-" : "";
+    if (r.exp >= -4 && r.exp < GeneralDigits)
         return out + writePlain(r, -1, sep);
     out += writeMantissa(r, sep) + "E";
     if (r.exp < 0)
         out.push_back('-');
     return out + exponentDigits(r.exp, 1);
+}
+
+}  // namespace
+
+std::string FormatGeneral(double v, char sep)
+{
+    constexpr int Significant = GeneralDigits;
+    if (!std::isfinite(v))
+        return nonFiniteText(v);
+    if (v == 0.0)
+        return "0";
+    // The text exports write this format for every sample, so the common case is done in place: the cheap
+    // conversion's digits rounded in a small array. Only a digit pattern that looks like an exact tie at the
+    // rounding place takes the general way through roundDigits, which looks at the exact digits.
+    char buf[FastPrecision + 16];
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, FastPrecision);
+    char d[FastPrecision + 1];  // d[0].d[1]d[2]... x 10^exp, as in Digits
+    d[0] = buf[0];
+    std::memcpy(d + 1, buf + 2, FastPrecision);
+    int exp = 0;
+    const char* e = buf + 2 + FastPrecision;  // the 'e'
+    std::from_chars(e + 1 + (e[1] == '+'), res.ptr, exp);
+    const bool zerosAfterFive =
+        std::all_of(d + Significant + 1, d + FastPrecision + 1, [](char c) { return c == '0'; });
+    if (d[Significant] == '5' && zerosAfterFive)
+        return generalFromDigits(v < 0, roundDigits(v, [](int) { return GeneralDigits; }), sep);
+    int count = Significant;
+    if (d[Significant] >= '5') {
+        int i = Significant - 1;
+        while (i >= 0 && d[i] == '9')
+            d[i--] = '0';
+        if (i >= 0) {
+            ++d[i];
+        } else {  // carried out of the first digit: 10^(exp + 1)
+            d[0] = '1';
+            ++exp;
+        }
+    }
+    while (count > 1 && d[count - 1] == '0')
+        --count;
+
+    char text[48];  // sign, at most 20 digits in plain notation (exp -4 .. 14), separator; or the E form
+    char* p = text;
+    if (v < 0)
+        *p++ = '-';
+    auto digit = [&](int index) { return index >= 0 && index < count ? d[index] : '0'; };
+    if (exp >= -4 && exp < Significant) {
+        if (exp >= 0) {
+            for (int i = 0; i <= exp; ++i)
+                *p++ = digit(i);
+        } else {
+            *p++ = '0';
+        }
+        const int fractionDigits = std::max(0, count - 1 - exp);
+        if (fractionDigits > 0) {
+            *p++ = sep;
+            for (int j = 1; j <= fractionDigits; ++j)
+                *p++ = digit(exp + j);
+        }
+    } else {
+        *p++ = d[0];
+        if (count > 1) {
+            *p++ = sep;
+            p = std::copy(d + 1, d + count, p);
+        }
+        *p++ = 'E';
+        if (exp < 0)
+            *p++ = '-';
+        p = std::to_chars(p, text + sizeof text, std::abs(exp)).ptr;
+    }
+    return std::string(text, p);
 }
 
 std::string FormatFixed(double v, int digits, int decimals, char sep)

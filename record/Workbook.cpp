@@ -1,20 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The workbook is written directly as its five package parts in a zip container (deflated with zlib): a
-// sheet of two columns needs nothing more, and the cell texts come from std::to_chars, which gives the
-// shortest text that reads back as the same double whatever the process locale is. (libxlsxwriter 1.1 prints
-// numbers with "%.16G" through the C locale, which loses the last digit of many doubles and writes a
-// decimal comma under some locales.)
+// The workbook is written directly as its five package parts in a zip container (deflated with libdeflate,
+// which packs the sheet faster and smaller than zlib's fastest level): a sheet of two columns needs nothing
+// more, and the cell texts come from std::to_chars, which gives the shortest text that reads back as the
+// same double whatever the process locale is. (libxlsxwriter 1.1 prints numbers with "%.16G" through the C
+// locale, which loses the last digit of many doubles and writes a decimal comma under some locales.)
 #include "record/Workbook.h"
 
 #include "files/SafeWrite.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -82,19 +83,27 @@ void appendInt(std::string& out, int64_t v)
     out.append(buf, res.ptr);
 }
 
-void appendNumberCell(std::string& out, char column, int64_t row, double v, int64_t sample)
+// The sheet's rows are written through a cursor into room reserved beforehand: a row of two cells takes at
+// most RowRoom characters, so the text is never copied while it grows.
+constexpr size_t RowRoom = 160;
+
+char* put(char* p, std::string_view text)
+{
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+char* putNumberCell(char* p, char column, std::string_view row, double v, int64_t sample)
 {
     if (!std::isfinite(v))
         throw std::runtime_error("Измерение № " + std::to_string(sample) +
                                  ": значение не является конечным числом, его нельзя записать в таблицу.");
-    out += "<c r=\"";
-    out += column;
-    appendInt(out, row);
-    out += "\"><v>";
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);  // shortest round-trip form
-    out.append(buf, res.ptr);
-    out += "</v></c>";
+    p = put(p, "<c r=\"");
+    *p++ = column;
+    p = put(p, row);
+    p = put(p, "\"><v>");
+    p = std::to_chars(p, p + 32, v).ptr;  // shortest round-trip form, at most 24 characters
+    return put(p, "</v></c>");
 }
 
 void appendTextCell(std::string& out, std::string_view ref, std::string_view text)
@@ -146,10 +155,7 @@ public:
         ZipEntry e;
         e.name = name;
         e.size = static_cast<uint32_t>(data.size());
-        e.crc = static_cast<uint32_t>(
-            crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-        const std::string packed = deflateRaw(data);
-        e.compressedSize = static_cast<uint32_t>(packed.size());
+        e.crc = libdeflate_crc32(0, data.data(), data.size());
         e.offset = static_cast<uint32_t>(m_offset);
 
         std::string header;
@@ -160,13 +166,26 @@ public:
         put16(header, m_dosTime);
         put16(header, m_dosDate);
         put32(header, e.crc);
-        put32(header, e.compressedSize);
+        const size_t compressedSizeAt = m_bytes.size() + header.size();
+        put32(header, 0);  // the compressed size, filled in below
         put32(header, e.size);
         put16(header, static_cast<uint32_t>(e.name.size()));
         put16(header, 0);
         header += e.name;
         write(header);
-        write(packed);
+
+        // Packed into room for the worst case, which is only allocated, never cleared.
+        const size_t bound = libdeflate_deflate_compress_bound(m_compressor.get(), data.size());
+        const std::unique_ptr<char[]> out(new char[bound]);
+        const size_t packed =
+            libdeflate_deflate_compress(m_compressor.get(), data.data(), data.size(), out.get(), bound);
+        if (packed == 0)
+            throw std::runtime_error("Не удается сжать данные таблицы.");
+        write(std::string_view(out.get(), packed));
+        e.compressedSize = static_cast<uint32_t>(packed);
+        std::string size;
+        put32(size, e.compressedSize);
+        m_bytes.replace(compressedSizeAt, size.size(), size);
         m_entries.push_back(std::move(e));
     }
 
@@ -211,25 +230,12 @@ public:
     }
 
 private:
-    static std::string deflateRaw(std::string_view data)
+    static libdeflate_compressor* newCompressor()
     {
-        z_stream s{};
-        // Raw deflate (negative window bits): zip stores no zlib header. Level 1: the sheet is plain,
-        // repetitive XML, and speed matters more than the last per cent of size.
-        if (deflateInit2(&s, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-            throw std::runtime_error("Не удается сжать данные таблицы (zlib).");
-        std::string out(deflateBound(&s, static_cast<uLong>(data.size())), '\0');
-        s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-        s.avail_in = static_cast<uInt>(data.size());
-        s.next_out = reinterpret_cast<Bytef*>(out.data());
-        s.avail_out = static_cast<uInt>(out.size());
-        const int rc = deflate(&s, Z_FINISH);
-        const uLong produced = s.total_out;
-        deflateEnd(&s);
-        if (rc != Z_STREAM_END)
-            throw std::runtime_error("Не удается сжать данные таблицы (zlib).");
-        out.resize(produced);
-        return out;
+        libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+        if (c == nullptr)
+            throw std::runtime_error("Не удается сжать данные таблицы: не хватает памяти.");
+        return c;
     }
 
     void write(std::string_view bytes)
@@ -238,6 +244,12 @@ private:
         m_offset += bytes.size();
     }
 
+    struct FreeCompressor {
+        void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+    };
+    // Raw deflate (zip stores no zlib header). Level 1: the sheet is plain, repetitive XML, and speed
+    // matters more than the last per cent of size.
+    std::unique_ptr<libdeflate_compressor, FreeCompressor> m_compressor{newCompressor()};
     std::string m_bytes;
     uint64_t m_offset = 0;
     uint32_t m_dosTime = 0;
@@ -245,33 +257,48 @@ private:
     std::vector<ZipEntry> m_entries;
 };
 
-std::string sheetPart(int32_t n, const std::function<WorkbookRow(int32_t)>& readRow,
-                      const std::function<void()>& afterRow)
+// The sheet part's text in a buffer of its own: the rows are written into room reserved for them, and
+// what is reserved but not written is never touched (nor zeroed).
+struct SheetText {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    std::string_view view() const { return {bytes.get(), size}; }
+};
+
+SheetText sheetPart(int32_t n, const std::function<WorkbookRow(int32_t)>& readRow,
+                    const std::function<void()>& afterRow)
 {
-    std::string sheet;
-    sheet.reserve(256 + static_cast<size_t>(n) * 96);
-    sheet += XmlHead;
-    sheet += "<worksheet xmlns=\"";
-    sheet += SheetNs;
-    sheet += "\"><dimension ref=\"A1:B";
-    appendInt(sheet, int64_t(n) + 1);
-    sheet += "\"/><sheetData><row r=\"1\">";
-    appendTextCell(sheet, "A1", "Tau, s");
-    appendTextCell(sheet, "B1", "M, g");
-    sheet += "</row>";
+    std::string head;
+    head += XmlHead;
+    head += "<worksheet xmlns=\"";
+    head += SheetNs;
+    head += "\"><dimension ref=\"A1:B";
+    appendInt(head, int64_t(n) + 1);
+    head += "\"/><sheetData><row r=\"1\">";
+    appendTextCell(head, "A1", "Tau, s");
+    appendTextCell(head, "B1", "M, g");
+    head += "</row>";
+    constexpr std::string_view Tail = "</sheetData></worksheet>";
+
+    SheetText sheet;
+    sheet.bytes.reset(new char[head.size() + static_cast<size_t>(n) * RowRoom + Tail.size()]);
+    char* p = put(sheet.bytes.get(), head);
     for (int32_t i = 1; i <= n; ++i) {
         const WorkbookRow row = readRow(i);
-        const int64_t r = int64_t(i) + 1;
-        sheet += "<row r=\"";
-        appendInt(sheet, r);
-        sheet += "\">";
-        appendNumberCell(sheet, 'A', r, row.time, i);
-        appendNumberCell(sheet, 'B', r, row.mass, i);
-        sheet += "</row>";
+        char number[16];
+        const std::string_view r(number, static_cast<size_t>(std::to_chars(number, number + sizeof number,
+                                                                           int64_t(i) + 1).ptr - number));
+        p = put(p, "<row r=\"");
+        p = put(p, r);
+        p = put(p, "\">");
+        p = putNumberCell(p, 'A', r, row.time, i);
+        p = putNumberCell(p, 'B', r, row.mass, i);
+        p = put(p, "</row>");
         if (afterRow)
             afterRow();
     }
-    sheet += "</sheetData></worksheet>";
+    p = put(p, Tail);
+    sheet.size = static_cast<size_t>(p - sheet.bytes.get());
     return sheet;
 }
 
@@ -289,7 +316,7 @@ void WriteSeriesWorkbook(const std::string& path, int32_t n, const std::function
 {
     if (n < 0)
         throw std::runtime_error("Число измерений не может быть отрицательным.");
-    const std::string sheet = sheetPart(n, readRow, afterRow);
+    const SheetText sheet = sheetPart(n, readRow, afterRow);
 
     // The container is built in memory (a full series packs to a few hundred kilobytes) and written whole.
     ZipWriter zip;
@@ -298,7 +325,7 @@ void WriteSeriesWorkbook(const std::string& path, int32_t n, const std::function
     zip.add("xl/workbook.xml", withHead(WorkbookPart));
     zip.add("xl/_rels/workbook.xml.rels", withHead(WorkbookRels));
     zip.add("xl/styles.xml", withHead(Styles));
-    zip.add("xl/worksheets/sheet1.xml", sheet);
+    zip.add("xl/worksheets/sheet1.xml", sheet.view());
     zip.finish();
     WriteFileWhole(path, zip.bytes());
 }

@@ -3,7 +3,9 @@
 // system, from getrusage(RUSAGE_CHILDREN)), start-up included. Targets, as ratios within one run of this
 // program: --help at most 1.2 x `python3 -S -c 0` (StartPython); one full measurement (10000 samples) with
 // every output at most 0.6 x the build before the lazy start of Qt. That build is measured in the same run
-// when FALLMASS_ANALYZE_BASELINE names its program (Analyze/baseline_*).
+// when FALLMASS_ANALYZE_BASELINE names its program (Analyze/baseline_*, and AnalyzeAlternately, which runs
+// the two programs in turn and gives the medians and their ratio, so that a change of the machine's load
+// during the run weighs on both alike).
 #include "record/MeasureData.h"
 #include "record/MeasureFiles.h"
 
@@ -11,6 +13,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
@@ -82,6 +85,35 @@ std::string analyzeProgram(bool baseline)
     return other ? other : "";
 }
 
+// The input file and the command line of a full run, in a folder of their own.
+struct FullRun {
+    QTemporaryDir dir;
+    std::vector<std::string> args;
+
+    FullRun(const std::vector<std::string>& extra, bool workbook)
+    {
+        const std::string input = dir.filePath(QStringLiteral("full.dat")).toStdString();
+        fm::SaveMeasureFile(QString::fromStdString(input), fullRecord()->data);
+        auto out = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)).toStdString(); };
+        args = {input,          "--separator", ".",         "--points", "100",
+                "--report",     out("r.txt"),  "--picture", out("p.bmp"),
+                "--table",      out("t.csv"),  "--txt",     out("s.txt"),
+                "--dat",        out("s.dat"),  "--chart",   out("c.png")};
+        if (workbook)
+            args.insert(args.end(), {"--xlsx", out("s.xlsx")});
+        args.insert(args.end(), extra.begin(), extra.end());
+    }
+};
+
+// Processor time of one run of `program` in seconds; negative when it failed.
+double timedRun(const std::string& program, const std::vector<std::string>& args)
+{
+    const double before = childrenCpuSeconds();
+    const int status = runProgram(program, args);
+    const double spent = childrenCpuSeconds() - before;
+    return status == 0 ? spent : -1;
+}
+
 void Analyze(benchmark::State& state, bool baseline, std::vector<std::string> extra, bool workbook)
 {
     const std::string program = analyzeProgram(baseline);
@@ -89,27 +121,50 @@ void Analyze(benchmark::State& state, bool baseline, std::vector<std::string> ex
         state.SkipWithError("FALLMASS_ANALYZE_BASELINE is not set");
         return;
     }
-    QTemporaryDir dir;
-    const std::string input = dir.filePath(QStringLiteral("full.dat")).toStdString();
-    fm::SaveMeasureFile(QString::fromStdString(input), fullRecord()->data);
-    auto out = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)).toStdString(); };
-    std::vector<std::string> args = {input,           "--separator", ".",          "--points", "100",
-                                     "--report",      out("r.txt"),  "--picture",  out("p.bmp"),
-                                     "--table",       out("t.csv"),  "--txt",      out("s.txt"),
-                                     "--dat",         out("s.dat"),  "--chart",    out("c.png")};
-    if (workbook)
-        args.insert(args.end(), {"--xlsx", out("s.xlsx")});
-    args.insert(args.end(), extra.begin(), extra.end());
-
+    const FullRun run(extra, workbook);
     for (auto _ : state) {
-        const double before = childrenCpuSeconds();
-        const int status = runProgram(program, args);
-        state.SetIterationTime(childrenCpuSeconds() - before);
-        if (status != 0) {
+        const double spent = timedRun(program, run.args);
+        if (spent < 0) {
             state.SkipWithError("fallmass-analyze did not produce the report");
             break;
         }
+        state.SetIterationTime(spent);
     }
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+}
+
+// The build before and this build in turn on the same file, each iteration one run of each; the time is
+// this build's, the counters the medians of both (ms) and the ratio of the medians.
+void AnalyzeAlternately(benchmark::State& state, std::vector<std::string> extra)
+{
+    const std::string before = analyzeProgram(true);
+    if (before.empty()) {
+        state.SkipWithError("FALLMASS_ANALYZE_BASELINE is not set");
+        return;
+    }
+    const FullRun run(extra, true);
+    std::vector<double> beforeTimes, thisTimes;
+    for (auto _ : state) {
+        const double b = timedRun(before, run.args);
+        const double t = timedRun(FALLMASS_ANALYZE, run.args);
+        if (b < 0 || t < 0) {
+            state.SkipWithError("fallmass-analyze did not produce the report");
+            break;
+        }
+        beforeTimes.push_back(b);
+        thisTimes.push_back(t);
+        state.SetIterationTime(t);
+    }
+    const double b = median(beforeTimes), t = median(thisTimes);
+    state.counters["before_ms"] = b * 1e3;
+    state.counters["this_ms"] = t * 1e3;
+    state.counters["ratio"] = b > 0 ? t / b : 0;
 }
 
 // Start-up alone: a program run that ends at once.
@@ -138,6 +193,8 @@ BENCHMARK_CAPTURE(Analyze, text_all_outputs, false, std::vector<std::string>{}, 
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(Analyze, baseline_text_all_outputs, true, std::vector<std::string>{}, true)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(AnalyzeAlternately, text_all_outputs, std::vector<std::string>{})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK_CAPTURE(Analyze, json_all_outputs, false, std::vector<std::string>{"--json"}, true)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(Analyze, json_all_outputs_large_chart, false, std::vector<std::string>{"--json", "--size", "1000x600"}, true)

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -32,6 +35,10 @@ TEST_P(NumberTextUnderSeparator, GeneralFormat)
         {2.0 / 3, "0.666666666666667"}, {1e15, "1E15"}, {999999999999999, "999999999999999"},
         {123456789012345678.0, "1.23456789012346E17"},  {-1.5e-7, "-1.5E-7"},   {0.001, "0.001"},
         {1e-320, "9.99988867182683E-321"},
+        // an exact half at the fifteenth digit goes away from zero; a carry makes a new leading digit and can
+        // move the number into the other notation
+        {1000000000000005, "1.00000000000001E15"}, {-1000000000000005, "-1.00000000000001E15"},
+        {0.99999999999999989, "1"}, {999999999999999.9, "1E15"}, {0.000099999999999999991, "0.0001"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fm::FormatGeneral(c.v, sep), withSep(c.text, sep)) << c.v;
@@ -107,6 +114,65 @@ TEST_P(NumberTextUnderSeparator, GeneralTextReadsBackToFifteenDigits)
         const auto back = fm::ParseNumber(fm::FormatGeneral(v, sep), sep);
         ASSERT_TRUE(back.has_value()) << fm::FormatGeneral(v, sep);
         EXPECT_LE(std::fabs(*back - v), 5e-15 * std::fabs(v)) << fm::FormatGeneral(v, sep);
+    }
+}
+
+// glibc's printf writes a double's exact decimal value (at most 767 significant digits), an independent
+// source for the fifteen digits rounded half away from zero; the random values include exact ties (large
+// whole numbers) as well as values that are not.
+TEST(NumberText, GeneralFormatHasTheFifteenDigitsOfTheExactValue)
+{
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> mantissa(1, 10);
+    std::uniform_int_distribution<int> exponent(-310, 308);
+    for (int i = 0; i < 20000; ++i) {
+        double v = (i % 2 ? -1 : 1) * mantissa(rng) * std::pow(10.0, exponent(rng));
+        if (i % 4 == 0)  // whole numbers near 10^15.5, where many are ties at the fifteenth digit
+            v = std::round(std::fabs(v) / std::pow(10.0, std::ilogb(v) * 0.30103 - 15.5));
+        if (v == 0 || !std::isfinite(v))
+            continue;
+        static char exact[800];
+        std::snprintf(exact, sizeof exact, "%.770e", std::fabs(v));
+        std::string digits = std::string(1, exact[0]) + std::string(exact + 2, 14);
+        int exp = std::atoi(std::strchr(exact, 'e') + 1);
+        if (exact[16] >= '5') {  // half or more of the last kept digit: away from zero
+            int k = 14;
+            while (k >= 0 && digits[size_t(k)] == '9')
+                digits[size_t(k--)] = '0';
+            if (k >= 0) {
+                ++digits[size_t(k)];
+            } else {
+                digits.insert(digits.begin(), '1');
+                digits.pop_back();
+                ++exp;
+            }
+        }
+        while (digits.size() > 1 && digits.back() == '0')
+            digits.pop_back();
+        const std::string reference = digits + "e" + std::to_string(exp);
+
+        const std::string text = fm::FormatGeneral(v, '.');
+        std::string got;
+        int gotExp = 0;
+        const size_t e = text.find('E');
+        const std::string mantissaText = text.substr(v < 0, e == std::string::npos ? std::string::npos : e - (v < 0));
+        for (char c : mantissaText)
+            if (c != '.')
+                got.push_back(c);
+        if (e != std::string::npos) {
+            gotExp = std::atoi(text.c_str() + e + 1);
+        } else {  // plain: the digits before the point tell the exponent
+            const size_t point = mantissaText.find('.');
+            gotExp = int(point == std::string::npos ? mantissaText.size() : point) - 1;
+        }
+        got.erase(0, std::min(got.find_first_not_of('0'), got.size() - 1));
+        while (got.size() > 1 && got.back() == '0')
+            got.pop_back();
+        if (e == std::string::npos && mantissaText[0] == '0')
+            gotExp = -int(mantissaText.find_first_not_of("0.") - 1);
+        EXPECT_EQ(text[0] == '-', v < 0) << text;
+        EXPECT_EQ(got, digits) << text << " for " << reference;
+        EXPECT_EQ(gotExp, exp) << text << " for " << reference;
     }
 }
 
