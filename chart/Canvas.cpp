@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/Canvas.h"
+#include "chart/PaintedPixels.h"
 #include "chart/WindowFont.h"
 #include "files/SafeWrite.h"
 
@@ -7,11 +8,13 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 namespace fm {
 
@@ -21,6 +24,8 @@ constexpr int ScreenDpi = 96;
 constexpr int PointsPerInch = 72;
 constexpr int DotsPerMeterAt96Dpi = 3780;
 constexpr QRgb OpaqueMask = 0xFF000000u;
+// Columns either side of a text's ink and advance that a clipped repaint also counts as the text's (hinting).
+constexpr int TextOverhang = 4;
 
 // The two faces the pictures are laid out in, mapped to installed faces with the same metrics.
 void installFontSubstitutes()
@@ -86,8 +91,33 @@ void TCanvas::setFont(const QString& family, int pointSize, QColor color, bool b
     m_fontColor = color;
 }
 
+void TCanvas::setColumnClip(const ColumnRuns* runs)
+{
+    m_clipRuns = runs;
+    m_openColumns.clear();
+    if (!runs)
+        return;
+    m_openColumns.assign(size_t(std::max(m_image->width(), 0)), 0);
+    for (const auto& [first, last] : *runs)
+        for (int x = std::max(first, 0); x <= std::min(last, m_image->width() - 1); ++x)
+            m_openColumns[size_t(x)] = 1;
+}
+
+void TCanvas::setRecorder(PaintedPixels* pixels, bool paint)
+{
+    m_recorder = pixels;
+    m_recorderPaints = paint;
+}
+
 inline void TCanvas::plot(uint32_t* bits, int x, int y)
 {
+    if (m_recorder) {
+        m_recorder->note(x, y, m_pen, m_penMode == PenMode::Copy);
+        if (!m_recorderPaints)
+            return;
+    }
+    if (m_clipRuns && !m_openColumns[size_t(x)])
+        return;
     const qsizetype stride = m_image->bytesPerLine() / 4;
     uint32_t& px = bits[y * stride + x];
     px = m_penMode == PenMode::Copy ? m_pen : (~(m_pen ^ px)) | OpaqueMask;
@@ -161,6 +191,11 @@ void TCanvas::LineTo(int x, int y)
 
 void TCanvas::fill(int x1, int y1, int x2, int y2, QRgb colour)
 {
+    if (m_recorder) {
+        m_recorder->markNotUniform();
+        if (!m_recorderPaints)
+            return;
+    }
     x1 = std::max(x1, 0);
     y1 = std::max(y1, 0);
     x2 = std::min(x2, m_image->width() - 1);
@@ -169,6 +204,15 @@ void TCanvas::fill(int x1, int y1, int x2, int y2, QRgb colour)
         return;
     const qsizetype stride = m_image->bytesPerLine() / 4;
     uint32_t* bits = reinterpret_cast<uint32_t*>(m_image->bits());
+    if (m_clipRuns) {
+        // The same fill, run by run of the clip.
+        const ColumnRuns* runs = std::exchange(m_clipRuns, nullptr);
+        for (const auto& [first, last] : *runs)
+            if (first <= x2 && last >= x1)
+                fill(std::max(first, x1), y1, std::min(last, x2), y2, colour);
+        m_clipRuns = runs;
+        return;
+    }
     for (int y = y1; y <= y2; ++y) {
         uint32_t* row = bits + y * stride;
         // Copy mode is a plain run of one value (the frame's white inside on every repaint).
@@ -224,9 +268,47 @@ void TCanvas::TextOut(int x, int y, const QString& text)
 {
     if (m_textLog)
         m_textLog->push_back({x, y, text});
+    if (m_textReachLog)
+        m_textReachLog->push_back(textReach(x, text));
+    if (m_recorder) {
+        m_recorder->markNotUniform();
+        if (!m_recorderPaints)
+            return;
+    }
     if (m_image->isNull() || text.isEmpty())
         return;
+    if (m_clipRuns) {
+        // Drawn only when it reaches a column of the clip, and clipped to all of them.
+        const auto [left, right] = textReach(x, text);
+        QRegion clip;
+        bool reached = false;
+        for (const auto& [first, last] : *m_clipRuns) {
+            clip += QRect(first, 0, last - first + 1, m_image->height());
+            reached = reached || (first <= right && last >= left);
+        }
+        if (!reached)
+            return;
+        QPainter painter(m_image);
+        painter.setClipRegion(clip);
+        drawText(painter, x, y, text);
+        return;
+    }
     QPainter painter(m_image);
+    drawText(painter, x, y, text);
+}
+
+std::pair<int, int> TCanvas::textReach(int x, const QString& text) const
+{
+    if (text.isEmpty())
+        return {x, x - 1};
+    const QFontMetrics metrics(m_font, m_image);
+    const QRect ink = metrics.boundingRect(text);
+    return {x + std::min(0, ink.left()) - TextOverhang,
+            x + std::max(metrics.horizontalAdvance(text), ink.right() + 1) + TextOverhang};
+}
+
+void TCanvas::drawText(QPainter& painter, int x, int y, const QString& text)
+{
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setFont(m_font);
     const QFontMetrics metrics = painter.fontMetrics();

@@ -11,10 +11,18 @@
 #include <QImage>
 #include <QString>
 
+class QPainter;
+
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace fm {
+
+class PaintedPixels;
+
+// Runs of picture columns, first and last column of each, left to right and apart.
+using ColumnRuns = std::vector<std::pair<int, int>>;
 
 // The pure colours the pictures are drawn in (green is the dark green 0, 128, 0).
 namespace colors {
@@ -62,6 +70,21 @@ public:
     // When set, every TextOut is also appended to `log` (not owned; nullptr stops the log).
     void setTextLog(std::vector<PlacedText>* log) { m_textLog = log; }
 
+    // When set, drawing reaches only the columns of `runs` (not owned; nullptr: the whole picture); inside them
+    // every pixel is exactly what it would be without the clip.
+    void setColumnClip(const ColumnRuns* runs);
+    // When set, every pixel a line or an outline paints is noted in `pixels` (reset to the picture's size by the
+    // caller; not owned; nullptr stops). With `paint` false the drawing only notes: no pixel of the picture
+    // changes, fills and texts included.
+    void setRecorder(PaintedPixels* pixels, bool paint);
+
+    // When set, every TextOut also appends the first and last column its text may paint, with the current
+    // font (not owned; nullptr stops).
+    void setTextReachLog(std::vector<std::pair<int, int>>* log) { m_textReachLog = log; }
+    // The first and last column `text` placed at column x may paint with the current font (an empty text: none,
+    // last before first).
+    std::pair<int, int> textReach(int x, const QString& text) const;
+
     // The pen position after MoveTo / LineTo.
     int penX() const { return m_penX; }
     int penY() const { return m_penY; }
@@ -71,6 +94,7 @@ private:
     void plot(uint32_t* bits, int x, int y);
     void fill(int x1, int y1, int x2, int y2, QRgb colour);  // inclusive, clipped
     void penSpan(int x1, int y1, int x2, int y2);          // inclusive horizontal or vertical run, clipped
+    void drawText(QPainter& painter, int x, int y, const QString& text);
 
     QImage* m_image;
     QRgb m_pen = 0xFF000000u;
@@ -82,6 +106,11 @@ private:
     int m_penX = 0;
     int m_penY = 0;
     std::vector<PlacedText>* m_textLog = nullptr;
+    std::vector<std::pair<int, int>>* m_textReachLog = nullptr;
+    const ColumnRuns* m_clipRuns = nullptr;
+    std::vector<uint8_t> m_openColumns;  // 1 for the columns of the clip's runs
+    PaintedPixels* m_recorder = nullptr;
+    bool m_recorderPaints = true;
 };
 
 // A new white picture of the given size, at the screen resolution the fonts are laid out for (96 dpi).
