@@ -114,7 +114,7 @@ void setSolidPen(TCanvas& canvas, const QColor& colour)
 // The pixels of the series, joined in order. Within one pixel column a polyline of 1-pixel lines in one colour
 // paints exactly the rows from the lowest to the highest of the points there, whatever their order, provided
 // a line leaves the column from its last point: so a run of points in one column is drawn as its first, lowest,
-// highest and last point, with the same pixels. The last run is drawn whole (no line leaves it).
+// highest and last point, with the same pixels. The last run, which no line leaves, is drawn whole.
 void drawMultiLine(TCanvas& canvas, const PlotMap& map, const TSimpleData& data)
 {
     setSolidPen(canvas, colors::Red);

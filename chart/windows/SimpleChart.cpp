@@ -247,9 +247,6 @@ bool TSimpleChart::RepaintChangedColumns()
             fm::SeriesYRange(m_data, map.yMin, map.yMax);
         else
             fm::TypedYRange(MstWindow->EditMin->text(), MstWindow->EditMax->text(), sep, map.yMin, map.yMax);
-        // A new vertical scale moves the whole curve and the labels of the vertical axis.
-        if (!(map.yMin == m_map.yMin && map.yMax == m_map.yMax))
-            return false;
 
         // The texts of the frame and the ticks, written nowhere, and the curve's pixels, painted nowhere.
         std::vector<fm::PlacedText> texts;

@@ -52,9 +52,9 @@ public:
     void SetData(int32_t N, const double* X, const double* Y);
     void ClearData();
     // Makes the picture the one of the series, options and size as they are now. When only the curve and the
-    // tick labels can differ from the last Repaint (same size, options and vertical scale, a curve of one
-    // colour and nothing drawn over it, no host drawing since), only the columns where they changed are
-    // redrawn and shown again; every pixel is what a whole new picture would hold.
+    // tick labels can differ from the last Repaint (same size and options, a curve of one colour with nothing
+    // drawn over it, no host drawing since), only the columns where they changed are redrawn and shown
+    // again; every pixel is what a whole new picture would hold.
     void Repaint();
 
     double XMin() const;
