@@ -26,6 +26,7 @@ constexpr int DotsPerMeterAt96Dpi = 3780;
 constexpr QRgb OpaqueMask = 0xFF000000u;
 // Columns either side of a text's ink and advance that a clipped repaint also counts as the text's (hinting).
 constexpr int TextOverhang = 4;
+constexpr qsizetype MaxCachedReaches = 256;
 
 // The two faces the pictures are laid out in, mapped to installed faces with the same metrics.
 void installFontSubstitutes()
@@ -87,6 +88,8 @@ void TCanvas::setFont(const QString& family, int pointSize, QColor color, bool b
     font.setItalic(italic);
     font.setStyleStrategy(QFont::NoAntialias);
     font.setHintingPreference(QFont::PreferFullHinting);
+    if (font != m_font)
+        m_reachCache.clear();
     m_font = font;
     m_fontColor = color;
 }
@@ -166,9 +169,13 @@ void TCanvas::LineTo(int x, int y)
         return;
 
     const int64_t twoMajor = 2 * major, twoMinor = 2 * minor;
-    const __int128 num = __int128(2) * tLo * minor + major;
-    int64_t offset = static_cast<int64_t>(num / twoMajor);
-    int64_t rem = static_cast<int64_t>(num % twoMajor);
+    int64_t offset = 0;
+    int64_t rem = major;  // a line that starts inside the picture: step 0
+    if (tLo > 0) {
+        const __int128 num = __int128(2) * tLo * minor + major;
+        offset = static_cast<int64_t>(num / twoMajor);
+        rem = static_cast<int64_t>(num % twoMajor);
+    }
 
     uint32_t* bits = reinterpret_cast<uint32_t*>(m_image->bits());
     const bool dotted = m_penStyle == PenStyle::Dot;
@@ -301,10 +308,17 @@ std::pair<int, int> TCanvas::textReach(int x, const QString& text) const
 {
     if (text.isEmpty())
         return {x, x - 1};
-    const QFontMetrics metrics(m_font, m_image);
-    const QRect ink = metrics.boundingRect(text);
-    return {x + std::min(0, ink.left()) - TextOverhang,
-            x + std::max(metrics.horizontalAdvance(text), ink.right() + 1) + TextOverhang};
+    // The same labels come on every repaint: their reach is kept for the font.
+    auto known = m_reachCache.constFind(text);
+    if (known == m_reachCache.constEnd()) {
+        if (m_reachCache.size() >= MaxCachedReaches)
+            m_reachCache.clear();
+        const QFontMetrics metrics(m_font, m_image);
+        const QRect ink = metrics.boundingRect(text);
+        known = m_reachCache.insert(text, {std::min(0, ink.left()) - TextOverhang,
+                                           std::max(metrics.horizontalAdvance(text), ink.right() + 1) + TextOverhang});
+    }
+    return {x + known->first, x + known->second};
 }
 
 void TCanvas::drawText(QPainter& painter, int x, int y, const QString& text)

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QString>
 
@@ -107,6 +108,7 @@ private:
     int m_penY = 0;
     std::vector<PlacedText>* m_textLog = nullptr;
     std::vector<std::pair<int, int>>* m_textReachLog = nullptr;
+    mutable QHash<QString, std::pair<int, int>> m_reachCache;  // textReach of texts at column 0, this font
     const ColumnRuns* m_clipRuns = nullptr;
     std::vector<uint8_t> m_openColumns;  // 1 for the columns of the clip's runs
     PaintedPixels* m_recorder = nullptr;

@@ -308,16 +308,23 @@ bool TSimpleChart::RepaintChangedColumns()
             const QRgb colour = m_newCurvePixels.colour();
             std::vector<QRect> shown;
             shown.reserve(runs.size());
+            int changedColumns = 0;
             for (const auto& [first, last] : runs) {
                 for (int x = first; x <= last; ++x)
                     m_newCurvePixels.forEachInColumn(x, [&](int y) {
                         reinterpret_cast<QRgb*>(m_picture.scanLine(y))[x] = colour;
                     });
                 shown.emplace_back(first, 0, last - first + 1, h);
+                changedColumns += last - first + 1;
             }
-            QRegion region;
-            region.setRects(shown.data(), int(shown.size()));
-            update(region);
+            // Over half the width, the whole control is shown again: one rectangle costs the window system less.
+            if (changedColumns * 2 > w) {
+                update();
+            } else {
+                QRegion region;
+                region.setRects(shown.data(), int(shown.size()));
+                update(region);
+            }
         }
         m_map = map;
         m_texts = std::move(texts);
@@ -417,8 +424,12 @@ void TSimpleChart::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     for (const QRect& rect : event->region()) {
         const QRect onPicture = rect & m_picture.rect();
-        if (!onPicture.isEmpty())
-            painter.drawImage(onPicture.topLeft(), m_picture, onPicture);
+        if (!onPicture.isEmpty()) {
+            // The whole picture under a clip rectangle: Qt's fastest copy, faster than a part of the picture.
+            painter.setClipRect(onPicture);
+            painter.drawImage(0, 0, m_picture);
+            painter.setClipping(false);
+        }
         for (const QRect& rest : QRegion(rect).subtracted(QRegion(m_picture.rect())))
             painter.fillRect(rest, palette().window());
     }
