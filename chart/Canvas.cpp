@@ -94,16 +94,19 @@ void TCanvas::setFont(const QString& family, int pointSize, QColor color, bool b
     m_fontColor = color;
 }
 
-void TCanvas::setColumnClip(const ColumnRuns* runs)
+void TCanvas::setClip(const ClipRects* clip)
 {
-    m_clipRuns = runs;
-    m_openColumns.clear();
-    if (!runs)
+    m_clip = clip;
+    if (!clip)
         return;
-    m_openColumns.assign(size_t(std::max(m_image->width(), 0)), 0);
-    for (const auto& [first, last] : *runs)
-        for (int x = std::max(first, 0); x <= std::min(last, m_image->width() - 1); ++x)
-            m_openColumns[size_t(x)] = 1;
+    const int w = std::max(m_image->width(), 0);
+    m_clipTop.assign(size_t(w), 0);
+    m_clipBottom.assign(size_t(w), -1);
+    for (const QRect& r : *clip)
+        for (int x = std::max(r.left(), 0); x <= std::min(r.right(), w - 1); ++x) {
+            m_clipTop[size_t(x)] = r.top();
+            m_clipBottom[size_t(x)] = r.bottom();
+        }
 }
 
 void TCanvas::setRecorder(PaintedPixels* pixels, bool paint)
@@ -119,7 +122,7 @@ inline void TCanvas::plot(uint32_t* bits, int x, int y)
         if (!m_recorderPaints)
             return;
     }
-    if (m_clipRuns && !m_openColumns[size_t(x)])
+    if (m_clip && (y < m_clipTop[size_t(x)] || y > m_clipBottom[size_t(x)]))
         return;
     const qsizetype stride = m_image->bytesPerLine() / 4;
     uint32_t& px = bits[y * stride + x];
@@ -211,13 +214,14 @@ void TCanvas::fill(int x1, int y1, int x2, int y2, QRgb colour)
         return;
     const qsizetype stride = m_image->bytesPerLine() / 4;
     uint32_t* bits = reinterpret_cast<uint32_t*>(m_image->bits());
-    if (m_clipRuns) {
-        // The same fill, run by run of the clip.
-        const ColumnRuns* runs = std::exchange(m_clipRuns, nullptr);
-        for (const auto& [first, last] : *runs)
-            if (first <= x2 && last >= x1)
-                fill(std::max(first, x1), y1, std::min(last, x2), y2, colour);
-        m_clipRuns = runs;
+    if (m_clip) {
+        // The same fill, rectangle by rectangle of the clip.
+        const ClipRects* clip = std::exchange(m_clip, nullptr);
+        for (const QRect& r : *clip)
+            if (r.left() <= x2 && r.right() >= x1 && r.top() <= y2 && r.bottom() >= y1)
+                fill(std::max(r.left(), x1), std::max(r.top(), y1), std::min(r.right(), x2), std::min(r.bottom(), y2),
+                     colour);
+        m_clip = clip;
         return;
     }
     for (int y = y1; y <= y2; ++y) {
@@ -276,7 +280,7 @@ void TCanvas::TextOut(int x, int y, const QString& text)
     if (m_textLog)
         m_textLog->push_back({x, y, text});
     if (m_textReachLog)
-        m_textReachLog->push_back(textReach(x, text));
+        m_textReachLog->push_back(textReach(x, y, text));
     if (m_recorder) {
         m_recorder->markNotUniform();
         if (!m_recorderPaints)
@@ -284,16 +288,14 @@ void TCanvas::TextOut(int x, int y, const QString& text)
     }
     if (m_image->isNull() || text.isEmpty())
         return;
-    if (m_clipRuns) {
-        // Drawn only when it reaches a column of the clip, and clipped to all of them.
-        const auto [left, right] = textReach(x, text);
+    if (m_clip) {
+        // Drawn only where it reaches the clip, clipped to the rectangles it reaches.
+        const QRect reach = textReach(x, y, text);
         QRegion clip;
-        bool reached = false;
-        for (const auto& [first, last] : *m_clipRuns) {
-            clip += QRect(first, 0, last - first + 1, m_image->height());
-            reached = reached || (first <= right && last >= left);
-        }
-        if (!reached)
+        for (const QRect& r : *m_clip)
+            if (r.intersects(reach))
+                clip += r;
+        if (clip.isEmpty())
             return;
         QPainter painter(m_image);
         painter.setClipRegion(clip);
@@ -304,21 +306,23 @@ void TCanvas::TextOut(int x, int y, const QString& text)
     drawText(painter, x, y, text);
 }
 
-std::pair<int, int> TCanvas::textReach(int x, const QString& text) const
+QRect TCanvas::textReach(int x, int y, const QString& text) const
 {
     if (text.isEmpty())
-        return {x, x - 1};
+        return {};
     // The same labels come on every repaint: their reach is kept for the font.
     auto known = m_reachCache.constFind(text);
     if (known == m_reachCache.constEnd()) {
         if (m_reachCache.size() >= MaxCachedReaches)
             m_reachCache.clear();
         const QFontMetrics metrics(m_font, m_image);
-        const QRect ink = metrics.boundingRect(text);
-        known = m_reachCache.insert(text, {std::min(0, ink.left()) - TextOverhang,
-                                           std::max(metrics.horizontalAdvance(text), ink.right() + 1) + TextOverhang});
+        // The background box and the glyphs' ink, which lies on the baseline at the ascent.
+        const QRect box(0, 0, metrics.horizontalAdvance(text), metrics.height());
+        const QRect ink = metrics.boundingRect(text).translated(0, metrics.ascent());
+        known = m_reachCache.insert(
+            text, (box | ink).adjusted(-TextOverhang, -TextOverhang, TextOverhang, TextOverhang));
     }
-    return {x + known->first, x + known->second};
+    return known->translated(x, y);
 }
 
 void TCanvas::drawText(QPainter& painter, int x, int y, const QString& text)

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 class QPainter;
@@ -22,8 +23,8 @@ namespace fm {
 
 class PaintedPixels;
 
-// Runs of picture columns, first and last column of each, left to right and apart.
-using ColumnRuns = std::vector<std::pair<int, int>>;
+// Rectangles of a picture that share no column, left to right.
+using ClipRects = std::vector<QRect>;
 
 // The pure colours the pictures are drawn in (green is the dark green 0, 128, 0).
 namespace colors {
@@ -71,20 +72,19 @@ public:
     // When set, every TextOut is also appended to `log` (not owned; nullptr stops the log).
     void setTextLog(std::vector<PlacedText>* log) { m_textLog = log; }
 
-    // When set, drawing reaches only the columns of `runs` (not owned; nullptr: the whole picture); inside them
-    // every pixel is exactly what it would be without the clip.
-    void setColumnClip(const ColumnRuns* runs);
+    // When set, drawing reaches only the rectangles of `clip` (not owned; nullptr: the whole picture); inside
+    // them every pixel is exactly what it would be without the clip.
+    void setClip(const ClipRects* clip);
     // When set, every pixel a line or an outline paints is noted in `pixels` (reset to the picture's size by the
     // caller; not owned; nullptr stops). With `paint` false the drawing only notes: no pixel of the picture
     // changes, fills and texts included.
     void setRecorder(PaintedPixels* pixels, bool paint);
 
-    // When set, every TextOut also appends the first and last column its text may paint, with the current
-    // font (not owned; nullptr stops).
-    void setTextReachLog(std::vector<std::pair<int, int>>* log) { m_textReachLog = log; }
-    // The first and last column `text` placed at column x may paint with the current font (an empty text: none,
-    // last before first).
-    std::pair<int, int> textReach(int x, const QString& text) const;
+    // When set, every TextOut also appends the rectangle its text may paint, with the current font (not owned;
+    // nullptr stops).
+    void setTextReachLog(std::vector<QRect>* log) { m_textReachLog = log; }
+    // The rectangle `text` placed at x, y may paint with the current font (an empty text: an empty one).
+    QRect textReach(int x, int y, const QString& text) const;
 
     // The pen position after MoveTo / LineTo.
     int penX() const { return m_penX; }
@@ -107,10 +107,11 @@ private:
     int m_penX = 0;
     int m_penY = 0;
     std::vector<PlacedText>* m_textLog = nullptr;
-    std::vector<std::pair<int, int>>* m_textReachLog = nullptr;
-    mutable QHash<QString, std::pair<int, int>> m_reachCache;  // textReach of texts at column 0, this font
-    const ColumnRuns* m_clipRuns = nullptr;
-    std::vector<uint8_t> m_openColumns;  // 1 for the columns of the clip's runs
+    std::vector<QRect>* m_textReachLog = nullptr;
+    mutable QHash<QString, QRect> m_reachCache;  // textReach of texts at 0, 0 in this font
+    const ClipRects* m_clip = nullptr;
+    std::vector<int> m_clipTop;     // per column, the rows of the clip: top..bottom, none when top > bottom
+    std::vector<int> m_clipBottom;
     PaintedPixels* m_recorder = nullptr;
     bool m_recorderPaints = true;
 };

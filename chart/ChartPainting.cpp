@@ -245,29 +245,30 @@ void TypedYRange(const QString& minText, const QString& maxText, char sep, doubl
     WidenEqualRange(lo, hi);
 }
 
-void ClearOutsideFrame(QImage& picture, const ColumnRuns* columns)
+void ClearOutsideFrame(QImage& picture, const ClipRects* clip)
 {
     const int w = picture.width(), h = picture.height();
-    const ColumnRuns whole{{0, w - 1}};
-    const ColumnRuns& runs = columns ? *columns : whole;
+    const ClipRects whole{picture.rect()};
+    const ClipRects& rects = clip ? *clip : whole;
     // The frame of DrawFrameAndTitles: columns PlotLeft..right, rows PlotTop..bottom.
     const int right = w - PlotLeft, bottom = h - PlotBottomMargin;
     const bool noInside = right - PlotLeft < 2 || bottom - PlotTop < 2;
     const QRgb white = colors::White.rgb() | 0xff000000u;
-    auto whiten = [&](QRgb* row, int from, int to) {  // columns from..to of the runs
-        for (const auto& [first, last] : runs) {
-            const int a = std::max({first, from, 0}), b = std::min({last, to, w - 1});
+    for (const QRect& r : rects) {
+        const int left = std::max(r.left(), 0), last = std::min(r.right(), w - 1);
+        auto whiten = [&](QRgb* row, int from, int to) {
+            const int a = std::max(from, left), b = std::min(to, last);
             if (a <= b)
                 std::fill(row + a, row + b + 1, white);
-        }
-    };
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        if (noInside || y < PlotTop || y > bottom) {
-            whiten(row, 0, w - 1);
-        } else {
-            whiten(row, 0, PlotLeft - 1);
-            whiten(row, right + 1, w - 1);
+        };
+        for (int y = std::max(r.top(), 0); y <= std::min(r.bottom(), h - 1); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            if (noInside || y < PlotTop || y > bottom) {
+                whiten(row, 0, w - 1);
+            } else {
+                whiten(row, 0, PlotLeft - 1);
+                whiten(row, right + 1, w - 1);
+            }
         }
     }
 }

@@ -61,6 +61,23 @@ public:
                 return false;
         return true;
     }
+    // The first and last row where column x differs from `other` (same size); false when it does not.
+    bool differingRows(const PaintedPixels& other, int x, int& top, int& bottom) const
+    {
+        const uint64_t* a = m_bits.data() + size_t(x) * size_t(m_wordsPerColumn);
+        const uint64_t* b = other.m_bits.data() + size_t(x) * size_t(m_wordsPerColumn);
+        int i = 0;
+        while (i < m_wordsPerColumn && a[i] == b[i])
+            ++i;
+        if (i == m_wordsPerColumn)
+            return false;
+        top = i * 64 + __builtin_ctzll(a[i] ^ b[i]);
+        int j = m_wordsPerColumn - 1;
+        while (a[j] == b[j])
+            --j;
+        bottom = j * 64 + 63 - __builtin_clzll(a[j] ^ b[j]);
+        return true;
+    }
     // Calls f(y) for every painted row of column x, top down.
     template <typename F>
     void forEachInColumn(int x, F&& f) const

@@ -29,9 +29,8 @@ namespace {
 constexpr int DefaultWidth = 450;
 constexpr int DefaultHeight = 220;
 
-// A repaint of changed columns: runs of them this close are redrawn as one, and more runs than this as one.
-constexpr int RunGapColumns = 32;
-constexpr size_t MaxRuns = 16;
+// A repaint of what changed: the width of the tiles it redraws and shows again.
+constexpr int TileColumns = 32;
 
 const QString PointsFailedText = QStringLiteral("Invalid Operation!");
 const QString SmoothValueFailedText = QStringLiteral("Invalid Value!");
@@ -234,7 +233,7 @@ bool TSimpleChart::RepaintChangedColumns()
         std::vector<fm::PlacedText>* texts;
         ~CanvasState()
         {
-            canvas.setColumnClip(nullptr);
+            canvas.setClip(nullptr);
             canvas.setRecorder(nullptr, true);
             canvas.setTextLog(texts);
             canvas.setTextReachLog(nullptr);
@@ -250,16 +249,16 @@ bool TSimpleChart::RepaintChangedColumns()
 
         // The texts of the frame and the ticks, written nowhere, and the curve's pixels, painted nowhere.
         std::vector<fm::PlacedText> texts;
-        std::vector<std::pair<int, int>> reach;
-        const fm::ColumnRuns nowhere;
-        m_canvas.setColumnClip(&nowhere);
+        std::vector<QRect> reach;
+        const fm::ClipRects nowhere;
+        m_canvas.setClip(&nowhere);
         m_canvas.setTextLog(&texts);
         m_canvas.setTextReachLog(&reach);
         fm::DrawFrameAndTitles(m_canvas, options);
         fm::DrawTicks(m_canvas, map, options, sep);
         m_canvas.setTextLog(nullptr);
         m_canvas.setTextReachLog(nullptr);
-        m_canvas.setColumnClip(nullptr);
+        m_canvas.setClip(nullptr);
         if (texts.size() != m_texts.size() || reach.size() != m_textReach.size())
             return false;
         m_newCurvePixels.reset(w, h);
@@ -269,60 +268,63 @@ bool TSimpleChart::RepaintChangedColumns()
         if (!m_newCurvePixels.uniform())
             return false;
 
-        // The columns where the curve or a text changed.
-        std::vector<uint8_t> changed(size_t(w), 0);
+        // The rows that changed in each column: where the curve's pixels differ, and where a changed text
+        // was or is now.
+        if (m_curvePixels.width() != w || m_curvePixels.height() != h)
+            return false;
+        std::vector<int> top(size_t(w), h), bottom(size_t(w), -1);
         for (int x = 0; x < w; ++x)
-            changed[size_t(x)] = !m_newCurvePixels.sameColumn(m_curvePixels, x);
-        auto markColumns = [&](std::pair<int, int> columns) {
-            for (int x = std::max(columns.first, 0); x <= std::min(columns.second, w - 1); ++x)
-                changed[size_t(x)] = 1;
+            m_newCurvePixels.differingRows(m_curvePixels, x, top[size_t(x)], bottom[size_t(x)]);
+        auto markRect = [&](const QRect& r) {
+            for (int x = std::max(r.left(), 0); x <= std::min(r.right(), w - 1); ++x) {
+                top[size_t(x)] = std::min(top[size_t(x)], std::max(r.top(), 0));
+                bottom[size_t(x)] = std::max(bottom[size_t(x)], std::min(r.bottom(), h - 1));
+            }
         };
         for (size_t i = 0; i < texts.size(); ++i) {
             if (texts[i] == m_texts[i])
                 continue;
-            markColumns(reach[i]);
-            markColumns(m_textReach[i]);
+            markRect(reach[i]);
+            markRect(m_textReach[i]);
         }
-        // Runs of them; close runs are taken as one, and many as their span: a region of many rectangles costs
-        // the window system more than the few columns between them.
-        fm::ColumnRuns runs;
-        for (int x = 0; x < w; ++x) {
-            if (!changed[size_t(x)])
-                continue;
-            if (!runs.empty() && x - runs.back().second <= RunGapColumns)
-                runs.back().second = x;
-            else
-                runs.emplace_back(x, x);
+        // They are redrawn and shown again by tiles a few columns wide, each as high as its changed rows.
+        fm::ClipRects tiles;
+        qint64 area = 0;
+        for (int x0 = 0; x0 < w; x0 += TileColumns) {
+            QRect tile;
+            for (int x = x0; x < std::min(x0 + TileColumns, w); ++x)
+                if (top[size_t(x)] <= bottom[size_t(x)])
+                    tile |= QRect(x, top[size_t(x)], 1, bottom[size_t(x)] - top[size_t(x)] + 1);
+            if (!tile.isNull()) {
+                tiles.push_back(tile);
+                area += qint64(tile.width()) * tile.height();
+            }
         }
-        if (runs.size() > MaxRuns)
-            runs = {{runs.front().first, runs.back().second}};
 
-        if (!runs.empty()) {
-            // Those columns exactly as a whole repaint draws them: the frame and the ticks with their labels,
-            // then the curve over them.
-            m_canvas.setColumnClip(&runs);
-            fm::ClearOutsideFrame(m_picture, &runs);
+        if (!tiles.empty()) {
+            // The tiles exactly as a whole repaint draws them: the frame and the ticks with their labels, then
+            // the curve over them.
+            m_canvas.setClip(&tiles);
+            fm::ClearOutsideFrame(m_picture, &tiles);
             fm::DrawFrameAndTitles(m_canvas, options);
             fm::DrawTicks(m_canvas, map, options, sep);
-            m_canvas.setColumnClip(nullptr);
+            m_canvas.setClip(nullptr);
             const QRgb colour = m_newCurvePixels.colour();
-            std::vector<QRect> shown;
-            shown.reserve(runs.size());
-            int changedColumns = 0;
-            for (const auto& [first, last] : runs) {
-                for (int x = first; x <= last; ++x)
+            auto* bits = reinterpret_cast<QRgb*>(m_picture.bits());
+            const qsizetype stride = m_picture.bytesPerLine() / qsizetype(sizeof(QRgb));
+            for (const QRect& tile : tiles)
+                for (int x = tile.left(); x <= tile.right(); ++x)
                     m_newCurvePixels.forEachInColumn(x, [&](int y) {
-                        reinterpret_cast<QRgb*>(m_picture.scanLine(y))[x] = colour;
+                        if (y >= tile.top() && y <= tile.bottom())
+                            bits[y * stride + x] = colour;
                     });
-                shown.emplace_back(first, 0, last - first + 1, h);
-                changedColumns += last - first + 1;
-            }
-            // Over half the width, the whole control is shown again: one rectangle costs the window system less.
-            if (changedColumns * 2 > w) {
+            // Tiles over half the picture: all of it is shown again, one rectangle costs the window system less.
+            if (area * 2 > qint64(w) * h) {
                 update();
             } else {
                 QRegion region;
-                region.setRects(shown.data(), int(shown.size()));
+                for (const QRect& tile : tiles)
+                    region += tile;
                 update(region);
             }
         }

@@ -189,7 +189,7 @@ private:
     fm::TCanvas m_canvas{m_picture};
     fm::PlotMap m_map;
     std::vector<fm::PlacedText> m_texts;
-    std::vector<std::pair<int, int>> m_textReach;  // columns each text of the frame and ticks may paint
+    std::vector<QRect> m_textReach;  // where each text of the frame and ticks may paint
     // What the picture shows, for RepaintChangedColumns: valid after a whole repaint that drew only the frame,
     // titles, ticks and a curve of one colour, until a host may have drawn on the picture.
     struct Shown {
