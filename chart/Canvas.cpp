@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/Canvas.h"
+#include "chart/PaintedPixels.h"
 #include "chart/WindowFont.h"
 #include "files/SafeWrite.h"
 
@@ -7,11 +8,13 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 namespace fm {
 
@@ -21,6 +24,9 @@ constexpr int ScreenDpi = 96;
 constexpr int PointsPerInch = 72;
 constexpr int DotsPerMeterAt96Dpi = 3780;
 constexpr QRgb OpaqueMask = 0xFF000000u;
+// Columns either side of a text's ink and advance that a clipped repaint also counts as the text's (hinting).
+constexpr int TextOverhang = 4;
+constexpr qsizetype MaxCachedReaches = 256;
 
 // The two faces the pictures are laid out in, mapped to installed faces with the same metrics.
 void installFontSubstitutes()
@@ -82,12 +88,42 @@ void TCanvas::setFont(const QString& family, int pointSize, QColor color, bool b
     font.setItalic(italic);
     font.setStyleStrategy(QFont::NoAntialias);
     font.setHintingPreference(QFont::PreferFullHinting);
+    if (font != m_font)
+        m_reachCache.clear();
     m_font = font;
     m_fontColor = color;
 }
 
+void TCanvas::setClip(const ClipRects* clip)
+{
+    m_clip = clip;
+    if (!clip)
+        return;
+    const int w = std::max(m_image->width(), 0);
+    m_clipTop.assign(size_t(w), 0);
+    m_clipBottom.assign(size_t(w), -1);
+    for (const QRect& r : *clip)
+        for (int x = std::max(r.left(), 0); x <= std::min(r.right(), w - 1); ++x) {
+            m_clipTop[size_t(x)] = r.top();
+            m_clipBottom[size_t(x)] = r.bottom();
+        }
+}
+
+void TCanvas::setRecorder(PaintedPixels* pixels, bool paint)
+{
+    m_recorder = pixels;
+    m_recorderPaints = paint;
+}
+
 inline void TCanvas::plot(uint32_t* bits, int x, int y)
 {
+    if (m_recorder) {
+        m_recorder->note(x, y, m_pen, m_penMode == PenMode::Copy);
+        if (!m_recorderPaints)
+            return;
+    }
+    if (m_clip && (y < m_clipTop[size_t(x)] || y > m_clipBottom[size_t(x)]))
+        return;
     const qsizetype stride = m_image->bytesPerLine() / 4;
     uint32_t& px = bits[y * stride + x];
     px = m_penMode == PenMode::Copy ? m_pen : (~(m_pen ^ px)) | OpaqueMask;
@@ -136,9 +172,13 @@ void TCanvas::LineTo(int x, int y)
         return;
 
     const int64_t twoMajor = 2 * major, twoMinor = 2 * minor;
-    const __int128 num = __int128(2) * tLo * minor + major;
-    int64_t offset = static_cast<int64_t>(num / twoMajor);
-    int64_t rem = static_cast<int64_t>(num % twoMajor);
+    int64_t offset = 0;
+    int64_t rem = major;  // a line that starts inside the picture: step 0
+    if (tLo > 0) {
+        const __int128 num = __int128(2) * tLo * minor + major;
+        offset = static_cast<int64_t>(num / twoMajor);
+        rem = static_cast<int64_t>(num % twoMajor);
+    }
 
     uint32_t* bits = reinterpret_cast<uint32_t*>(m_image->bits());
     const bool dotted = m_penStyle == PenStyle::Dot;
@@ -161,6 +201,11 @@ void TCanvas::LineTo(int x, int y)
 
 void TCanvas::fill(int x1, int y1, int x2, int y2, QRgb colour)
 {
+    if (m_recorder) {
+        m_recorder->markNotUniform();
+        if (!m_recorderPaints)
+            return;
+    }
     x1 = std::max(x1, 0);
     y1 = std::max(y1, 0);
     x2 = std::min(x2, m_image->width() - 1);
@@ -169,6 +214,16 @@ void TCanvas::fill(int x1, int y1, int x2, int y2, QRgb colour)
         return;
     const qsizetype stride = m_image->bytesPerLine() / 4;
     uint32_t* bits = reinterpret_cast<uint32_t*>(m_image->bits());
+    if (m_clip) {
+        // The same fill, rectangle by rectangle of the clip.
+        const ClipRects* clip = std::exchange(m_clip, nullptr);
+        for (const QRect& r : *clip)
+            if (r.left() <= x2 && r.right() >= x1 && r.top() <= y2 && r.bottom() >= y1)
+                fill(std::max(r.left(), x1), std::max(r.top(), y1), std::min(r.right(), x2), std::min(r.bottom(), y2),
+                     colour);
+        m_clip = clip;
+        return;
+    }
     for (int y = y1; y <= y2; ++y) {
         uint32_t* row = bits + y * stride;
         // Copy mode is a plain run of one value (the frame's white inside on every repaint).
@@ -224,9 +279,54 @@ void TCanvas::TextOut(int x, int y, const QString& text)
 {
     if (m_textLog)
         m_textLog->push_back({x, y, text});
+    if (m_textReachLog)
+        m_textReachLog->push_back(textReach(x, y, text));
+    if (m_recorder) {
+        m_recorder->markNotUniform();
+        if (!m_recorderPaints)
+            return;
+    }
     if (m_image->isNull() || text.isEmpty())
         return;
+    if (m_clip) {
+        // Drawn only where it reaches the clip, clipped to the rectangles it reaches.
+        const QRect reach = textReach(x, y, text);
+        QRegion clip;
+        for (const QRect& r : *m_clip)
+            if (r.intersects(reach))
+                clip += r;
+        if (clip.isEmpty())
+            return;
+        QPainter painter(m_image);
+        painter.setClipRegion(clip);
+        drawText(painter, x, y, text);
+        return;
+    }
     QPainter painter(m_image);
+    drawText(painter, x, y, text);
+}
+
+QRect TCanvas::textReach(int x, int y, const QString& text) const
+{
+    if (text.isEmpty())
+        return {};
+    // The same labels come on every repaint: their reach is kept for the font.
+    auto known = m_reachCache.constFind(text);
+    if (known == m_reachCache.constEnd()) {
+        if (m_reachCache.size() >= MaxCachedReaches)
+            m_reachCache.clear();
+        const QFontMetrics metrics(m_font, m_image);
+        // The background box and the glyphs' ink, which lies on the baseline at the ascent.
+        const QRect box(0, 0, metrics.horizontalAdvance(text), metrics.height());
+        const QRect ink = metrics.boundingRect(text).translated(0, metrics.ascent());
+        known = m_reachCache.insert(
+            text, (box | ink).adjusted(-TextOverhang, -TextOverhang, TextOverhang, TextOverhang));
+    }
+    return known->translated(x, y);
+}
+
+void TCanvas::drawText(QPainter& painter, int x, int y, const QString& text)
+{
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setFont(m_font);
     const QFontMetrics metrics = painter.fontMetrics();

@@ -8,13 +8,23 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
+class QPainter;
+
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace fm {
+
+class PaintedPixels;
+
+// Rectangles of a picture that share no column, left to right.
+using ClipRects = std::vector<QRect>;
 
 // The pure colours the pictures are drawn in (green is the dark green 0, 128, 0).
 namespace colors {
@@ -62,6 +72,20 @@ public:
     // When set, every TextOut is also appended to `log` (not owned; nullptr stops the log).
     void setTextLog(std::vector<PlacedText>* log) { m_textLog = log; }
 
+    // When set, drawing reaches only the rectangles of `clip` (not owned; nullptr: the whole picture); inside
+    // them every pixel is exactly what it would be without the clip.
+    void setClip(const ClipRects* clip);
+    // When set, every pixel a line or an outline paints is noted in `pixels` (reset to the picture's size by the
+    // caller; not owned; nullptr stops). With `paint` false the drawing only notes: no pixel of the picture
+    // changes, fills and texts included.
+    void setRecorder(PaintedPixels* pixels, bool paint);
+
+    // When set, every TextOut also appends the rectangle its text may paint, with the current font (not owned;
+    // nullptr stops).
+    void setTextReachLog(std::vector<QRect>* log) { m_textReachLog = log; }
+    // The rectangle `text` placed at x, y may paint with the current font (an empty text: an empty one).
+    QRect textReach(int x, int y, const QString& text) const;
+
     // The pen position after MoveTo / LineTo.
     int penX() const { return m_penX; }
     int penY() const { return m_penY; }
@@ -71,6 +95,7 @@ private:
     void plot(uint32_t* bits, int x, int y);
     void fill(int x1, int y1, int x2, int y2, QRgb colour);  // inclusive, clipped
     void penSpan(int x1, int y1, int x2, int y2);          // inclusive horizontal or vertical run, clipped
+    void drawText(QPainter& painter, int x, int y, const QString& text);
 
     QImage* m_image;
     QRgb m_pen = 0xFF000000u;
@@ -82,6 +107,13 @@ private:
     int m_penX = 0;
     int m_penY = 0;
     std::vector<PlacedText>* m_textLog = nullptr;
+    std::vector<QRect>* m_textReachLog = nullptr;
+    mutable QHash<QString, QRect> m_reachCache;  // textReach of texts at 0, 0 in this font
+    const ClipRects* m_clip = nullptr;
+    std::vector<int> m_clipTop;     // per column, the rows of the clip: top..bottom, none when top > bottom
+    std::vector<int> m_clipBottom;
+    PaintedPixels* m_recorder = nullptr;
+    bool m_recorderPaints = true;
 };
 
 // A new white picture of the given size, at the screen resolution the fonts are laid out for (96 dpi).

@@ -5,6 +5,8 @@
 #include "numeric/SeriesHelpers.h"
 #include "numeric/Splines.h"
 
+#include <QPoint>
+
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -109,17 +111,59 @@ void setSolidPen(TCanvas& canvas, const QColor& colour)
     canvas.setPenMode(PenMode::Copy);
 }
 
+// The pixels of the series, joined in order. Within one pixel column a polyline of 1-pixel lines in one colour
+// paints exactly the rows from the lowest to the highest of the points there, whatever their order, provided
+// a line leaves the column from its last point: so a run of points in one column is drawn as its first, lowest,
+// highest and last point, with the same pixels. The last run, which no line leaves, is drawn whole.
 void drawMultiLine(TCanvas& canvas, const PlotMap& map, const TSimpleData& data)
 {
     setSolidPen(canvas, colors::Red);
-    for (int32_t k = 0; k < data.N; ++k) {
-        const int r = map.curveRow(data.Y[k], map.yMin, map.yMax);
-        const int c = RoundEven(map.column(data.X[k]).value());
-        if (k == 0)
-            canvas.MoveTo(c, r);
-        else
-            canvas.LineTo(c, r);
+    std::vector<QPoint> points;
+    points.reserve(size_t(data.N));
+    auto drawn = [&canvas](const QPoint* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            if (i == 0)
+                canvas.MoveTo(p[i].x(), p[i].y());
+            else
+                canvas.LineTo(p[i].x(), p[i].y());
+        }
+    };
+    try {
+        for (int32_t k = 0; k < data.N; ++k) {
+            const int r = map.curveRow(data.Y[k], map.yMin, map.yMax);
+            const int c = RoundEven(map.column(data.X[k]).value());
+            points.emplace_back(c, r);
+        }
+    } catch (...) {
+        // As far as the points could be mapped, as the series would have been drawn point by point.
+        drawn(points.data(), points.size());
+        throw;
     }
+    std::vector<QPoint> path;
+    path.reserve(std::min(points.size(), size_t(4) * size_t(std::max(map.width, 1)) + 4));
+    size_t start = 0;
+    while (start < points.size()) {
+        size_t end = start + 1;
+        while (end < points.size() && points[end].x() == points[start].x())
+            ++end;
+        if (end == points.size() || end - start <= 4) {
+            path.insert(path.end(), points.begin() + qsizetype(start), points.begin() + qsizetype(end));
+        } else {
+            size_t low = start, high = start;
+            for (size_t i = start; i < end; ++i) {
+                if (points[i].y() < points[low].y())
+                    low = i;
+                if (points[i].y() > points[high].y())
+                    high = i;
+            }
+            path.push_back(points[start]);
+            path.push_back(points[std::min(low, high)]);
+            path.push_back(points[std::max(low, high)]);
+            path.push_back(points[end - 1]);
+        }
+        start = end;
+    }
+    drawn(path.data(), path.size());
 }
 
 // One bar per interval, standing on the bottom border, as high as the value at its left end.
@@ -201,23 +245,30 @@ void TypedYRange(const QString& minText, const QString& maxText, char sep, doubl
     WidenEqualRange(lo, hi);
 }
 
-void ClearOutsideFrame(QImage& picture)
+void ClearOutsideFrame(QImage& picture, const ClipRects* clip)
 {
     const int w = picture.width(), h = picture.height();
+    const ClipRects whole{picture.rect()};
+    const ClipRects& rects = clip ? *clip : whole;
     // The frame of DrawFrameAndTitles: columns PlotLeft..right, rows PlotTop..bottom.
     const int right = w - PlotLeft, bottom = h - PlotBottomMargin;
-    if (right - PlotLeft < 2 || bottom - PlotTop < 2) {
-        picture.fill(Qt::white);
-        return;
-    }
+    const bool noInside = right - PlotLeft < 2 || bottom - PlotTop < 2;
     const QRgb white = colors::White.rgb() | 0xff000000u;
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        if (y < PlotTop || y > bottom) {
-            std::fill(row, row + w, white);
-        } else {
-            std::fill(row, row + PlotLeft, white);
-            std::fill(row + right + 1, row + w, white);
+    for (const QRect& r : rects) {
+        const int left = std::max(r.left(), 0), last = std::min(r.right(), w - 1);
+        auto whiten = [&](QRgb* row, int from, int to) {
+            const int a = std::max(from, left), b = std::min(to, last);
+            if (a <= b)
+                std::fill(row + a, row + b + 1, white);
+        };
+        for (int y = std::max(r.top(), 0); y <= std::min(r.bottom(), h - 1); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            if (noInside || y < PlotTop || y > bottom) {
+                whiten(row, 0, w - 1);
+            } else {
+                whiten(row, 0, PlotLeft - 1);
+                whiten(row, right + 1, w - 1);
+            }
         }
     }
 }

@@ -32,8 +32,8 @@ void TypedYRange(const QString& minText, const QString& maxText, char sep, doubl
 // White picture, blue frame around the plot area and the two titles.
 // Whites `picture` everywhere DrawFrameAndTitles does not paint: with the frame (its border and its white
 // inside), every pixel is written once per repaint instead of twice. A picture too small for a frame with an
-// inside is whitened whole.
-void ClearOutsideFrame(QImage& picture);
+// inside is whitened whole. With `clip`, only inside its rectangles.
+void ClearOutsideFrame(QImage& picture, const ClipRects* clip = nullptr);
 void DrawFrameAndTitles(TCanvas& canvas, const ChartOptions& options);
 // Five ticks with labels on each axis (grid lines across the plot when `grid`).
 void DrawTicks(TCanvas& canvas, const PlotMap& map, const ChartOptions& options, char sep);

@@ -44,6 +44,8 @@ struct ChartOptions {
     bool timeLines = false;
     bool firstDiff = false;
     bool secondDiff = false;
+
+    friend bool operator==(const ChartOptions&, const ChartOptions&) = default;
 };
 
 }  // namespace fm

@@ -259,8 +259,10 @@ void TForm1::ShowPollingStatus()
         BalanceSilent->setText(silent);
     BalanceSilent->setVisible(!silent.isEmpty());
     const std::optional<QString> failure = m_session->archive().failure();
-    ArchiveFailure->setText(failure.value_or(QString()));
-    ArchiveFailure->setToolTip(failure.value_or(QString()));
+    if (ArchiveFailure->text() != failure.value_or(QString())) {
+        ArchiveFailure->setText(failure.value_or(QString()));
+        ArchiveFailure->setToolTip(failure.value_or(QString()));
+    }
     ArchiveFailure->setVisible(failure.has_value());
 }
 

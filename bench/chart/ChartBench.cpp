@@ -42,6 +42,8 @@ void repaintChart(benchmark::State& state, TSCDrawing mode, int n, bool diffs = 
     for (auto _ : state) {
         chart.SetData(n, x.data(), y.data());
         chart.Repaint();
+        // The picture taken as a host would take it to draw on: the next Repaint rebuilds it whole, which is
+        // what these figures measure (a repaint of the same series otherwise finds nothing changed).
         benchmark::DoNotOptimize(chart.Picture().constBits());
     }
 }

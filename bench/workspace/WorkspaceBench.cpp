@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <thread>
@@ -63,6 +64,30 @@ struct Program {
     }
 };
 
+// One tick as the timer gives it, and what it sets off: the reading back from the balance thread, then the
+// paint on the window and the status bar.
+void tick(TForm1& form)
+{
+    form.Timer1->start();
+    form.Timer1Timer();
+    while (!form.balance().idle())
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    QApplication::processEvents();
+}
+
+// The median and the slowest tenth of single ticks (wall time, ms): a tick that redraws only what changed
+// and one that redraws much differ more than the mean shows.
+void tickCounters(benchmark::State& state, std::vector<double> ms)
+{
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["tick_median_ms"] = ms[ms.size() / 2];
+    state.counters["tick_p90_ms"] = ms[ms.size() * 9 / 10];
+}
+
+// The record's 10000th sample over a straight rise of 9999: each tick adds the same last sample, far back
+// in time (the series' own time), so the scale stays and only the closing line moves.
 void BM_TickAt10000Samples(benchmark::State& state)
 {
     Program program;
@@ -74,6 +99,8 @@ void BM_TickAt10000Samples(benchmark::State& state)
         form.Data.Time[i] = i + 1;
         form.Data.Mass[i] = 0.5 * i / MaxSamples;
     }
+    std::vector<double> ms;
+    QElapsedTimer clock;
     for (auto _ : state) {
         if (form.session().series().Count >= MaxSamples - 1) {
             // The archived series is full after as many ticks: a new one, outside the measured time.
@@ -81,19 +108,58 @@ void BM_TickAt10000Samples(benchmark::State& state)
             form.GoACPClick();
             state.ResumeTiming();
         }
+        clock.start();
         form.Data.Count = MaxSamples - 1;
-        form.Timer1->start();
-        form.Timer1Timer();  // the record's 10000th sample (only a full series stops polling)
-        // The reading back from the balance thread, then the paint on the window and the status bar.
-        while (!form.balance().idle())
-            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        QApplication::processEvents();
+        tick(form);  // the record's 10000th sample (only a full series stops polling)
+        ms.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
     form.session().archive().flush();
+    tickCounters(state, ms);
     state.counters["chart_width"] = form.SimpleChart1->width();
     state.counters["chart_height"] = form.SimpleChart1->height();
 }
 BENCHMARK(BM_TickAt10000Samples)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A run as it grows near its end: before each tick the record holds 9000 to 9999 samples a second apart up to
+// the time of the tick's own sample, which comes next on the curve (a rise that slows, with a ripple). So each
+// tick shows the run one sample longer: the time scale and its labels, the mass scale and every point move as
+// in a real run. (The times are those of the series' clock, so they are negative on the axis.)
+void BM_TickGrowingRunAt10000Samples(benchmark::State& state)
+{
+    Program program;
+    TForm1& form = program.app->mainWindow();
+    auto massAt = [](int32_t i) { return 0.3 * (1.0 - std::exp(-i / 3000.0)) + 0.0005 * std::sin(i * 0.7); };
+    constexpr int32_t firstCount = 9000;
+    form.GoACPClick();
+    form.Timer1->stop();
+    int64_t ticks = 0;  // of the present series; its next sample carries time ticks + 1
+    int32_t count = firstCount;
+    std::vector<double> ms;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (form.session().series().Count >= MaxSamples - 1) {
+            form.GoACPClick();
+            ticks = 0;
+        }
+        const double next = double(ticks + 1);
+        for (int32_t i = 0; i < count; ++i) {
+            form.Data.Time[i] = next - count + i;
+            form.Data.Mass[i] = massAt(i);
+        }
+        form.Data.Count = count;
+        RecordingSetDefaultReading(massAt(count));
+        state.ResumeTiming();
+        clock.start();
+        tick(form);
+        ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+        ++ticks;
+        count = count + 1 < MaxSamples ? count + 1 : firstCount;
+    }
+    form.session().archive().flush();
+    tickCounters(state, ms);
+}
+BENCHMARK(BM_TickGrowingRunAt10000Samples)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A balance that never answers: every GetWRes takes the serial drivers' whole budget, then writes nothing.
 constexpr auto silentCall = std::chrono::milliseconds(920);

@@ -17,7 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <stdexcept>
 #include <utility>
@@ -26,6 +28,9 @@ namespace {
 
 constexpr int DefaultWidth = 450;
 constexpr int DefaultHeight = 220;
+
+// A repaint of what changed: the width of the tiles it redraws and shows again.
+constexpr int TileColumns = 32;
 
 const QString PointsFailedText = QStringLiteral("Invalid Operation!");
 const QString SmoothValueFailedText = QStringLiteral("Invalid Value!");
@@ -51,6 +56,8 @@ constexpr ModeItemSpec ModeItems[] = {
 TSimpleChart::TSimpleChart(QWidget* parent) : QWidget(parent)
 {
     resize(DefaultWidth, DefaultHeight);
+    // paintEvent covers every pixel it is asked for: the window need not paint a background below first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     createMenu();
     SaveDialog.title = QStringLiteral("Save Graphic");
@@ -163,8 +170,17 @@ double TSimpleChart::XMax() const { return m_map.xMax; }
 double TSimpleChart::YMin() const { return m_map.yMin; }
 double TSimpleChart::YMax() const { return m_map.yMax; }
 const TSimpleData& TSimpleChart::Data() const { return m_data; }
-QImage& TSimpleChart::Picture() { return m_picture; }
-fm::TCanvas& TSimpleChart::Canvas() { return m_canvas; }
+QImage& TSimpleChart::Picture()
+{
+    m_shown.valid = false;
+    return m_picture;
+}
+
+fm::TCanvas& TSimpleChart::Canvas()
+{
+    m_shown.valid = false;
+    return m_canvas;
+}
 
 fm::ChartOptions TSimpleChart::currentOptions() const
 {
@@ -179,6 +195,9 @@ fm::ChartOptions TSimpleChart::currentOptions() const
 
 void TSimpleChart::Repaint()
 {
+    if (RepaintChangedColumns())
+        return;
+    m_shown.valid = false;
     update();
     DrawAxes();
     DrawCurve();
@@ -187,6 +206,139 @@ void TSimpleChart::Repaint()
         DrawPoints();
     if (TimeLineItem->isChecked())
         DrawTimeMarks();
+    const fm::ChartOptions options = currentOptions();
+    if (m_curveDrawn && m_curvePixels.uniform() && DrawsOnlyTheCurve(options))
+        m_shown = {true, m_picture.size(), options, fm::RegionalDecimalSeparator()};
+}
+
+bool TSimpleChart::DrawsOnlyTheCurve(const fm::ChartOptions& options) const
+{
+    return !options.drawPoints && !options.firstDiff && !options.secondDiff && !(options.timeLines && m_timeMarks);
+}
+
+bool TSimpleChart::RepaintChangedColumns()
+{
+    if (!m_shown.valid)
+        return false;
+    const fm::ChartOptions options = currentOptions();
+    const char sep = fm::RegionalDecimalSeparator();
+    const QSize size(width(), height());
+    if (size != m_shown.size || m_picture.size() != size || !(options == m_shown.options) || sep != m_shown.sep
+        || !DrawsOnlyTheCurve(options))
+        return false;
+    const int w = size.width(), h = size.height();
+    // The canvas is left as a whole repaint expects it, however this ends.
+    struct CanvasState {
+        fm::TCanvas& canvas;
+        std::vector<fm::PlacedText>* texts;
+        ~CanvasState()
+        {
+            canvas.setClip(nullptr);
+            canvas.setRecorder(nullptr, true);
+            canvas.setTextLog(texts);
+            canvas.setTextReachLog(nullptr);
+        }
+    } restore{m_canvas, &m_texts};
+    try {
+        fm::PlotMap map = m_map;
+        fm::SeriesXRange(m_data, map.xMin, map.xMax);
+        if (options.autoScale)
+            fm::SeriesYRange(m_data, map.yMin, map.yMax);
+        else
+            fm::TypedYRange(MstWindow->EditMin->text(), MstWindow->EditMax->text(), sep, map.yMin, map.yMax);
+
+        // The texts of the frame and the ticks, written nowhere, and the curve's pixels, painted nowhere.
+        std::vector<fm::PlacedText> texts;
+        std::vector<QRect> reach;
+        const fm::ClipRects nowhere;
+        m_canvas.setClip(&nowhere);
+        m_canvas.setTextLog(&texts);
+        m_canvas.setTextReachLog(&reach);
+        fm::DrawFrameAndTitles(m_canvas, options);
+        fm::DrawTicks(m_canvas, map, options, sep);
+        m_canvas.setTextLog(nullptr);
+        m_canvas.setTextReachLog(nullptr);
+        m_canvas.setClip(nullptr);
+        if (texts.size() != m_texts.size() || reach.size() != m_textReach.size())
+            return false;
+        m_newCurvePixels.reset(w, h);
+        m_canvas.setRecorder(&m_newCurvePixels, false);
+        fm::DrawModeCurve(m_canvas, map, m_data, options);
+        m_canvas.setRecorder(nullptr, true);
+        if (!m_newCurvePixels.uniform())
+            return false;
+
+        // The rows that changed in each column: where the curve's pixels differ, and where a changed text
+        // was or is now.
+        if (m_curvePixels.width() != w || m_curvePixels.height() != h)
+            return false;
+        std::vector<int> top(size_t(w), h), bottom(size_t(w), -1);
+        for (int x = 0; x < w; ++x)
+            m_newCurvePixels.differingRows(m_curvePixels, x, top[size_t(x)], bottom[size_t(x)]);
+        auto markRect = [&](const QRect& r) {
+            for (int x = std::max(r.left(), 0); x <= std::min(r.right(), w - 1); ++x) {
+                top[size_t(x)] = std::min(top[size_t(x)], std::max(r.top(), 0));
+                bottom[size_t(x)] = std::max(bottom[size_t(x)], std::min(r.bottom(), h - 1));
+            }
+        };
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (texts[i] == m_texts[i])
+                continue;
+            markRect(reach[i]);
+            markRect(m_textReach[i]);
+        }
+        // They are redrawn and shown again by tiles a few columns wide, each as high as its changed rows.
+        fm::ClipRects tiles;
+        qint64 area = 0;
+        for (int x0 = 0; x0 < w; x0 += TileColumns) {
+            QRect tile;
+            for (int x = x0; x < std::min(x0 + TileColumns, w); ++x)
+                if (top[size_t(x)] <= bottom[size_t(x)])
+                    tile |= QRect(x, top[size_t(x)], 1, bottom[size_t(x)] - top[size_t(x)] + 1);
+            if (!tile.isNull()) {
+                tiles.push_back(tile);
+                area += qint64(tile.width()) * tile.height();
+            }
+        }
+
+        if (!tiles.empty()) {
+            // The tiles exactly as a whole repaint draws them: the frame and the ticks with their labels, then
+            // the curve over them.
+            m_canvas.setClip(&tiles);
+            fm::ClearOutsideFrame(m_picture, &tiles);
+            fm::DrawFrameAndTitles(m_canvas, options);
+            fm::DrawTicks(m_canvas, map, options, sep);
+            m_canvas.setClip(nullptr);
+            const QRgb colour = m_newCurvePixels.colour();
+            auto* bits = reinterpret_cast<QRgb*>(m_picture.bits());
+            const qsizetype stride = m_picture.bytesPerLine() / qsizetype(sizeof(QRgb));
+            for (const QRect& tile : tiles)
+                for (int x = tile.left(); x <= tile.right(); ++x)
+                    m_newCurvePixels.forEachInColumn(x, [&](int y) {
+                        if (y >= tile.top() && y <= tile.bottom())
+                            bits[y * stride + x] = colour;
+                    });
+            // Tiles over half the picture: all of it is shown again, one rectangle costs the window system less.
+            if (area * 2 > qint64(w) * h) {
+                update();
+            } else {
+                QRegion region;
+                for (const QRect& tile : tiles)
+                    region += tile;
+                update(region);
+            }
+        }
+        m_map = map;
+        m_texts = std::move(texts);
+        m_textReach = std::move(reach);
+        std::swap(m_curvePixels, m_newCurvePixels);
+        m_curveFailureShown = false;
+        return true;
+    } catch (const std::exception&) {
+        // The whole repaint that follows meets the same fault and reports it as it always does.
+        m_shown.valid = false;
+        return false;
+    }
 }
 
 void TSimpleChart::DrawAxes()
@@ -200,7 +352,9 @@ void TSimpleChart::DrawAxes()
     else
         m_picture = fm::NewPicture(width(), height());
     m_texts.clear();
+    m_textReach.clear();
     m_canvas.setTextLog(&m_texts);
+    m_canvas.setTextReachLog(&m_textReach);
     const fm::ChartOptions options = currentOptions();
     fm::DrawFrameAndTitles(m_canvas, options);
     m_map.width = width();
@@ -212,14 +366,22 @@ void TSimpleChart::DrawAxes()
     else
         fm::TypedYRange(MstWindow->EditMin->text(), MstWindow->EditMax->text(), sep, m_map.yMin, m_map.yMax);
     fm::DrawTicks(m_canvas, m_map, options, sep);
+    // The texts drawn later (the failure note, the time marks) are logged without their columns.
+    m_canvas.setTextReachLog(nullptr);
 }
 
 void TSimpleChart::DrawCurve()
 {
+    m_curveDrawn = false;
+    m_curvePixels.reset(m_picture.width(), m_picture.height());
+    m_canvas.setRecorder(&m_curvePixels, true);
     try {
         fm::DrawModeCurve(m_canvas, m_map, m_data, currentOptions());
+        m_canvas.setRecorder(nullptr, true);
+        m_curveDrawn = true;
         m_curveFailureShown = false;
     } catch (const std::exception&) {
+        m_canvas.setRecorder(nullptr, true);
         fm::DrawCurveFailedNote(m_canvas);
         // One box for one failure: the repaints that follow (a poll tick while the box is still open, a
         // resize) show the note alone, until the mode changes or a curve is drawn again.
@@ -257,12 +419,22 @@ void TSimpleChart::setTimeMarks(const TSCTimeMarks* marks) { m_timeMarks = marks
 
 // ---- widget events ----
 
-void TSimpleChart::paintEvent(QPaintEvent*)
+void TSimpleChart::paintEvent(QPaintEvent* event)
 {
-    if (m_picture.isNull())
-        return;
+    // Only what is asked for: a tick that changed a few columns copies those columns alone. What the picture
+    // does not cover (the control grown since the last Repaint) shows the window's background.
     QPainter painter(this);
-    painter.drawImage(0, 0, m_picture);
+    for (const QRect& rect : event->region()) {
+        const QRect onPicture = rect & m_picture.rect();
+        if (!onPicture.isEmpty()) {
+            // The whole picture under a clip rectangle: Qt's fastest copy, faster than a part of the picture.
+            painter.setClipRect(onPicture);
+            painter.drawImage(0, 0, m_picture);
+            painter.setClipping(false);
+        }
+        for (const QRect& rest : QRegion(rect).subtracted(QRegion(m_picture.rect())))
+            painter.fillRect(rest, palette().window());
+    }
 }
 
 void TSimpleChart::mousePressEvent(QMouseEvent* event)

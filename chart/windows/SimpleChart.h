@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// TSimpleChart: the plotting control of every graph of Fallmass. It holds one series, rebuilds its whole
-// picture on Repaint (axes, curve in one of eight modes, derivative curves, points, time marks) and shows
-// that picture unchanged until the next Repaint. Hosts may draw over the picture through Canvas() with
-// the plot mapping: columns 50..Width-50, rows 20..Height-50.
+// TSimpleChart: the plotting control of every graph of Fallmass. It holds one series, builds its picture on
+// Repaint (axes, curve in one of eight modes, derivative curves, points, time marks) and shows that picture
+// unchanged until the next Repaint. Hosts may draw over the picture through Canvas() with the plot mapping:
+// columns 50..Width-50, rows 20..Height-50.
 #pragma once
 
 #include "chart/Canvas.h"
 #include "chart/ChartTypes.h"
+#include "chart/PaintedPixels.h"
 #include "chart/PlotMap.h"
 #include "prompts/Prompts.h"
 
 #include <QAction>
+#include <QSize>
 #include <QImage>
 #include <QMenu>
 #include <QWidget>
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QFileDialog;
@@ -48,7 +51,10 @@ public:
     // Copies the first N values of X and Y; nothing is drawn.
     void SetData(int32_t N, const double* X, const double* Y);
     void ClearData();
-    // Rebuilds the whole picture at the control's current size.
+    // Makes the picture the one of the series, options and size as they are now. When only the curve and the
+    // tick labels can differ from the last Repaint (same size and options, a curve of one colour with nothing
+    // drawn over it, no host drawing since), only the columns where they changed are redrawn and shown
+    // again; every pixel is what a whole new picture would hold.
     void Repaint();
 
     double XMin() const;
@@ -57,8 +63,10 @@ public:
     double YMax() const;
     const TSimpleData& Data() const;
 
-    // The picture of the last Repaint and a canvas over it for hosts that draw on it.
+    // The picture of the last Repaint and a canvas over it for hosts that draw on it. Either non-const access
+    // counts as drawing: the next Repaint rebuilds the whole picture.
     QImage& Picture();
+    const QImage& Picture() const { return m_picture; }
     fm::TCanvas& Canvas();
 
     // Mouse events in control pixels: the button pressed or released, for a move the buttons held.
@@ -147,6 +155,11 @@ private:
     void applyModeMenu();
     fm::ChartOptions currentOptions() const;
 
+    // The repaint of the changed columns alone; false when the whole picture must be rebuilt.
+    bool RepaintChangedColumns();
+    // True when nothing but the frame, titles, ticks and curve is drawn with these options.
+    bool DrawsOnlyTheCurve(const fm::ChartOptions& options) const;
+
     // The repaint steps, in order.
     void DrawAxes();
     void DrawCurve();
@@ -176,6 +189,18 @@ private:
     fm::TCanvas m_canvas{m_picture};
     fm::PlotMap m_map;
     std::vector<fm::PlacedText> m_texts;
+    std::vector<QRect> m_textReach;  // where each text of the frame and ticks may paint
+    // What the picture shows, for RepaintChangedColumns: valid after a whole repaint that drew only the frame,
+    // titles, ticks and a curve of one colour, until a host may have drawn on the picture.
+    struct Shown {
+        bool valid = false;
+        QSize size;
+        fm::ChartOptions options;
+        char sep = ',';
+    } m_shown;
+    fm::PaintedPixels m_curvePixels;     // the curve's pixels on the picture
+    fm::PaintedPixels m_newCurvePixels;  // work storage of the next repaint
+    bool m_curveDrawn = false;           // the last DrawCurve drew the curve without a failure
     bool m_menuAttached = false;
     bool m_curveFailureShown = false;  // the curve's failure box was shown and nothing has changed since
     const TSCTimeMarks* m_timeMarks = nullptr;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <limits>
@@ -558,6 +560,66 @@ TEST_F(Polling, OpenAndTestExampleWhilePollingLeaveTheArchiveIntact)
     const QStringList files = archivedFiles();
     ASSERT_EQ(files.size(), 1);
     expectArchived(files[0], {1.0, 1.5, 2.0, 2.5, 3.0, 3.5}, 2);
+}
+
+// The chart redraws only what a tick changed: after every tick and command its picture and the window on the
+// screen are those of a fresh chart set up like the main window's with the same record.
+TEST_F(Polling, EveryTickShowsTheChartAsAFreshRepaintWould)
+{
+    form().setWindowState(Qt::WindowNoState);
+    form().resize(1200, 700);
+    form().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    TSimpleChart& chart = *form().SimpleChart1;
+    auto expectFresh = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        QApplication::processEvents();
+        TSimpleChart fresh;
+        fresh.resize(chart.size());
+        fresh.setSCXDrawingMode(TSCXDrawing::ByTime);
+        fresh.setSCYDrawingMode(TSCYDrawing::ByFixed);
+        fresh.setSCDrawingMode(TSCDrawing::ByMultiLine);
+        fresh.setSCXTitle(QStringLiteral("t, mm:ss"));
+        fresh.setSCYTitle(QStringLiteral("M, g"));
+        fresh.SetData(data().Count, TimeSeries(data()), MassSeries(data()));
+        fresh.Repaint();
+        const QImage& shown = std::as_const(chart).Picture();
+        EXPECT_TRUE(shown == std::as_const(fresh).Picture());
+        const QImage onScreen = form().screen()->grabWindow(form().winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint at = chart.mapTo(&form(), QPoint(0, 0));
+        EXPECT_TRUE(onScreen.copy(QRect(at, chart.size())) == shown);
+    };
+    QTemporaryDir dir;
+    auto other = std::make_unique<MeasureRecord>();
+    FillTestExample(other->data);
+    other->data.Count = 300;
+    SaveMeasureFile(dir.filePath("other.dat"), other->data);
+
+    // A rise that slows (new maxima move the scale) with a few readings below the last.
+    for (int i = 0; i < 40; ++i)
+        RecordingQueueReading(i % 9 == 4 ? 0.1 : 1.0 - std::exp(-i / 10.0));
+    form().GoACPClick();
+    for (int i = 0; i < 12; ++i) {
+        tick();
+        expectFresh("tick " + std::to_string(i + 1));
+    }
+    form().TestClick();
+    expectFresh("the test example");
+    tick();
+    expectFresh("a tick over the test example");
+    prompts.openFiles.push_back(dir.filePath("other.dat"));
+    form().OpenClick();
+    expectFresh("another series opened");
+    for (int i = 0; i < 3; ++i) {
+        tick();
+        expectFresh("a tick over the opened series");
+    }
+    form().resize(900, 600);
+    QApplication::processEvents();
+    expectFresh("resized");
+    tick();
+    expectFresh("a tick after the resize");
+    form().StopACPClick();
 }
 
 TEST_F(Polling, StatusBarShowsPollingAndWhereTheSeriesWasKept)
