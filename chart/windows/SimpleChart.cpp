@@ -241,11 +241,7 @@ bool TSimpleChart::RepaintChangedColumns()
     } restore{m_canvas, &m_texts};
     try {
         fm::PlotMap map = m_map;
-        fm::SeriesXRange(m_data, map.xMin, map.xMax);
-        if (options.autoScale)
-            fm::SeriesYRange(m_data, map.yMin, map.yMax);
-        else
-            fm::TypedYRange(MstWindow->EditMin->text(), MstWindow->EditMax->text(), sep, map.yMin, map.yMax);
+        ScaleToData(map, options, sep);
 
         // The texts of the frame and the ticks, written nowhere, and the curve's pixels, painted nowhere.
         std::vector<fm::PlacedText> texts;
@@ -359,15 +355,21 @@ void TSimpleChart::DrawAxes()
     fm::DrawFrameAndTitles(m_canvas, options);
     m_map.width = width();
     m_map.height = height();
-    fm::SeriesXRange(m_data, m_map.xMin, m_map.xMax);
     const char sep = fm::RegionalDecimalSeparator();
-    if (options.autoScale)
-        fm::SeriesYRange(m_data, m_map.yMin, m_map.yMax);
-    else
-        fm::TypedYRange(MstWindow->EditMin->text(), MstWindow->EditMax->text(), sep, m_map.yMin, m_map.yMax);
+    ScaleToData(m_map, options, sep);
     fm::DrawTicks(m_canvas, m_map, options, sep);
     // The texts drawn later (the failure note, the time marks) are logged without their columns.
     m_canvas.setTextReachLog(nullptr);
+}
+
+// The x range from the series' times; the y range from its values, or as typed in the scale window.
+void TSimpleChart::ScaleToData(fm::PlotMap& map, const fm::ChartOptions& options, char sep) const
+{
+    fm::SeriesXRange(m_data, map.xMin, map.xMax);
+    if (options.autoScale)
+        fm::SeriesYRange(m_data, map.yMin, map.yMax);
+    else
+        fm::TypedYRange(MstWindow->EditMin->text(), MstWindow->EditMax->text(), sep, map.yMin, map.yMax);
 }
 
 void TSimpleChart::DrawCurve()

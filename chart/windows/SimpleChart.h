@@ -162,6 +162,7 @@ private:
 
     // The repaint steps, in order.
     void DrawAxes();
+    void ScaleToData(fm::PlotMap& map, const fm::ChartOptions& options, char sep) const;
     void DrawCurve();
     void DrawDifferences();
     void DrawPoints();
