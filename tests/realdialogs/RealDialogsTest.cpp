@@ -171,6 +171,13 @@ QModelIndex sideBarPlace(QWidget& window, const QString& name)
             return places->index(row, 0);
     return {};
 }
+// The place once the side bar shows its name: when the file system model reports a folder, Qt's side bar
+// names the place after the folder again for a moment, until the dialog's own name is put back.
+QModelIndex namedSideBarPlace(QWidget& window, const QString& name)
+{
+    QTest::qWaitFor([&] { return sideBarPlace(window, name).isValid(); }, 5000);
+    return sideBarPlace(window, name);
+}
 
 TEST_F(RealSession, OpenOffersTheSeriesUnderItsRussianNameAndDialogsRememberTheirFolderAcrossStarts)
 {
@@ -187,8 +194,7 @@ TEST_F(RealSession, OpenOffersTheSeriesUnderItsRussianNameAndDialogsRememberThei
     // Nothing remembered yet: Open starts in the archive, which the side bar offers by name.
     user.expect(QStringLiteral("Open"), [&](QWidget& w) {
         EXPECT_EQ(shownFolder(w), QDir(series).canonicalPath());
-        QTest::qWait(300);  // the file system model has reported the folders by now
-        const QModelIndex place = sideBarPlace(w, QStringLiteral("Серии измерений"));
+        const QModelIndex place = namedSideBarPlace(w, QStringLiteral("Серии измерений"));
         ASSERT_TRUE(place.isValid()) << "the series folder in the side bar";
         EXPECT_EQ(QDir(place.data(Qt::UserRole + 1).toUrl().toLocalFile()).canonicalPath(), QDir(series).canonicalPath());
         RealDialogs::typeFileName(w, elsewhere + QStringLiteral("/run.dat"));
@@ -215,7 +221,7 @@ TEST_F(RealSession, OpenOffersTheSeriesUnderItsRussianNameAndDialogsRememberThei
     user.expect(QStringLiteral("Open"), [&](QWidget& w) {
         EXPECT_EQ(shownFolder(w), QDir(elsewhere).canonicalPath());
         QListView* places = sideBar(w);
-        const QModelIndex place = sideBarPlace(w, QStringLiteral("Серии измерений"));
+        const QModelIndex place = namedSideBarPlace(w, QStringLiteral("Серии измерений"));
         ASSERT_TRUE(place.isValid());
         QTest::mouseClick(places->viewport(), Qt::LeftButton, Qt::NoModifier, places->visualRect(place).center());
         EXPECT_EQ(shownFolder(w), QDir(series).canonicalPath());
