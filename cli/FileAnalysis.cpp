@@ -55,8 +55,7 @@ void savePicture(const QImage& image, const QString& fileName)
         SavePictureAsBmp(image, fileName);
         return;
     }
-    // Quality 80 is zlib's fastest level: the pictures are flat colours and compress well anyway.
-    const QByteArray bytes = EncodePicture(image, "PNG", 80);
+    const QByteArray bytes = EncodePng(image);
     WriteFileWhole(QFile::encodeName(fileName).toStdString(), std::string_view(bytes.constData(), bytes.size()));
 }
 

@@ -167,6 +167,30 @@ TEST(Canvas, PicturesAreLaidOutAt96Dpi)
     EXPECT_EQ(image.pixel(29, 19), White);
 }
 
+// A PNG keeps every pixel: with a palette of exactly the picture's colours up to 256 of them, in true
+// colour beyond; colour type 3 (palette) or 2 (true colour) in the header says which was written.
+TEST(Canvas, PngKeepsEveryPixelWithAPaletteUpTo256Colours)
+{
+    struct Case {
+        int colours;
+        char colourType;
+    };
+    for (const Case c : {Case{1, 3}, Case{3, 3}, Case{256, 3}, Case{257, 2}, Case{5000, 2}}) {
+        SCOPED_TRACE(c.colours);
+        QImage image = fm::NewPicture(100, 60);
+        for (int k = 0; k + 1 < c.colours; ++k)  // white and c.colours - 1 others, the first one again last
+            image.setPixel(k % 100, k / 100, qRgb(k % 256, k / 256, 7));
+        image.setPixel(99, 59, image.pixel(0, 0));
+        const QByteArray png = fm::EncodePng(image);
+        ASSERT_GT(png.size(), 26);
+        EXPECT_EQ(png[25], c.colourType);
+        QImage back;
+        ASSERT_TRUE(back.loadFromData(png, "PNG"));
+        EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), image);
+        EXPECT_EQ(back.dotsPerMeterX(), image.dotsPerMeterX());
+    }
+}
+
 TEST(Canvas, SavesAWindowsBitmapWhateverTheExtension)
 {
     QTemporaryDir dir;
