@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
+#include <thread>
 
 namespace fm::cli {
 
@@ -128,13 +130,90 @@ void stopWithMessage(FileAnalysis& a, const char* message)
     a.outcome = Outcome::CalculationError;
 }
 
-// CalcLittle2: law fitting, report and picture.
-void fitAndReport(FileAnalysis& a, const SedimentationPoints& p, const AnalyzeOptions& o,
-                  const std::function<void()>& beforeDrawing)
+// A picture drawn for the analysis, with the messages its drawing gave.
+struct Drawing {
+    QImage picture;
+    std::vector<std::string> messages;
+};
+
+// The two pictures of an input are drawn on the thread that starts Qt's application (the one that runs
+// AnalyzeInput), while the analysis writes its outputs on a thread of its own: the chart, then the
+// distribution picture once the analysis has fitted the laws. The analysis takes each at its own step, so
+// messages and failures keep their order, and the start of the application (the longest single step of a
+// run) and the drawing overlap with the writing.
+class Drawings {
+public:
+    // `chart`: the chart is to be drawn. `fit`, when the calculation runs: the fitted laws to draw, or null
+    // when the calculation ends before them.
+    Drawings(bool chart, std::future<std::shared_ptr<const DistributionFit>> fit)
+        : m_chartWanted(chart), m_fit(std::move(fit))
+    {
+    }
+
+    // For the analysis' thread: the chart, or the failure of its drawing.
+    Drawing takeChart() { return m_chart.get_future().get(); }
+    // For the analysis' thread, when it has fitted the laws: their picture, or the failure of its drawing.
+    Drawing takePicture() { return m_picture.get_future().get(); }
+
+    // For the thread that runs AnalyzeInput: draws what the analysis will ask for, until it says it will ask
+    // for no more.
+    void serve(const TMeasureData& d, const AnalyzeOptions& o, const std::function<void()>& beforeDrawing)
+    {
+        if (m_fit.valid() && beforeDrawing) {
+            try {
+                beforeDrawing();
+            } catch (...) {
+                // raised again by the drawing that needs the application
+            }
+        }
+        if (m_chartWanted)
+            draw(m_chart, beforeDrawing, [&](Drawing& c) {
+                c.picture = DrawSeriesChart(d, o.chartMode, o.chartSize.width, o.chartSize.height, o.separator,
+                                            c.messages);
+            });
+        std::shared_ptr<const DistributionFit> fit;
+        try {
+            if (m_fit.valid())
+                fit = m_fit.get();
+        } catch (const std::future_error&) {
+            // the calculation did not run: neither is the picture asked for
+        }
+        if (!fit) {
+            // Not asked for either; should it be, the analysis gets an error rather than waiting for ever.
+            m_picture.set_exception(std::make_exception_ptr(std::logic_error("no fitted laws to draw")));
+            return;
+        }
+        draw(m_picture, beforeDrawing, [&](Drawing& p) {
+            p.picture = NewPicture(DistributionPictureWidth, DistributionPictureHeight);
+            TCanvas canvas(p.picture);
+            p.messages = DrawFittedDistribution(canvas, *fit, o.separator);
+        });
+    }
+
+private:
+    template <typename Draw>
+    static void draw(std::promise<Drawing>& result, const std::function<void()>& beforeDrawing, Draw paint)
+    {
+        try {
+            if (beforeDrawing)
+                beforeDrawing();
+            Drawing drawing;
+            paint(drawing);
+            result.set_value(std::move(drawing));
+        } catch (...) {
+            result.set_exception(std::current_exception());
+        }
+    }
+
+    const bool m_chartWanted;
+    std::future<std::shared_ptr<const DistributionFit>> m_fit;
+    std::promise<Drawing> m_chart;
+    std::promise<Drawing> m_picture;
+};
+
+// Law fitting, report and picture.
+void fitAndReport(FileAnalysis& a, LawFittingStage stage, const AnalyzeOptions& o, Drawings& drawings)
 {
-    std::array<double, MaxCalcPoints> radii = p.Radius;
-    std::array<double, MaxCalcPoints> increments = p.Increment;
-    LawFittingStage stage = FitDistribution(p.N, radii.data(), increments.data());
     a.fit = std::move(stage.Fit);
     if (stage.NoData) {
         stopWithMessage(a, NoDataMessage);
@@ -147,13 +226,133 @@ void fitAndReport(FileAnalysis& a, const SedimentationPoints& p, const AnalyzeOp
     a.reportProduced = true;
     writeOutput(o.outputs.report, a.baseName, [&](const QString& f) { SaveReportLines(a.report, f); });
 
-    if (beforeDrawing)
-        beforeDrawing();
-    a.picture = NewPicture(DistributionPictureWidth, DistributionPictureHeight);
-    TCanvas canvas(a.picture);
-    const std::vector<std::string> messages = DrawFittedDistribution(canvas, *a.fit, o.separator);
-    a.messages.insert(a.messages.end(), messages.begin(), messages.end());
+    Drawing picture = drawings.takePicture();
+    a.picture = std::move(picture.picture);
+    a.messages.insert(a.messages.end(), picture.messages.begin(), picture.messages.end());
     writeOutput(o.outputs.picture, a.baseName, [&](const QString& f) { SavePictureAsBmp(a.picture, f); });
+}
+
+// "Расчет" on the record: the points with the tangents mapped onto the results window's chart and the
+// table's rows; then the law fitting, whose failure is kept to be raised once the table is written.
+struct Calculation {
+    SedimentationPoints points;
+    std::vector<std::array<std::string, TableColumns>> table;
+    LawFittingStage fitting;
+    std::exception_ptr fittingFailure;
+};
+
+Calculation calculate(const TMeasureData& d, char sep)
+{
+    Calculation c{ComputeSedimentation(d), {}, {}, {}};
+    TangentLines(c.points, CurveChartWidth, CurveChartHeight);
+    for (int32_t i = 1; i <= c.points.N; ++i)
+        c.table.push_back(TableRow(c.points, i, sep));
+    try {
+        std::array<double, MaxCalcPoints> radii = c.points.Radius;
+        std::array<double, MaxCalcPoints> increments = c.points.Increment;
+        c.fitting = FitDistribution(c.points.N, radii.data(), increments.data());
+    } catch (...) {
+        c.fittingFailure = std::current_exception();
+    }
+    return c;
+}
+
+// The work on a read record that draws nothing (the two largest outputs and the calculation), done on a
+// thread of its own while the chart is drawn, which for the first picture of a run also starts Qt's
+// application and reads the fonts. Each result is taken, and its failure raised, at the step that needs
+// it, so the outputs are written and the failures reported in the same order as without it. The record
+// must not change while the work runs; leaving early stops the work not yet begun.
+class WorkAhead {
+public:
+    std::future<std::string> text;           // the text export, when asked for
+    std::future<std::string> workbook;       // the workbook, when asked for
+    std::future<Calculation> calculation;    // when the parameters allow it
+    // With the calculation, for the picture: a copy of the fitted laws, null when they were not fitted.
+    std::future<std::shared_ptr<const DistributionFit>> fit;
+
+    WorkAhead(const TMeasureData& d, const AnalyzeOptions& o, bool calculating)
+    {
+        if (calculating) {
+            std::promise<std::shared_ptr<const DistributionFit>> fitted;
+            fit = fitted.get_future();
+            add(calculation, [&d, sep = o.separator, fitted = std::move(fitted)]() mutable {
+                try {
+                    Calculation c = calculate(d, sep);
+                    const bool drawn = !c.fittingFailure && !c.fitting.NoData;
+                    fitted.set_value(drawn ? std::make_shared<const DistributionFit>(*c.fitting.Fit) : nullptr);
+                    return c;
+                } catch (...) {
+                    fitted.set_value(nullptr);
+                    throw;
+                }
+            });
+        }
+        if (!o.outputs.txt.empty())
+            add(text, [&d, sep = o.separator] { return TextExportBytes(d, sep); });
+        if (!o.outputs.xlsx.empty())
+            add(workbook, [&d] { return SeriesWorkbookBytes(d.Count, TimeSeries(d), MassSeries(d)); });
+        m_thread = std::jthread([steps = std::move(m_steps)](const std::stop_token& stop) mutable {
+            for (auto& step : steps) {
+                if (stop.stop_requested())
+                    return;
+                step();
+            }
+        });
+    }
+
+private:
+    template <typename Result, typename Work>
+    void add(std::future<Result>& result, Work work)
+    {
+        std::packaged_task<Result()> task(std::move(work));
+        result = task.get_future();
+        m_steps.emplace_back(std::move(task));
+    }
+
+    std::vector<std::packaged_task<void()>> m_steps;
+    std::jthread m_thread;  // asked to stop, then joined, when the analysis leaves
+};
+
+// The steps of the windows in their order, from the chart on; run on a thread of its own (see Drawings).
+void writeAndCalculate(FileAnalysis& a, const TMeasureData& d, const AnalyzeOptions& o, int wrongField,
+                       WorkAhead& ahead, Drawings& drawings)
+{
+    if (!o.outputs.chart.empty()) {
+        // Drawing is part of the calculation: a curve that cannot be drawn is not a file error. The picture is
+        // kept as the window shows it (axes and message) and the analysis goes on, but the status says the
+        // chart failed.
+        const Drawing chart = drawings.takeChart();
+        a.messages.insert(a.messages.end(), chart.messages.begin(), chart.messages.end());
+        if (!chart.messages.empty())
+            a.outcome = Outcome::CalculationError;
+        writeOutput(o.outputs.chart, a.baseName, [&](const QString& f) { savePicture(chart.picture, f); });
+    }
+
+    a.parameters = CalcParametersUsed{d.CalcPoints, d.Viscosity, d.LiquidDensity, d.SubstanceDensity, d.Height};
+    writeOutput(o.outputs.dat, a.baseName, [&](const QString& f) { SaveMeasureFile(f, d); });
+    writeOutput(o.outputs.txt, a.baseName,
+                [&](const QString& f) { WriteFileWhole(QFile::encodeName(f).toStdString(), ahead.text.get()); });
+    writeOutput(o.outputs.xlsx, a.baseName, [&](const QString& f) {
+        WriteFileWhole(QFile::encodeName(f).toStdString(), ahead.workbook.get());
+    });
+    if (wrongField != 0)
+        return stopWithMessage(a, WrongParameterText);
+    if (!ahead.calculation.valid())
+        return stopWithMessage(a, TooFewSamplesText);
+
+    Calculation c = ahead.calculation.get();
+    a.table = std::move(c.table);
+    a.points = c.points;
+    writeOutput(o.outputs.table, a.baseName, [&](const QString& f) {
+        std::vector<std::vector<std::string>> rows;
+        rows.emplace_back(TableHeader().begin(), TableHeader().end());
+        for (const auto& row : a.table)
+            rows.emplace_back(row.begin(), row.end());
+        WriteCsv(f, rows, o.separator);
+    });
+    if (c.fittingFailure)
+        std::rethrow_exception(c.fittingFailure);
+    fitAndReport(a, std::move(c.fitting), o, drawings);
 }
 
 void analyzeRecord(FileAnalysis& a, TMeasureData& d, const AnalyzeOptions& o,
@@ -164,46 +363,23 @@ void analyzeRecord(FileAnalysis& a, TMeasureData& d, const AnalyzeOptions& o,
     if (o.smooth)
         smoothMasses(d, *o.smooth);
     a.count = CheckedCount(d);
-    if (!o.outputs.chart.empty()) {
-        // Drawing is part of the calculation: a curve that cannot be drawn is not a file error. The picture is
-        // kept as the window shows it (axes and message) and the analysis goes on, but the status says the
-        // chart failed.
-        const std::size_t messagesBefore = a.messages.size();
-        if (beforeDrawing)
-            beforeDrawing();
-        const QImage chart =
-            DrawSeriesChart(d, o.chartMode, o.chartSize.width, o.chartSize.height, o.separator, a.messages);
-        if (a.messages.size() != messagesBefore)
-            a.outcome = Outcome::CalculationError;
-        writeOutput(o.outputs.chart, a.baseName, [&](const QString& f) { savePicture(chart, f); });
-    }
-
+    // The parameters dialog reads its fields into the record; the chart does not use them. From here on
+    // the record stays as it is.
     const int wrongField = readParameters(d, o);
-    a.parameters = CalcParametersUsed{d.CalcPoints, d.Viscosity, d.LiquidDensity, d.SubstanceDensity, d.Height};
-    writeOutput(o.outputs.dat, a.baseName, [&](const QString& f) { SaveMeasureFile(f, d); });
-    writeOutput(o.outputs.txt, a.baseName, [&](const QString& f) { SaveTextExport(f, d, o.separator); });
-    writeOutput(o.outputs.xlsx, a.baseName, [&](const QString& f) {
-        WriteSeriesWorkbook(QFile::encodeName(f).toStdString(), d.Count, TimeSeries(d), MassSeries(d));
-    });
-    if (wrongField != 0)
-        return stopWithMessage(a, WrongParameterText);
-    if (d.Count < MinCalcSamples)
-        return stopWithMessage(a, TooFewSamplesText);
+    WorkAhead ahead(d, o, wrongField == 0 && d.Count >= MinCalcSamples);
 
-    const SedimentationPoints p = ComputeSedimentation(d);
-    TangentLines(p, CurveChartWidth, CurveChartHeight);
-    for (int32_t i = 1; i <= p.N; ++i)
-        a.table.push_back(TableRow(p, i, o.separator));
-    a.points = p;
-    writeOutput(o.outputs.table, a.baseName, [&](const QString& f) {
-        std::vector<std::vector<std::string>> rows;
-        rows.emplace_back(TableHeader().begin(), TableHeader().end());
-        for (const auto& row : a.table)
-            rows.emplace_back(row.begin(), row.end());
-        WriteCsv(f, rows, o.separator);
+    Drawings drawings(!o.outputs.chart.empty(), std::move(ahead.fit));
+    std::promise<void> ended;
+    std::jthread steps([&] {
+        try {
+            writeAndCalculate(a, d, o, wrongField, ahead, drawings);
+            ended.set_value();
+        } catch (...) {
+            ended.set_exception(std::current_exception());
+        }
     });
-
-    fitAndReport(a, p, o, beforeDrawing);
+    drawings.serve(d, o, beforeDrawing);
+    ended.get_future().get();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <malloc.h>
 #include <memory>
@@ -72,5 +73,11 @@ int main(int argc, char** argv)
     if (!outBuffer.close() && !reported) {
         status = std::max(status, fm::cli::StandardOutputFailed(std::cerr, outBuffer.error()));
     }
+#ifndef __SANITIZE_ADDRESS__
+    // Every output is written and closed. The system takes back the memory, the Qt application and the
+    // libraries at once; tearing them down one by one only lengthens the run. (Built with AddressSanitizer
+    // the program ends normally, so that leaks are still looked for.)
+    std::_Exit(status);
+#endif
     return status;
 }

@@ -190,7 +190,7 @@ public:
     }
 
     // The whole container, once finish() has added the central directory.
-    const std::string& bytes() const { return m_bytes; }
+    std::string bytes() && { return std::move(m_bytes); }
 
     void finish()
     {
@@ -309,10 +309,8 @@ std::string withHead(std::string_view part)
     return s;
 }
 
-}  // namespace
-
-void WriteSeriesWorkbook(const std::string& path, int32_t n, const std::function<WorkbookRow(int32_t)>& readRow,
-                         const std::function<void()>& afterRow)
+std::string workbookBytes(int32_t n, const std::function<WorkbookRow(int32_t)>& readRow,
+                          const std::function<void()>& afterRow)
 {
     if (n < 0)
         throw std::runtime_error("Число измерений не может быть отрицательным.");
@@ -327,12 +325,30 @@ void WriteSeriesWorkbook(const std::string& path, int32_t n, const std::function
     zip.add("xl/styles.xml", withHead(Styles));
     zip.add("xl/worksheets/sheet1.xml", sheet.view());
     zip.finish();
-    WriteFileWhole(path, zip.bytes());
+    return std::move(zip).bytes();
+}
+
+std::function<WorkbookRow(int32_t)> arrayRows(const double* time, const double* mass)
+{
+    return [=](int32_t i) { return WorkbookRow{time[i - 1], mass[i - 1]}; };
+}
+
+}  // namespace
+
+void WriteSeriesWorkbook(const std::string& path, int32_t n, const std::function<WorkbookRow(int32_t)>& readRow,
+                         const std::function<void()>& afterRow)
+{
+    WriteFileWhole(path, workbookBytes(n, readRow, afterRow));
 }
 
 void WriteSeriesWorkbook(const std::string& path, int32_t n, const double* time, const double* mass)
 {
-    WriteSeriesWorkbook(path, n, [&](int32_t i) { return WorkbookRow{time[i - 1], mass[i - 1]}; });
+    WriteSeriesWorkbook(path, n, arrayRows(time, mass));
+}
+
+std::string SeriesWorkbookBytes(int32_t n, const double* time, const double* mass)
+{
+    return workbookBytes(n, arrayRows(time, mass), {});
 }
 
 }  // namespace fm

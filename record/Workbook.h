@@ -27,4 +27,8 @@ void WriteSeriesWorkbook(const std::string& path, int32_t n, const std::function
 // The same for two arrays: row i + 1 holds time[i - 1], mass[i - 1].
 void WriteSeriesWorkbook(const std::string& path, int32_t n, const double* time, const double* mass);
 
+// The bytes of that workbook's file, for a caller that writes it later; throws like WriteSeriesWorkbook,
+// but never FileWriteError.
+std::string SeriesWorkbookBytes(int32_t n, const double* time, const double* mass);
+
 }  // namespace fm
