@@ -372,6 +372,8 @@ void analyzeRecord(FileAnalysis& a, TMeasureData& d, const AnalyzeOptions& o,
     std::promise<void> ended;
     std::jthread steps([&] {
         try {
+            // The outputs of an input are durable together, once the last is written.
+            const FolderSyncsAtEnd syncs;
             writeAndCalculate(a, d, o, wrongField, ahead, drawings);
             ended.set_value();
         } catch (...) {

@@ -7,6 +7,8 @@
 
 #include <QGuiApplication>
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -23,6 +25,37 @@ void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::cerr << "fallmass-analyze: " << text.toStdString() << '\n';
+}
+
+// The system's font folders and caches, as the system's own configuration names them, without the rules in
+// its conf.d folder.
+constexpr char FontFolders[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts</dir>
+  <dir>/usr/local/share/fonts</dir>
+  <dir prefix="xdg">fonts</dir>
+  <dir>~/.fonts</dir>
+  <cachedir>/var/cache/fontconfig</cachedir>
+  <cachedir prefix="xdg">fontconfig</cachedir>
+  <cachedir>~/.fontconfig</cachedir>
+</fontconfig>
+)";
+
+// The pictures ask for their fonts by name, unsmoothed and fully hinted, so of the system's font
+// configuration they need only the folders: reading and applying the desktop's rules (a few dozen files of
+// aliases and rendering preferences, which those fonts override) takes longer than drawing both pictures.
+// The fonts found are the system's own. A configuration the user names (FONTCONFIG_FILE, FONTCONFIG_PATH)
+// is left to fontconfig, and so is any failure here.
+void useSystemFontFolders()
+{
+    if (qEnvironmentVariableIsSet("FONTCONFIG_FILE") || qEnvironmentVariableIsSet("FONTCONFIG_PATH"))
+        return;
+    FcConfig* config = FcConfigCreate();
+    if (config && FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(FontFolders), FcFalse) &&
+        FcConfigBuildFonts(config))
+        FcConfigSetCurrent(config);  // holds a reference of its own
+    FcConfigDestroy(config);
 }
 
 }  // namespace
@@ -54,6 +87,7 @@ int main(int argc, char** argv)
             return;
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        useSystemFontFolders();
         app = std::make_unique<QGuiApplication>(qtArgc, argv);
         QGuiApplication::setApplicationName(QStringLiteral("fallmass-analyze"));
         // The platform plugin is loaded by now. The pictures are PNG and BMP, which Qt Gui writes itself;

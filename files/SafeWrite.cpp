@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <algorithm>
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -238,6 +239,15 @@ std::string pathOf(int fd, const std::string& target)
     return real ? std::string(real.get()) : std::string();
 }
 
+// The folder of a renamed file is synced now, or at the end of the FolderSyncsAtEnd this thread has.
+void syncFolderNowOrAtEnd(const std::string& folder)
+{
+    if (FolderSyncsAtEnd* later = FolderSyncsAtEnd::current())
+        later->add(folder);
+    else
+        SyncFolder(folder);
+}
+
 // The existing regular file the kernel let this process open for writing is replaced: the new contents go to
 // a temporary file in its folder and are renamed over exactly that file.
 void replaceExisting(const std::string& target, ScopedDescriptor& file, const struct stat& old, std::string_view bytes)
@@ -270,7 +280,7 @@ void replaceExisting(const std::string& target, ScopedDescriptor& file, const st
     if (error != 0)
         throw FileWriteError(target, error);
     temp.renamed();
-    SyncFolder(folderOf(path));
+    syncFolderNowOrAtEnd(folderOf(path));
 }
 
 // No file answers to the name. A dangling link is followed to the file it names, as open(O_CREAT) does, but
@@ -324,7 +334,7 @@ void createNew(const std::string& target, std::string_view bytes)
     if (error != 0)
         throw FileWriteError(target, error);
     temp.renamed();
-    SyncFolder(folderPath);
+    syncFolderNowOrAtEnd(folderPath);
 }
 
 }  // namespace
@@ -346,6 +356,35 @@ int WriteAll(int fd, std::string_view bytes, std::optional<off_t> at)
         done += std::size_t(n);
     }
     return 0;
+}
+
+namespace {
+
+thread_local FolderSyncsAtEnd* currentSyncs = nullptr;
+
+}  // namespace
+
+FolderSyncsAtEnd::FolderSyncsAtEnd() : m_outer(currentSyncs)
+{
+    currentSyncs = this;
+}
+
+FolderSyncsAtEnd::~FolderSyncsAtEnd()
+{
+    currentSyncs = m_outer;
+    for (const std::string& folder : m_folders)
+        SyncFolder(folder);
+}
+
+void FolderSyncsAtEnd::add(const std::string& folder)
+{
+    if (std::find(m_folders.begin(), m_folders.end(), folder) == m_folders.end())
+        m_folders.push_back(folder);
+}
+
+FolderSyncsAtEnd* FolderSyncsAtEnd::current()
+{
+    return currentSyncs;
 }
 
 void SyncFolder(const std::string& folder)

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -48,6 +49,28 @@ std::string DescribeFileError(int error);
 // A termination signal meanwhile removes the temporary file (files/WriteTermination.h).
 // An existing file in the protected folder (files/ProtectedFolder.h) is refused with ProtectedFileError.
 void WriteFileWhole(const std::string& target, std::string_view bytes);
+
+// While an object of this class lives, WriteFileWhole on the thread that made it leaves the sync of the
+// folder to the object, which syncs each folder once when it ends: for a run that writes several files one
+// after another and needs them durable once all are written rather than each on its own. Every file is
+// still written whole and synced before its rename; until the end a crash may undo a rename (the old file,
+// or none, in its place), never leave a file partly written.
+class FolderSyncsAtEnd {
+public:
+    FolderSyncsAtEnd();
+    ~FolderSyncsAtEnd();
+    FolderSyncsAtEnd(const FolderSyncsAtEnd&) = delete;
+    FolderSyncsAtEnd& operator=(const FolderSyncsAtEnd&) = delete;
+
+    // The folder is synced at the end (once, however often it is named).
+    void add(const std::string& folder);
+    // The object WriteFileWhole on this thread leaves its folder syncs to, or null.
+    static FolderSyncsAtEnd* current();
+
+private:
+    FolderSyncsAtEnd* m_outer;
+    std::vector<std::string> m_folders;
+};
 
 // The two steps below WriteFileWhole, for writers that keep a file open (the archive of polled series,
 // standard output):

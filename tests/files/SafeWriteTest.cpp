@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -268,6 +269,31 @@ TEST(WriteFileWhole, WritesSpecialFilesDirectly)
     } catch (const FileWriteError& e) {
         EXPECT_EQ(e.error(), ENXIO);
     }
+}
+
+// Folder syncs left to the end: files are written whole and renamed as always; the deferral belongs to the
+// thread that asked for it, nests, and ends with its object.
+TEST(FolderSyncsAtEnd, BelongsToItsThreadAndNests)
+{
+    ScratchFolder folder;
+    EXPECT_EQ(FolderSyncsAtEnd::current(), nullptr);
+    {
+        FolderSyncsAtEnd outer;
+        EXPECT_EQ(FolderSyncsAtEnd::current(), &outer);
+        {
+            FolderSyncsAtEnd inner;
+            EXPECT_EQ(FolderSyncsAtEnd::current(), &inner);
+            WriteBytes(folder / "old.txt", "old");
+            WriteFileWhole(folder / "old.txt", NewBytes);
+            WriteFileWhole(folder / "new.txt", "new");
+        }
+        EXPECT_EQ(FolderSyncsAtEnd::current(), &outer);
+        std::thread([] { EXPECT_EQ(FolderSyncsAtEnd::current(), nullptr); }).join();
+    }
+    EXPECT_EQ(FolderSyncsAtEnd::current(), nullptr);
+    EXPECT_EQ(ReadBytes(folder / "old.txt"), NewBytes);
+    EXPECT_EQ(ReadBytes(folder / "new.txt"), "new");
+    EXPECT_EQ(test::ListFolder(folder.path()), (std::vector<std::string>{"new.txt", "old.txt"}));
 }
 
 TEST(DescribeFileError, NamesEveryReasonInPlainWords)
