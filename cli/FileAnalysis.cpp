@@ -51,14 +51,38 @@ void writeOutput(const std::string& pattern, const std::string& baseName, Write 
     }
 }
 
-void savePicture(const QImage& image, const QString& fileName)
-{
-    if (!fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
-        SavePictureAsBmp(image, fileName);
-        return;
+// A picture's file, made where the picture is drawn: its bytes, or the failure to make them, which is raised
+// where the file is written.
+struct PictureFile {
+    QByteArray bytes;
+    std::exception_ptr failure;
+
+    // Writes the file whole under the name the output's pattern gave.
+    void write(const QString& fileName) const
+    {
+        if (failure)
+            std::rethrow_exception(failure);
+        WriteFileWhole(QFile::encodeName(fileName).toStdString(), std::string_view(bytes.constData(), bytes.size()));
     }
-    const QByteArray bytes = EncodePng(image);
-    WriteFileWhole(QFile::encodeName(fileName).toStdString(), std::string_view(bytes.constData(), bytes.size()));
+};
+
+// The file of `picture` for the output `pattern` (none asked for: empty): PNG for a name ending in ".png"
+// where `pngByName`, a Windows bitmap otherwise.
+PictureFile pictureFile(const QImage& picture, const std::string& pattern, const std::string& baseName,
+                        bool pngByName)
+{
+    PictureFile file;
+    if (pattern.empty())
+        return file;
+    try {
+        const QString name = QString::fromLocal8Bit(ExpandOutputName(pattern, baseName));
+        file.bytes = pngByName && name.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)
+                         ? EncodePng(picture)
+                         : EncodePicture(picture, "BMP");
+    } catch (...) {
+        file.failure = std::current_exception();
+    }
+    return file;
 }
 
 // "Сглаживание сплайном" with the weight given: the spline is built on a copy, so a failure leaves the masses.
@@ -130,10 +154,11 @@ void stopWithMessage(FileAnalysis& a, const char* message)
     a.outcome = Outcome::CalculationError;
 }
 
-// A picture drawn for the analysis, with the messages its drawing gave.
+// A picture drawn for the analysis, with the messages its drawing gave and its output file.
 struct Drawing {
     QImage picture;
     std::vector<std::string> messages;
+    PictureFile file;
 };
 
 // The two pictures of an input are drawn on the thread that starts Qt's application (the one that runs
@@ -157,7 +182,8 @@ public:
 
     // For the thread that runs AnalyzeInput: draws what the analysis will ask for, until it says it will ask
     // for no more.
-    void serve(const TMeasureData& d, const AnalyzeOptions& o, const std::function<void()>& beforeDrawing)
+    void serve(const TMeasureData& d, const AnalyzeOptions& o, const std::string& baseName,
+               const std::function<void()>& beforeDrawing)
     {
         if (m_fit.valid() && beforeDrawing) {
             try {
@@ -170,6 +196,7 @@ public:
             draw(m_chart, beforeDrawing, [&](Drawing& c) {
                 c.picture = DrawSeriesChart(d, o.chartMode, o.chartSize.width, o.chartSize.height, o.separator,
                                             c.messages);
+                c.file = pictureFile(c.picture, o.outputs.chart, baseName, true);
             });
         std::shared_ptr<const DistributionFit> fit;
         try {
@@ -187,6 +214,7 @@ public:
             p.picture = NewPicture(DistributionPictureWidth, DistributionPictureHeight);
             TCanvas canvas(p.picture);
             p.messages = DrawFittedDistribution(canvas, *fit, o.separator);
+            p.file = pictureFile(p.picture, o.outputs.picture, baseName, false);
         });
     }
 
@@ -229,7 +257,7 @@ void fitAndReport(FileAnalysis& a, LawFittingStage stage, const AnalyzeOptions& 
     Drawing picture = drawings.takePicture();
     a.picture = std::move(picture.picture);
     a.messages.insert(a.messages.end(), picture.messages.begin(), picture.messages.end());
-    writeOutput(o.outputs.picture, a.baseName, [&](const QString& f) { SavePictureAsBmp(a.picture, f); });
+    writeOutput(o.outputs.picture, a.baseName, [&](const QString& f) { picture.file.write(f); });
 }
 
 // "Расчет" on the record: the points with the tangents mapped onto the results window's chart and the
@@ -325,7 +353,7 @@ void writeAndCalculate(FileAnalysis& a, const TMeasureData& d, const AnalyzeOpti
         a.messages.insert(a.messages.end(), chart.messages.begin(), chart.messages.end());
         if (!chart.messages.empty())
             a.outcome = Outcome::CalculationError;
-        writeOutput(o.outputs.chart, a.baseName, [&](const QString& f) { savePicture(chart.picture, f); });
+        writeOutput(o.outputs.chart, a.baseName, [&](const QString& f) { chart.file.write(f); });
     }
 
     a.parameters = CalcParametersUsed{d.CalcPoints, d.Viscosity, d.LiquidDensity, d.SubstanceDensity, d.Height};
@@ -380,7 +408,7 @@ void analyzeRecord(FileAnalysis& a, TMeasureData& d, const AnalyzeOptions& o,
             ended.set_exception(std::current_exception());
         }
     });
-    drawings.serve(d, o, beforeDrawing);
+    drawings.serve(d, o, a.baseName, beforeDrawing);
     ended.get_future().get();
 }
 
