@@ -545,6 +545,52 @@ TEST_F(AnalyzeProcess, HelpVersionAndUsageErrorsStartNoQtApplication)
     EXPECT_NE(drawing.status, 0) << "the picture needs the platform plugin";
 }
 
+// The outputs are written in the windows' order although the pictures are drawn and the large outputs and
+// the calculation made beside the writing: a failure ends the input at its own step, the outputs before it
+// written, none after it, and the program ends (the drawing that nobody takes any more does not hold it).
+TEST_F(AnalyzeProcess, AFailureEndsTheInputAtItsStepWithEveryOutputBeforeItWritten)
+{
+    const std::vector<std::pair<QString, QString>> order = {
+        {"--chart", "c.png"}, {"--dat", "s.dat"},   {"--txt", "s.txt"},     {"--xlsx", "s.xlsx"},
+        {"--table", "t.csv"}, {"--report", "r.txt"}, {"--picture", "p.bmp"},
+    };
+    struct Case {
+        const char* name;
+        int failingStep;  // the first output not written
+        QStringList extra;
+        int status;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"chart unwritable", 0, {}, 3, "c.png"},
+        {"text export unwritable", 2, {}, 3, "s.txt"},
+        {"workbook unwritable", 3, {}, 3, "s.xlsx"},
+        {"arithmetic fault", 4, {"--liquid-density", "2700"}, 1, "Деление на ноль"},
+        {"picture unwritable", 6, {}, 3, "p.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        QDir(folder.path()).mkdir(QStringLiteral("out"));
+        QStringList args = {"--test-example", "--separator", "."};
+        for (size_t k = 0; k < order.size(); ++k) {
+            // An output that cannot be written: its name is a folder.
+            const bool unwritable = int(k) == c.failingStep && c.status == 3;
+            if (unwritable)
+                QDir(folder.path()).mkpath(QStringLiteral("out/") + order[k].second);
+            args << order[k].first << folder.filePath(QStringLiteral("out/") + order[k].second);
+        }
+        args += c.extra;
+        const ProcessRun run = analyze(args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        for (size_t k = 0; k < order.size(); ++k) {
+            const QFileInfo file(folder.filePath(QStringLiteral("out/") + order[k].second));
+            EXPECT_EQ(file.isFile(), int(k) < c.failingStep) << order[k].second.toStdString();
+        }
+    }
+}
+
 // An arithmetic fault that ends a calculation reads in Russian on standard error and in the JSON.
 TEST_F(AnalyzeProcess, ArithmeticFaultsAreReportedInRussian)
 {
