@@ -163,9 +163,9 @@ struct Drawing {
 
 // The two pictures of an input are drawn on the thread that starts Qt's application (the one that runs
 // AnalyzeInput), while the analysis writes its outputs on a thread of its own: the chart, then the
-// distribution picture once the analysis has fitted the laws. The analysis takes each at its own step, so
-// messages and failures keep their order, and the start of the application (the longest single step of a
-// run) and the drawing overlap with the writing.
+// distribution picture as soon as the laws are fitted. The analysis takes each at its own step, so
+// messages and failures keep their order, while the drawing (with the first reading of the fonts, the
+// longest single step of a run) overlaps with the writing.
 class Drawings {
 public:
     // `chart`: the chart is to be drawn. `fit`, when the calculation runs: the fitted laws to draw, or null
@@ -185,13 +185,6 @@ public:
     void serve(const TMeasureData& d, const AnalyzeOptions& o, const std::string& baseName,
                const std::function<void()>& beforeDrawing)
     {
-        if (m_fit.valid() && beforeDrawing) {
-            try {
-                beforeDrawing();
-            } catch (...) {
-                // raised again by the drawing that needs the application
-            }
-        }
         if (m_chartWanted)
             draw(m_chart, beforeDrawing, [&](Drawing& c) {
                 c.picture = DrawSeriesChart(d, o.chartMode, o.chartSize.width, o.chartSize.height, o.separator,
@@ -394,7 +387,12 @@ void analyzeRecord(FileAnalysis& a, TMeasureData& d, const AnalyzeOptions& o,
     // The parameters dialog reads its fields into the record; the chart does not use them. From here on
     // the record stays as it is.
     const int wrongField = readParameters(d, o);
-    WorkAhead ahead(d, o, wrongField == 0 && d.Count >= MinCalcSamples);
+    const bool calculating = wrongField == 0 && d.Count >= MinCalcSamples;
+    // Qt's application starts, when a picture is to be drawn, before the threads below: while it sets up
+    // the process (locale, environment) nothing else may run.
+    if (beforeDrawing && (calculating || !o.outputs.chart.empty()))
+        beforeDrawing();
+    WorkAhead ahead(d, o, calculating);
 
     Drawings drawings(!o.outputs.chart.empty(), std::move(ahead.fit));
     std::promise<void> ended;

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// fallmass-analyze started as a process; the time reported is the processor time of that child (user +
-// system, from getrusage(RUSAGE_CHILDREN)), start-up included. Targets, as ratios within one run of this
-// program: --help at most 1.2 x `python3 -S -c 0` (StartPython); one full measurement (10000 samples) with
-// every output at most 0.6 x the build before the lazy start of Qt. That build is measured in the same run
-// when FALLMASS_ANALYZE_BASELINE names its program (Analyze/baseline_*, and AnalyzeAlternately, which runs
-// the two programs in turn and gives the medians and their ratio, so that a change of the machine's load
+// fallmass-analyze started as a process, start-up included. The time reported is how long the run takes
+// from the start of the process to its end (what the operator waits); the processor time of the child
+// (user + system, from getrusage(RUSAGE_CHILDREN)) is given beside it as cpu_ms, or as the counters of
+// AnalyzeAlternately. Targets, as ratios within one run of this program: --help at most 1.2 x
+// `python3 -S -c 0` (Start/python); one full measurement (10000 samples) with every output at most 0.6 x
+// the build of the time the target was set. That build is measured in the same run when
+// FALLMASS_ANALYZE_BASELINE names its program (Analyze/baseline_*, and AnalyzeAlternately, which runs the
+// two programs in turn and gives the medians and their ratios, so that a change of the machine's load
 // during the run weighs on both alike).
 #include "record/MeasureData.h"
 #include "record/MeasureFiles.h"
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
@@ -105,13 +108,27 @@ struct FullRun {
     }
 };
 
-// Processor time of one run of `program` in seconds; negative when it failed.
-double timedRun(const std::string& program, const std::vector<std::string>& args)
+// One run of a program: how long it took and the processor time it used, in seconds.
+struct Timed {
+    bool ok = false;
+    double wall = 0;
+    double cpu = 0;
+};
+
+Timed timedRun(const std::string& program, const std::vector<std::string>& args)
 {
-    const double before = childrenCpuSeconds();
+    const double cpuBefore = childrenCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
     const int status = runProgram(program, args);
-    const double spent = childrenCpuSeconds() - before;
-    return status == 0 ? spent : -1;
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    return {status == 0, wall.count(), childrenCpuSeconds() - cpuBefore};
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
 }
 
 void Analyze(benchmark::State& state, bool baseline, std::vector<std::string> extra, bool workbook)
@@ -122,25 +139,22 @@ void Analyze(benchmark::State& state, bool baseline, std::vector<std::string> ex
         return;
     }
     const FullRun run(extra, workbook);
+    std::vector<double> cpu;
     for (auto _ : state) {
-        const double spent = timedRun(program, run.args);
-        if (spent < 0) {
+        const Timed t = timedRun(program, run.args);
+        if (!t.ok) {
             state.SkipWithError("fallmass-analyze did not produce the report");
             break;
         }
-        state.SetIterationTime(spent);
+        state.SetIterationTime(t.wall);
+        cpu.push_back(t.cpu);
     }
+    state.counters["cpu_ms"] = median(cpu) * 1e3;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-}
-
-// The build before and this build in turn on the same file, each iteration one run of each; the time is
-// this build's, the counters the medians of both (ms) and the ratio of the medians.
+// The build of the target and this build in turn on the same file, each iteration one run of each; the
+// time is this build's, the counters the medians of both (ms) and the ratios of the medians, for the time
+// a run takes and for its processor time.
 void AnalyzeAlternately(benchmark::State& state, std::vector<std::string> extra)
 {
     const std::string before = analyzeProgram(true);
@@ -149,36 +163,44 @@ void AnalyzeAlternately(benchmark::State& state, std::vector<std::string> extra)
         return;
     }
     const FullRun run(extra, true);
-    std::vector<double> beforeTimes, thisTimes;
+    std::vector<double> beforeWall, thisWall, beforeCpu, thisCpu;
     for (auto _ : state) {
-        const double b = timedRun(before, run.args);
-        const double t = timedRun(FALLMASS_ANALYZE, run.args);
-        if (b < 0 || t < 0) {
+        const Timed b = timedRun(before, run.args);
+        const Timed t = timedRun(FALLMASS_ANALYZE, run.args);
+        if (!b.ok || !t.ok) {
             state.SkipWithError("fallmass-analyze did not produce the report");
             break;
         }
-        beforeTimes.push_back(b);
-        thisTimes.push_back(t);
-        state.SetIterationTime(t);
+        beforeWall.push_back(b.wall);
+        thisWall.push_back(t.wall);
+        beforeCpu.push_back(b.cpu);
+        thisCpu.push_back(t.cpu);
+        state.SetIterationTime(t.wall);
     }
-    const double b = median(beforeTimes), t = median(thisTimes);
-    state.counters["before_ms"] = b * 1e3;
-    state.counters["this_ms"] = t * 1e3;
-    state.counters["ratio"] = b > 0 ? t / b : 0;
+    const auto put = [&state](const char* name, const std::vector<double>& before, const std::vector<double>& now) {
+        const double b = median(before), t = median(now);
+        state.counters[std::string("before_") + name + "_ms"] = b * 1e3;
+        state.counters[std::string("this_") + name + "_ms"] = t * 1e3;
+        state.counters[std::string("ratio_") + name] = b > 0 ? t / b : 0;
+    };
+    put("wall", beforeWall, thisWall);
+    put("cpu", beforeCpu, thisCpu);
 }
 
 // Start-up alone: a program run that ends at once.
 void Start(benchmark::State& state, std::string program, std::vector<std::string> args)
 {
+    std::vector<double> cpu;
     for (auto _ : state) {
-        const double before = childrenCpuSeconds();
-        const int status = runProgram(program, args);
-        state.SetIterationTime(childrenCpuSeconds() - before);
-        if (status != 0) {
+        const Timed t = timedRun(program, args);
+        if (!t.ok) {
             state.SkipWithError("the program failed");
             break;
         }
+        state.SetIterationTime(t.wall);
+        cpu.push_back(t.cpu);
     }
+    state.counters["cpu_ms"] = median(cpu) * 1e3;
 }
 
 }  // namespace

@@ -175,7 +175,8 @@ QModelIndex sideBarPlace(QWidget& window, const QString& name)
 // names the place after the folder again for a moment, until the dialog's own name is put back.
 QModelIndex namedSideBarPlace(QWidget& window, const QString& name)
 {
-    QTest::qWaitFor([&] { return sideBarPlace(window, name).isValid(); }, 5000);
+    // The caller sees an invalid index when the name never comes back.
+    (void)QTest::qWaitFor([&] { return sideBarPlace(window, name).isValid(); }, 5000);
     return sideBarPlace(window, name);
 }
 
