@@ -16,8 +16,9 @@ constexpr int ExitUsage = 2;           // wrong command line; nothing was read o
 constexpr int ExitFileError = 3;       // a file could not be read (or was refused) or written
 
 // `args` are argv[1..]. Drawing a picture needs a QGuiApplication (the pictures draw text): `beforeDrawing`
-// makes sure there is one and runs before every picture; without it the caller must have made one. The help,
-// the version, a wrong command line and runs that stop before any picture never call it.
+// makes sure there is one; it runs on the calling thread, which draws the pictures, for every input that
+// will draw one, before that input's work starts other threads. Without it the caller must have made one.
+// The help, the version, a wrong command line and inputs that stop before any picture never call it.
 int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                const std::function<void()>& beforeDrawing = {});
 

@@ -64,8 +64,10 @@ const std::array<const char*, LawCount>& LawNames();
 
 // Analyses one input (`file` is ignored for the test example) and writes the output files of `options`.
 // Never throws for faults of the data or the files: they end up in `error` and `outcome`. `beforeDrawing`,
-// when given, runs before each picture is drawn (the chart, the distribution picture): drawing text needs
-// the Qt application, which a run that draws nothing never starts.
+// when given, runs once the record is read if a picture is to be drawn (the chart is asked for, or the
+// calculation will run), before any other thread starts: drawing text needs the Qt application, which an
+// input that draws nothing never starts. The pictures are drawn on the calling thread, the outputs written
+// on one of the input's own, in the windows' order.
 FileAnalysis AnalyzeInput(const std::string& file, const AnalyzeOptions& options,
                           const std::function<void()>& beforeDrawing = {});
 

@@ -78,8 +78,8 @@ int main(int argc, char** argv)
     qInstallMessageHandler(keepQtQuiet);
 
     // Starting the Qt application (platform plugin, font configuration) costs more than most of a run, so
-    // it starts only when the first picture is drawn: the help, the version, a wrong option and a run that
-    // stops early never start it. The pictures are drawn off screen; no display is needed.
+    // it starts only for an input that will draw a picture: the help, the version, a wrong option and a run
+    // that stops early never start it. The pictures are drawn off screen; no display is needed.
     int qtArgc = 1;
     std::unique_ptr<QGuiApplication> app;
     auto startQt = [&] {
