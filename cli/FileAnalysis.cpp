@@ -180,13 +180,12 @@ public:
     // For the analysis' thread, when it has fitted the laws: their picture, or the failure of its drawing.
     Drawing takePicture() { return m_picture.get_future().get(); }
 
-    // For the thread that runs AnalyzeInput: draws what the analysis will ask for, until it says it will ask
-    // for no more.
-    void serve(const TMeasureData& d, const AnalyzeOptions& o, const std::string& baseName,
-               const std::function<void()>& beforeDrawing)
+    // For the thread that runs AnalyzeInput, once Qt's application has started: draws the chart when it is
+    // wanted, then the picture once the laws are fitted.
+    void serve(const TMeasureData& d, const AnalyzeOptions& o, const std::string& baseName)
     {
         if (m_chartWanted)
-            draw(m_chart, beforeDrawing, [&](Drawing& c) {
+            draw(m_chart, [&](Drawing& c) {
                 c.picture = DrawSeriesChart(d, o.chartMode, o.chartSize.width, o.chartSize.height, o.separator,
                                             c.messages);
                 c.file = pictureFile(c.picture, o.outputs.chart, baseName, true);
@@ -203,7 +202,7 @@ public:
             m_picture.set_exception(std::make_exception_ptr(std::logic_error("no fitted laws to draw")));
             return;
         }
-        draw(m_picture, beforeDrawing, [&](Drawing& p) {
+        draw(m_picture, [&](Drawing& p) {
             p.picture = NewPicture(DistributionPictureWidth, DistributionPictureHeight);
             TCanvas canvas(p.picture);
             p.messages = DrawFittedDistribution(canvas, *fit, o.separator);
@@ -213,11 +212,9 @@ public:
 
 private:
     template <typename Draw>
-    static void draw(std::promise<Drawing>& result, const std::function<void()>& beforeDrawing, Draw paint)
+    static void draw(std::promise<Drawing>& result, Draw paint)
     {
         try {
-            if (beforeDrawing)
-                beforeDrawing();
             Drawing drawing;
             paint(drawing);
             result.set_value(std::move(drawing));
@@ -406,7 +403,7 @@ void analyzeRecord(FileAnalysis& a, TMeasureData& d, const AnalyzeOptions& o,
             ended.set_exception(std::current_exception());
         }
     });
-    drawings.serve(d, o, a.baseName, beforeDrawing);
+    drawings.serve(d, o, a.baseName);
     ended.get_future().get();
 }
 
