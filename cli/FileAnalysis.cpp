@@ -51,6 +51,12 @@ void writeOutput(const std::string& pattern, const std::string& baseName, Write 
     }
 }
 
+// Writes an output made beforehand, whole, under the name its pattern gave.
+void writeBytes(const QString& fileName, std::string_view bytes)
+{
+    WriteFileWhole(QFile::encodeName(fileName).toStdString(), bytes);
+}
+
 // A picture's file, made where the picture is drawn: its bytes, or the failure to make them, which is raised
 // where the file is written.
 struct PictureFile {
@@ -62,7 +68,7 @@ struct PictureFile {
     {
         if (failure)
             std::rethrow_exception(failure);
-        WriteFileWhole(QFile::encodeName(fileName).toStdString(), std::string_view(bytes.constData(), bytes.size()));
+        writeBytes(fileName, std::string_view(bytes.constData(), bytes.size()));
     }
 };
 
@@ -275,9 +281,8 @@ Calculation calculate(const TMeasureData& d, char sep)
     return c;
 }
 
-// The work on a read record that draws nothing (the two largest outputs and the calculation), done on a
-// thread of its own while the chart is drawn, which for the first picture of a run also starts Qt's
-// application and reads the fonts. Each result is taken, and its failure raised, at the step that needs
+// The work on a read record that draws nothing (the calculation and the two largest outputs), done on a
+// thread of its own while the chart is drawn (with the first reading of the fonts). Each result is taken, and its failure raised, at the step that needs
 // it, so the outputs are written and the failures reported in the same order as without it. The record
 // must not change while the work runs; leaving early stops the work not yet begun.
 class WorkAhead {
@@ -348,11 +353,8 @@ void writeAndCalculate(FileAnalysis& a, const TMeasureData& d, const AnalyzeOpti
 
     a.parameters = CalcParametersUsed{d.CalcPoints, d.Viscosity, d.LiquidDensity, d.SubstanceDensity, d.Height};
     writeOutput(o.outputs.dat, a.baseName, [&](const QString& f) { SaveMeasureFile(f, d); });
-    writeOutput(o.outputs.txt, a.baseName,
-                [&](const QString& f) { WriteFileWhole(QFile::encodeName(f).toStdString(), ahead.text.get()); });
-    writeOutput(o.outputs.xlsx, a.baseName, [&](const QString& f) {
-        WriteFileWhole(QFile::encodeName(f).toStdString(), ahead.workbook.get());
-    });
+    writeOutput(o.outputs.txt, a.baseName, [&](const QString& f) { writeBytes(f, ahead.text.get()); });
+    writeOutput(o.outputs.xlsx, a.baseName, [&](const QString& f) { writeBytes(f, ahead.workbook.get()); });
     if (wrongField != 0)
         return stopWithMessage(a, WrongParameterText);
     if (!ahead.calculation.valid())
