@@ -45,14 +45,19 @@ std::string ToWindows1251(const std::string& utf8)
     return out;
 }
 
-void SaveReportLines(const std::vector<std::string>& lines, const QString& fileName)
+std::string ReportFileBytes(const std::vector<std::string>& lines)
 {
     std::string bytes;
     for (const std::string& line : lines) {
         bytes += ToWindows1251(line);
         bytes += "\r\n";
     }
-    WriteFileWhole(QFile::encodeName(fileName).toStdString(), bytes);
+    return bytes;
+}
+
+void SaveReportLines(const std::vector<std::string>& lines, const QString& fileName)
+{
+    WriteFileWhole(QFile::encodeName(fileName).toStdString(), ReportFileBytes(lines));
 }
 
 }  // namespace fm

@@ -82,7 +82,7 @@ int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
         status = std::max(status, StandardOutputFailed(err, outputError));
     if (!options.summary.empty()) {
         try {
-            WriteCsv(QString::fromLocal8Bit(options.summary), summary, options.separator);
+            WriteCsv(options.summary, summary, options.separator);
         } catch (const std::exception& e) {
             err << "fallmass-analyze: " << e.what() << '\n';
             status = std::max(status, ExitFileError);

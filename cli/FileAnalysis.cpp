@@ -16,9 +16,8 @@
 #include "record/MeasureFiles.h"
 #include "record/Workbook.h"
 
-#include <QFile>
-
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <future>
 #include <thread>
@@ -39,22 +38,26 @@ struct OutputError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Names stay the bytes the command line gave: a name that is not valid UTF-8 (a series named on a Windows
+// machine in its code page) has no faithful QString, and two such names must never become one file.
 template <typename Write>
 void writeOutput(const std::string& pattern, const std::string& baseName, Write write)
 {
     if (pattern.empty())
         return;
     try {
-        write(QString::fromLocal8Bit(ExpandOutputName(pattern, baseName)));
+        write(ExpandOutputName(pattern, baseName));
     } catch (const std::exception& e) {
         throw OutputError(e.what());
     }
 }
 
-// Writes an output made beforehand, whole, under the name its pattern gave.
-void writeBytes(const QString& fileName, std::string_view bytes)
+bool endsWithPng(const std::string& name)
 {
-    WriteFileWhole(QFile::encodeName(fileName).toStdString(), bytes);
+    constexpr std::string_view Png = ".png";
+    return name.size() >= Png.size()
+           && std::equal(Png.begin(), Png.end(), name.end() - static_cast<std::ptrdiff_t>(Png.size()),
+                         [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
 // A picture's file, made where the picture is drawn: its bytes, or the failure to make them, which is raised
@@ -64,11 +67,11 @@ struct PictureFile {
     std::exception_ptr failure;
 
     // Writes the file whole under the name the output's pattern gave.
-    void write(const QString& fileName) const
+    void write(const std::string& fileName) const
     {
         if (failure)
             std::rethrow_exception(failure);
-        writeBytes(fileName, std::string_view(bytes.constData(), bytes.size()));
+        WriteFileWhole(fileName, std::string_view(bytes.constData(), bytes.size()));
     }
 };
 
@@ -81,8 +84,7 @@ PictureFile pictureFile(const QImage& picture, const std::string& pattern, const
     if (pattern.empty())
         return file;
     try {
-        const QString name = QString::fromLocal8Bit(ExpandOutputName(pattern, baseName));
-        file.bytes = pngByName && name.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)
+        file.bytes = pngByName && endsWithPng(ExpandOutputName(pattern, baseName))
                          ? EncodePng(picture)
                          : EncodePicture(picture, "BMP");
     } catch (...) {
@@ -248,12 +250,12 @@ void fitAndReport(FileAnalysis& a, LawFittingStage stage, const AnalyzeOptions& 
 
     AppendReport(*a.fit, o.separator, a.report);
     a.reportProduced = true;
-    writeOutput(o.outputs.report, a.baseName, [&](const QString& f) { SaveReportLines(a.report, f); });
+    writeOutput(o.outputs.report, a.baseName, [&](const std::string& f) { WriteFileWhole(f, ReportFileBytes(a.report)); });
 
     Drawing picture = drawings.takePicture();
     a.picture = std::move(picture.picture);
     a.messages.insert(a.messages.end(), picture.messages.begin(), picture.messages.end());
-    writeOutput(o.outputs.picture, a.baseName, [&](const QString& f) { picture.file.write(f); });
+    writeOutput(o.outputs.picture, a.baseName, [&](const std::string& f) { picture.file.write(f); });
 }
 
 // "Расчет" on the record: the points with the tangents mapped onto the results window's chart and the
@@ -348,13 +350,13 @@ void writeAndCalculate(FileAnalysis& a, const TMeasureData& d, const AnalyzeOpti
         a.messages.insert(a.messages.end(), chart.messages.begin(), chart.messages.end());
         if (!chart.messages.empty())
             a.outcome = Outcome::CalculationError;
-        writeOutput(o.outputs.chart, a.baseName, [&](const QString& f) { chart.file.write(f); });
+        writeOutput(o.outputs.chart, a.baseName, [&](const std::string& f) { chart.file.write(f); });
     }
 
     a.parameters = CalcParametersUsed{d.CalcPoints, d.Viscosity, d.LiquidDensity, d.SubstanceDensity, d.Height};
-    writeOutput(o.outputs.dat, a.baseName, [&](const QString& f) { SaveMeasureFile(f, d); });
-    writeOutput(o.outputs.txt, a.baseName, [&](const QString& f) { writeBytes(f, ahead.text.get()); });
-    writeOutput(o.outputs.xlsx, a.baseName, [&](const QString& f) { writeBytes(f, ahead.workbook.get()); });
+    writeOutput(o.outputs.dat, a.baseName, [&](const std::string& f) { WriteFileWhole(f, MeasureFileBytes(d)); });
+    writeOutput(o.outputs.txt, a.baseName, [&](const std::string& f) { WriteFileWhole(f, ahead.text.get()); });
+    writeOutput(o.outputs.xlsx, a.baseName, [&](const std::string& f) { WriteFileWhole(f, ahead.workbook.get()); });
     if (wrongField != 0)
         return stopWithMessage(a, WrongParameterText);
     if (!ahead.calculation.valid())
@@ -363,7 +365,7 @@ void writeAndCalculate(FileAnalysis& a, const TMeasureData& d, const AnalyzeOpti
     Calculation c = ahead.calculation.get();
     a.table = std::move(c.table);
     a.points = c.points;
-    writeOutput(o.outputs.table, a.baseName, [&](const QString& f) {
+    writeOutput(o.outputs.table, a.baseName, [&](const std::string& f) {
         std::vector<std::vector<std::string>> rows;
         rows.emplace_back(TableHeader().begin(), TableHeader().end());
         for (const auto& row : a.table)
@@ -438,8 +440,9 @@ FileAnalysis AnalyzeInput(const std::string& file, const AnalyzeOptions& options
             FillTestExample(d);
         } else {
             SetDefaultParameters(d);
-            // The name's own bytes: a name that is not valid UTF-8 has no faithful QString.
-            LoadMeasureFileAt(QByteArray::fromStdString(file), d);
+            // The name's own bytes: a name that is not valid UTF-8 has no faithful QString. A sample that
+            // is not a finite number is refused as "Открыть" refuses it.
+            OpenMeasureFileAt(QByteArray::fromStdString(file), d);
         }
     } catch (const std::exception& e) {
         a.error = e.what();

@@ -3,8 +3,6 @@
 
 #include "files/SafeWrite.h"
 
-#include <QFile>
-
 #include <stdexcept>
 
 namespace fm::cli {
@@ -34,12 +32,12 @@ std::string CsvLine(const std::vector<std::string>& fields, char decimalSeparato
     return line;
 }
 
-void WriteCsv(const QString& fileName, const std::vector<std::vector<std::string>>& rows, char decimalSeparator)
+void WriteCsv(const std::string& fileName, const std::vector<std::vector<std::string>>& rows, char decimalSeparator)
 {
     std::string bytes;
     for (const auto& row : rows)
         bytes += CsvLine(row, decimalSeparator) + "\r\n";
-    WriteFileWhole(QFile::encodeName(fileName).toStdString(), bytes);
+    WriteFileWhole(fileName, bytes);
 }
 
 }  // namespace fm::cli

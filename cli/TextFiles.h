@@ -4,8 +4,6 @@
 // with ','.
 #pragma once
 
-#include <QString>
-
 #include <string>
 #include <vector>
 
@@ -16,6 +14,6 @@ char CsvFieldSeparator(char decimalSeparator);
 std::string CsvLine(const std::vector<std::string>& fields, char decimalSeparator);
 // Writes the rows; an existing file is replaced only once the new one is complete. FileWriteError on
 // failure, naming the file and the reason.
-void WriteCsv(const QString& fileName, const std::vector<std::vector<std::string>>& rows, char decimalSeparator);
+void WriteCsv(const std::string& fileName, const std::vector<std::vector<std::string>>& rows, char decimalSeparator);
 
 }  // namespace fm::cli

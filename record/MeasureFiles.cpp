@@ -177,9 +177,15 @@ void LoadMeasureFileAt(const QByteArray& systemPath, TMeasureData& record)
 
 void OpenMeasureFile(const QString& path, TMeasureData& record)
 {
+    OpenMeasureFileAt(QFile::encodeName(path), record);
+}
+
+void OpenMeasureFileAt(const QByteArray& systemPath, TMeasureData& record)
+{
+    const QString path = QFile::decodeName(systemPath);
     auto loaded = std::make_unique<MeasureRecord>();
     loaded->data = record;
-    LoadMeasureFile(path, loaded->data);
+    LoadMeasureFileAt(systemPath, loaded->data);
     const TMeasureData& d = loaded->data;
     for (int32_t i = 0; i < d.Count; ++i) {
         for (const auto& [value, what] : {std::pair{d.Time[i], QStringLiteral("время")},
@@ -197,12 +203,16 @@ void OpenMeasureFile(const QString& path, TMeasureData& record)
     record = d;
 }
 
+std::string MeasureFileBytes(const TMeasureData& record)
+{
+    std::string bytes(MeasureFileSize, '\0');
+    EncodeRecord(record, reinterpret_cast<std::byte*>(bytes.data()));
+    return bytes;
+}
+
 void SaveMeasureFile(const QString& path, const TMeasureData& record)
 {
-    auto image = std::make_unique<RecordImage>();
-    EncodeRecord(record, image->data());
-    WriteFileWhole(QFile::encodeName(path).toStdString(),
-                   std::string_view(reinterpret_cast<const char*>(image->data()), image->size()));
+    WriteFileWhole(QFile::encodeName(path).toStdString(), MeasureFileBytes(record));
 }
 
 std::string TextExportBytes(const TMeasureData& record, char sep)

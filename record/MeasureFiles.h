@@ -45,6 +45,11 @@ void LoadMeasureFileAt(const QByteArray& systemPath, TMeasureData& record);
 // mass of a sample 1..Count is not a finite number (NaN, an infinity): the message names the file and the
 // first such sample. No chart, cut or calculation can use such a series.
 void OpenMeasureFile(const QString& path, TMeasureData& record);
+// The same for a path as the system spells it; what fallmass-analyze reads its inputs with.
+void OpenMeasureFileAt(const QByteArray& systemPath, TMeasureData& record);
+
+// The measurement file's bytes: the record's 160040-byte image.
+std::string MeasureFileBytes(const TMeasureData& record);
 
 // Writes the whole record, 160040 bytes. The old file of that name is replaced only once the new one is
 // completely written, so a failed save leaves it as it was. Throws FileWriteError (files/SafeWrite.h).

@@ -138,4 +138,58 @@ TEST_F(AnalyzeInput, NamesThatAreNotUtf8AreRead)
     EXPECT_EQ(nlohmann::json::parse(run.out)["count"], 250);
 }
 
+// Output names went through QString and back: bytes that are not UTF-8 came out as U+FFFD, so the reports of
+// two inputs named in Windows-1251 landed in one file, and a name of its own replaced an unrelated "\uFFFD.dat".
+// The file written is the file named, byte for byte, and so is the name in a message.
+TEST_F(AnalyzeInput, OutputNamesThatAreNotUtf8AreWrittenAsNamed)
+{
+    const std::string probe = "\xef\xf0\xee\xe1\xe0";  // "проба" in Windows-1251
+    const std::string trials = "\xee\xef\xfb\xf2\xfb";  // "опыты"
+    const std::string replacement = "\xef\xbf\xbd";    // U+FFFD in UTF-8, what a lossy decoding gives
+    saveRecord(probe + ".dat", 250);
+    saveRecord(trials + ".dat", 300);
+    {
+        std::ofstream unrelated(path(replacement + ".dat"), std::ios::binary);
+        unrelated << "unrelated";
+    }
+    const std::vector<std::string> inputs = {path(probe + ".dat"), path(trials + ".dat")};
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> written;  // every file the run must leave, by its bytes
+    };
+    const Case cases[] = {
+        {"a report per input through %f", {inputs[0], inputs[1], "--report", path("%f.txt")},
+         {path(probe + ".txt"), path(trials + ".txt")}},
+        {"a measurement file", {inputs[0], "--dat", path("\xff.dat")}, {path("\xff.dat")}},
+        {"two outputs", {inputs[0], "--report", path("\xff.txt"), "--table", path("\xfe.txt")},
+         {path("\xff.txt"), path("\xfe.txt")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SpawnedRun run = analyze(c.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        for (const std::string& file : c.written) {
+            EXPECT_FALSE(readFile(file).empty()) << file;
+            ::unlink(file.c_str());
+        }
+        EXPECT_EQ(readFile(path(replacement + ".dat")), "unrelated");
+        EXPECT_TRUE(readFile(path(replacement + ".txt")).empty());
+    }
+    // The two reports were each other's before: each holds its own input's report.
+    const SpawnedRun both = analyze({inputs[0], inputs[1], "--report", path("%f.txt")});
+    EXPECT_EQ(both.status, 0) << both.err;
+    EXPECT_NE(readFile(path(probe + ".txt")), readFile(path(trials + ".txt")));
+
+    // A message names the file as given.
+    const SpawnedRun failed = analyze({inputs[0], "--report", path("\xff/r.txt")});
+    EXPECT_EQ(failed.status, 3);
+    EXPECT_NE(failed.err.find(path("\xff/r.txt")), std::string::npos) << failed.err;
+
+    for (const std::string& name : {probe + ".dat", trials + ".dat", probe + ".txt", trials + ".txt",
+                                    replacement + ".dat"})
+        ::unlink(path(name).c_str());
+}
+
 }  // namespace

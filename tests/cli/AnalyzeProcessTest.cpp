@@ -470,6 +470,14 @@ TEST_F(AnalyzeProcess, ExitStatusNamesTheKindOfFailure)
     refused.write(reinterpret_cast<const char*>(&tooMany), sizeof tooMany);
     refused.close();
     const QString missingFolder = path("no/such/folder/r.txt");
+    // Samples that are not numbers: refused as "Открыть" refuses them, naming the first one.
+    auto notANumber = settlingRecord();
+    notANumber->data.Mass[4] = std::nan("");
+    save("nan.dat", notANumber->data);
+    auto infinite = settlingRecord();
+    infinite->data.Time[6] = HUGE_VAL;
+    infinite->data.Mass[9] = std::nan("");
+    save("inf.dat", infinite->data);
 
     const struct {
         QStringList args;
@@ -500,6 +508,8 @@ TEST_F(AnalyzeProcess, ExitStatusNamesTheKindOfFailure)
         {{path("refused.dat")}, 3, "20000"},
         {{file, "--report", missingFolder}, 3, "r.txt"},
         {{file, path("missing.dat")}, 3, "missing.dat"},
+        {{path("nan.dat")}, 3, "в отсчете 5 масса — не число (NaN)"},
+        {{path("inf.dat")}, 3, "в отсчете 7 время — бесконечность"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

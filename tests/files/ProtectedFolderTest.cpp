@@ -110,7 +110,7 @@ TEST_F(ProtectedFolder, EveryWriterRefusesAnArchivedFile)
         {"text export", [&] { SaveTextExport(target, d, ','); }},
         {"report", [&] { SaveReportLines({"d50"}, target); }},
         {"picture", [&] { SavePictureAsBmp(NewPicture(60, 35), target); }},
-        {"CSV table", [&] { cli::WriteCsv(target, {{"N"}}, '.'); }},
+        {"CSV table", [&] { cli::WriteCsv(archive() + "/run.dat", {{"N"}}, '.'); }},
         {"workbook", [&] { WriteSeriesWorkbook(archive() + "/run.dat", d.Count, TimeSeries(d), MassSeries(d)); }},
     };
     for (const auto& [name, write] : writers) {

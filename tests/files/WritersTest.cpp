@@ -42,7 +42,7 @@ TEST(EveryWriter, KeepsTheOldFileOnEveryFailure)
         {"text export", "run.txt", [&](const std::string& t) { SaveTextExport(qtName(t), d, ','); }},
         {"report", "r.txt", [&](const std::string& t) { SaveReportLines(report, qtName(t)); }},
         {"picture", "p.bmp", [&](const std::string& t) { SavePictureAsBmp(picture, qtName(t)); }},
-        {"CSV table", "t.csv", [&](const std::string& t) { cli::WriteCsv(qtName(t), table, '.'); }},
+        {"CSV table", "t.csv", [&](const std::string& t) { cli::WriteCsv(t, table, '.'); }},
         {"workbook", "s.xlsx", [&](const std::string& t) { WriteSeriesWorkbook(t, d.Count, TimeSeries(d), MassSeries(d)); }},
     };
     for (const Writer& w : writers) {
