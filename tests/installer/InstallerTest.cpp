@@ -175,13 +175,16 @@ protected:
     QString target() const { return m_folders.target + "libpondlink.so"; }
 
     // One run of the program: the window opens, the operator picks a row (-1: none) and presses Install.
-    QStringList runInstall(int row, bool* installed = nullptr)
+    // `activeAtBox` receives what the window said was active when the last box came up.
+    QStringList runInstall(int row, bool* installed = nullptr, QString* activeAtBox = nullptr)
     {
         TForm1 form(m_folders);
         QStringList texts;
-        form.setMessageSink([&texts](const QString& caption, const QString& text) {
+        form.setMessageSink([&texts, &form, activeAtBox](const QString& caption, const QString& text) {
             EXPECT_EQ(caption, kTitle);
             texts << text;
+            if (activeAtBox)
+                *activeAtBox = form.ActiveLabel->text();
         });
         form.show();
         if (row < 0)
@@ -231,8 +234,9 @@ TEST(PondsetWindow, OffersTheSixMakesWithHintsAndStartsWithOhausSelected)
     EXPECT_TRUE(form.rect().contains(form.BitBtn1->geometry()));
 }
 
-// Each row of the list installs the build from its own folder (the folders are those of the installed tree),
-// and the window shows the make that is active.
+// Each row of the list installs the build from its own folder (the folders are those of the installed tree).
+// The window names the new active driver as soon as the install ends, behind its "OK!", and the next run
+// starts with that make selected.
 TEST_F(PondsetInstall, EachMakeIsCopiedByteIdenticalFromItsFolderThenOk)
 {
     const char* folders[] = {"WOhaus", "WVibra", "WMettler", "WSartorius", "WAnd", "WSimulated"};
@@ -243,32 +247,42 @@ TEST_F(PondsetInstall, EachMakeIsCopiedByteIdenticalFromItsFolderThenOk)
             QFile::remove(m_folders.program + make.folder + "/libpondlink.so");
         const QByteArray build = row % 2 ? m_ohaus : m_vibra;
         WriteAll(m_folders.program + folders[row] + "/libpondlink.so", build);
-        EXPECT_EQ(runInstall(row), QStringList{"OK!"});
+        QString activeAtBox;
+        EXPECT_EQ(runInstall(row, nullptr, &activeAtBox), QStringList{"OK!"});
+        const QString activeText = QStringLiteral("Active driver: ") + pondset::kMakes[row].name;
+        EXPECT_EQ(activeAtBox, activeText);
         EXPECT_EQ(ReadAll(target()), build);
         EXPECT_EQ(driverFolderEntries(), QStringList{"libpondlink.so"}) << "no temporary file left";
-        EXPECT_EQ(TForm1(m_folders).ActiveLabel->text(),
-                  QStringLiteral("Active driver: ") + pondset::kMakes[row].name);
+        const TForm1 next(m_folders);
+        EXPECT_EQ(next.ActiveLabel->text(), activeText);
+        EXPECT_EQ(next.ListBox->currentRow(), row);
+        EXPECT_EQ(next.ListBox->selectedItems(), QList<QListWidgetItem*>{next.ListBox->item(row)});
     }
 }
 
-TEST_F(PondsetInstall, TheWindowSaysWhenNoBuildIsActiveOrAnUnknownOne)
+// The window names the active build and preselects its make; Ohaus when no build of the list is active.
+TEST_F(PondsetInstall, TheWindowNamesTheActiveBuildAndPreselectsItsMake)
 {
     struct Case {
         const char* name;
         std::optional<QByteArray> active;
         QString text;
+        int selected;
     };
     const Case cases[] = {
-        {"no driver", std::nullopt, "Active driver: none"},
-        {"a build of none of the makes", QByteArray("some other library"), "Active driver: not one of these builds"},
-        {"the Vibra build", m_vibra, "Active driver: Vibra"},
+        {"no driver", std::nullopt, "Active driver: none", 0},
+        {"a build of none of the makes", QByteArray("some other library"), "Active driver: not one of these builds",
+         0},
+        {"the Vibra build", m_vibra, "Active driver: Vibra", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(target());
         if (c.active)
             WriteAll(target(), *c.active);
-        EXPECT_EQ(TForm1(m_folders).ActiveLabel->text(), c.text);
+        const TForm1 form(m_folders);
+        EXPECT_EQ(form.ActiveLabel->text(), c.text);
+        EXPECT_EQ(form.ListBox->selectedItems(), QList<QListWidgetItem*>{form.ListBox->item(c.selected)});
     }
 }
 
@@ -302,9 +316,11 @@ TEST_F(PondsetInstall, MissingBuildIsNamedAndTheOldDriverStays)
     runInstall(0);
     ASSERT_TRUE(QFile::remove(vibraSource()));
     bool installed = true;
-    EXPECT_EQ(runInstall(1, &installed),
+    QString activeAtBox;
+    EXPECT_EQ(runInstall(1, &installed, &activeAtBox),
               QStringList{ReasonText(vibraSource(), target(), QStringLiteral("Файл сборки драйвера не найден."))});
     EXPECT_FALSE(installed);
+    EXPECT_EQ(activeAtBox, "Active driver: Ohaus");
     EXPECT_EQ(ReadAll(target()), m_ohaus);
     EXPECT_EQ(driverFolderEntries(), QStringList{"libpondlink.so"});
 }
@@ -629,6 +645,7 @@ TEST_F(PondsetInstall, ClosingTheWindowStopsAnInstallAtOnce)
         QStringList texts;
         form.setMessageSink([&texts](const QString&, const QString& text) { texts << text; });
         form.show();
+        form.ListBox->setCurrentRow(0);  // the Vibra build is active, so Vibra is preselected
         QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
         if (c.otherPondset)
             QTest::qWait(300);
