@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -31,9 +32,13 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -506,37 +511,122 @@ TEST_F(PondsetInstall, ProgramFoldersOfAnyLengthAndName)
     }
 }
 
+// Pondset run by a caller that reads its output through pipes, as a script or a package step does.
+struct PondsetRun {
+    int status = -1;  // as waitpid gives it; -1 while it still runs
+    QByteArray printed;
+    bool outputClosed = false;  // both pipes reached their end once Pondset had ended
+};
+
+// Starts pondset_driver_test on the program folder with the make, reads its stdout and stderr while it runs,
+// and once it has ended waits (30 s at most) for both pipes to close: a process left holding either one
+// would keep the caller waiting for ever.
+PondsetRun RunPondsetThroughPipes(const QString& programFolder, const char* make)
+{
+    PondsetRun run;
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    ::posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    QByteArray program = PONDSET_DRIVER_TEST, folder = QFile::encodeName(programFolder), makeName = make;
+    char* const argv[] = {program.data(), folder.data(), makeName.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    if (spawned != 0) {
+        ::close(out[0]);
+        ::close(err[0]);
+        return run;
+    }
+    pollfd pipes[] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    auto deadline = Clock::now() + 60s;
+    int open = 2;
+    while ((open > 0 || run.status == -1) && Clock::now() < deadline) {
+        ::poll(pipes, 2, 50);
+        for (pollfd& p : pipes) {
+            if (p.fd < 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char buffer[4096];
+            const ssize_t n = ::read(p.fd, buffer, sizeof buffer);
+            if (n > 0 && p.fd == out[0])
+                run.printed.append(buffer, n);
+            if (n == 0) {
+                ::close(p.fd);
+                p.fd = -1;
+                --open;
+            }
+        }
+        if (run.status == -1 && ::waitpid(pid, &run.status, WNOHANG) == pid)
+            deadline = Clock::now() + 30s;  // from its end on, the pipes have this long to close
+    }
+    for (const pollfd& p : pipes) {
+        if (p.fd >= 0)
+            ::close(p.fd);
+    }
+    run.outputClosed = open == 0;
+    if (run.status == -1) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        run.outputClosed = false;
+    }
+    return run;
+}
+
 // Pondset's exit status, through the program the installed-tree test runs (it ends as Pondset does): 0 only
-// after a successful install, so a failed one can be told from a script; "OK!" only then, too.
+// after a successful install, so a failed one can be told from a script; "OK!" only then, too. Its caller
+// reads the output through pipes, which close when Pondset ends, even after a build that detached a process
+// of its own (installed: it loads and serves; the process is ended).
 TEST_F(PondsetInstall, ExitStatusIsZeroOnlyAfterASuccessfulInstall)
 {
     const QString activeDriver = m_folders.program + "libpondlink.so";
+    const QString sartorius = m_folders.program + "WSartorius/libpondlink.so";
+    const QByteArray detached = Build(TEST_DRIVER_DETACHED);
+    WriteAll(sartorius, detached);
     struct Case {
         const char* make;
         bool removeBuild;
         int status;
         QByteArray printedStart;
+        QByteArray activeAfter;
+        bool detaches = false;
     };
     const Case cases[] = {
-        {"Vibra", false, 0, "Balance Drivers Config: OK!\n--\n"},
-        {"none", false, 1, "Balance Drivers Config: Марка весов не выбрана.\nУстановленный драйвер не изменен.\n--\n"},
-        {"Ohaus", true, 1, "Balance Drivers Config: Не удалось скопировать файл"},
+        {"Vibra", false, 0, "Balance Drivers Config: OK!\n--\n", m_vibra},
+        {"none", false, 1, "Balance Drivers Config: Марка весов не выбрана.\nУстановленный драйвер не изменен.\n--\n",
+         m_vibra},
+        {"Ohaus", true, 1, "Balance Drivers Config: Не удалось скопировать файл", m_vibra},
+        {"Sartorius", false, 0, "Balance Drivers Config: OK!\n--\n", detached, true},
     };
+    const QString pidFile = m_root.path() + "/detached.pid";
+    ASSERT_EQ(::setenv("PONDSET_TEST_PID_FILE", QFile::encodeName(pidFile).constData(), 1), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.make);
         if (c.removeBuild) {
             ASSERT_TRUE(QFile::remove(ohausSource()));
         }
-        QProcess pondset;
-        pondset.start(QStringLiteral(PONDSET_DRIVER_TEST), {m_folders.program, QString::fromUtf8(c.make)});
-        ASSERT_TRUE(pondset.waitForFinished(60000));
-        EXPECT_EQ(pondset.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(pondset.exitCode(), c.status);
-        const QByteArray printed = pondset.readAllStandardOutput();
-        EXPECT_TRUE(printed.startsWith(c.printedStart)) << printed.toStdString();
-        EXPECT_EQ(printed.count("\n--\n"), 1) << "one box: " << printed.toStdString();
-        EXPECT_EQ(ReadAll(activeDriver), m_vibra) << "installed by the first run, kept by the others";
+        const PondsetRun run = RunPondsetThroughPipes(m_folders.program, c.make);
+        ASSERT_NE(run.status, -1) << "Pondset did not end";
+        EXPECT_TRUE(WIFEXITED(run.status));
+        EXPECT_EQ(WEXITSTATUS(run.status), c.status);
+        EXPECT_TRUE(run.outputClosed) << "a process left by Pondset holds its stdout or stderr";
+        EXPECT_TRUE(run.printed.startsWith(c.printedStart)) << run.printed.toStdString();
+        EXPECT_EQ(run.printed.count("\n--\n"), 1) << "one box: " << run.printed.toStdString();
+        EXPECT_EQ(ReadAll(activeDriver), c.activeAfter);
+        if (c.detaches) {
+            const pid_t pid = ReadAll(pidFile).trimmed().toInt();
+            ASSERT_GT(pid, 0) << "the build did not detach a process";
+            if (!ProcessEnded(pid)) {
+                ADD_FAILURE() << "the detached process " << pid << " outlived Pondset";
+                ::kill(pid, SIGKILL);
+            }
+        }
     }
+    ::unsetenv("PONDSET_TEST_PID_FILE");
 }
 
 // The trial load runs in pondset-check, a process of its own, and the build passes only when the checker
@@ -560,6 +650,10 @@ TEST_F(PondsetInstall, TrialLoadsThatEndHangLingerOrLieAreContained)
         {"exit in a constructor", TEST_DRIVER_EXIT, "сборка завершает процесс при загрузке"},
         {"a constructor that never returns", TEST_DRIVER_BLOCKS, "сборка драйвера не загрузилась за 5 с", true},
         {"a background process left holding the pipe", TEST_DRIVER_BACKGROUND, {}, true},
+        {"a detached process (fork, setsid, fork) left holding every descriptor", TEST_DRIVER_DETACHED, {}, true},
+        {"SIGKILL raised by the build, no memory limit reached", TEST_DRIVER_SIGKILL,
+         QStringLiteral("загрузка сборки оборвалась сигналом 9 (%1)")
+             .arg(QString::fromLocal8Bit(::strsignal(SIGKILL)))},
         {"the four names exported as data", TEST_DRIVER_DATA_EXPORTS,
          "в сборке нет функций InitPondlink, DonePondlink, GetWRes, GetStatusWindow"},
         {"1.5 GiB to map", TEST_DRIVER_HUGE, "недостаточно памяти для проверки сборки", false, true},
@@ -587,7 +681,18 @@ TEST_F(PondsetInstall, TrialLoadsThatEndHangLingerOrLieAreContained)
                 if (::setrlimit(RLIMIT_AS, &limit) != 0)
                     throw std::runtime_error("setrlimit failed");
             }
+            // A child of Pondset's own, started before the check: ending what the build left must spare it.
+            const pid_t bystander = ::fork();
+            if (bystander == 0) {
+                ::pause();
+                ::_exit(0);
+            }
             const pondset::InstallResult r = pondset::InstallDriver(source, destination, Checked(checker));
+            const bool spared = ::waitpid(bystander, nullptr, WNOHANG) == 0;
+            ::kill(bystander, SIGKILL);
+            ::waitpid(bystander, nullptr, 0);
+            if (!spared)
+                throw std::runtime_error("an unrelated child of Pondset was ended");
             if (!r.succeeded())
                 throw std::runtime_error(pondset::InstallFailureMessage(source, destination, r).toStdString());
         });
@@ -602,7 +707,10 @@ TEST_F(PondsetInstall, TrialLoadsThatEndHangLingerOrLieAreContained)
         if (c.lingers) {
             const pid_t pid = ReadAll(pidFile).trimmed().toInt();
             ASSERT_GT(pid, 0) << "the build did not start";
-            EXPECT_TRUE(ProcessEnded(pid)) << "process " << pid << " of the build outlived the check";
+            if (!ProcessEnded(pid)) {
+                ADD_FAILURE() << "process " << pid << " of the build outlived the check";
+                ::kill(pid, SIGKILL);
+            }
         }
     }
     ::unsetenv("PONDSET_TEST_PID_FILE");

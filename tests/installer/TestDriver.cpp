@@ -5,13 +5,16 @@
 //   TEST_DRIVER_DATA_EXPORTS      the four names exported as variables, not functions
 //   TEST_DRIVER_HUGE              1.5 GiB of zero-filled data: more than a trial load may map
 //   TEST_DRIVER_AT_LOAD=n         a constructor that 1: _exit(0)s, 2: blocks for ever, 3: exit(0)s,
-//                                 4: leaves a background process behind that holds every descriptor
+//                                 4: leaves a background process behind that holds every descriptor,
+//                                 5: detaches one (fork, setsid, fork again) that sleeps for ever holding
+//                                    them, and returns only once its pid is noted, 6: raises SIGKILL
 // A misbehaving constructor first writes the id of the process that lingers (the loading one, or the
 // background one) to the file named by PONDSET_TEST_PID_FILE, so a test can see that it was ended.
 #include <cstdio>
 #include <cstdlib>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #define TEST_EXPORT __attribute__((visibility("default")))
@@ -75,6 +78,23 @@ __attribute__((constructor)) void MisbehaveAtLoad()
         } else {
             NoteLingering(child);
         }
+        break;
+    case 5:
+        if (const pid_t middle = ::fork(); middle == 0) {
+            ::setsid();
+            if (const pid_t detached = ::fork(); detached == 0) {
+                for (;;)
+                    ::pause();
+            } else {
+                NoteLingering(detached);
+                ::_exit(0);
+            }
+        } else {
+            ::waitpid(middle, nullptr, 0);
+        }
+        break;
+    case 6:
+        ::raise(SIGKILL);
         break;
     }
 }
