@@ -233,7 +233,8 @@ void WriteExecFailure(int fd, int error)
     (void)!::write(fd, text, length);
 }
 
-// One process as /proc shows it: its parent and when it started (clock ticks after boot).
+// One process as /proc shows it: its parent and when it started (clock ticks after boot; with the id, it tells
+// a process from a later one that got the same id).
 struct ProcessEntry {
     pid_t pid = 0;
     pid_t parent = 0;
@@ -289,18 +290,34 @@ long long OutOfMemoryKills()
     return -1;
 }
 
+// The children Pondset has now.
+std::vector<ProcessEntry> OwnChildren()
+{
+    std::vector<ProcessEntry> children;
+    for (const ProcessEntry& p : AllProcesses()) {
+        if (p.parent == ::getpid())
+            children.push_back(p);
+    }
+    return children;
+}
+
 // The checkers running in this process (a test may run several installs at once): the sweep after one check
-// leaves the others' checkers alone. Taken while a checker is forked, so none runs unregistered.
+// leaves the others' checkers alone. Held from the list of Pondset's children before a check until its
+// checker is registered, so no checker runs unregistered.
 std::mutex g_checkersLock;
 std::set<pid_t> g_checkers;
 
 // Pondset is a child subreaper: a process the build detaches (fork, setsid, fork again) is adopted by Pondset
 // when its parent ends, never by init. After the checker has ended, everything it left behind is therefore a
-// child of Pondset started no earlier than the checker, or a descendant of one. Kills all of those, repeating
-// until none is left (a killed process's children are adopted in turn), and reaps them. Children of Pondset
-// that are older than the checker, and the checkers of other installs, are left alone.
-void EndLeftProcesses(pid_t checker, unsigned long long checkerStart)
+// child of Pondset that was not one before the checker started (`before`), or a descendant of one. Kills all
+// of those, repeating until none is left (a killed process's children are adopted in turn), and reaps them.
+// The children Pondset had before and the checkers of other installs are left alone.
+void EndLeftProcesses(pid_t checker, const std::vector<ProcessEntry>& before)
 {
+    const auto older = [&before](const ProcessEntry& p) {
+        return std::any_of(before.begin(), before.end(),
+                           [&p](const ProcessEntry& b) { return b.pid == p.pid && b.start == p.start; });
+    };
     const pid_t self = ::getpid();
     const auto deadline = Clock::now() + kCheckTimeLimit;
     for (;;) {
@@ -309,7 +326,7 @@ void EndLeftProcesses(pid_t checker, unsigned long long checkerStart)
             const std::lock_guard lock(g_checkersLock);
             const std::vector<ProcessEntry> all = AllProcesses();
             for (const ProcessEntry& p : all) {
-                if (p.parent == self && p.pid != checker && p.start >= checkerStart && !g_checkers.count(p.pid))
+                if (p.parent == self && p.pid != checker && !g_checkers.count(p.pid) && !older(p))
                     adopted.push_back(p.pid);
             }
             doomed = adopted;
@@ -376,6 +393,7 @@ InstallResult TrialLoad(const QString& checker, const QByteArray& build, const s
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     const long long oomKillsBefore = OutOfMemoryKills();
     std::unique_lock registering(g_checkersLock);
+    const std::vector<ProcessEntry> childrenBefore = OwnChildren();
     const pid_t child = ::fork();
     if (child < 0) {
         const int error = errno;
@@ -406,9 +424,6 @@ InstallResult TrialLoad(const QString& checker, const QByteArray& build, const s
     g_checkers.insert(child);
     registering.unlock();
     ::setpgid(child, child);  // also here, so the group exists before anything is killed
-    ProcessEntry checkerEntry;
-    // The checker is not reaped before the sweep, so its entry is there (without /proc the sweep finds nothing).
-    const unsigned long long checkerStart = ReadProcess(child, checkerEntry) ? checkerEntry.start : 0;
     ::close(channel[1]);
     if (nullDevice >= 0)
         ::close(nullDevice);
@@ -461,7 +476,7 @@ InstallResult TrialLoad(const QString& checker, const QByteArray& build, const s
         while (::waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
         }
     }
-    EndLeftProcesses(child, checkerStart);
+    EndLeftProcesses(child, childrenBefore);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
