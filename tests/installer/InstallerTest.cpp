@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -113,6 +114,17 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
         QTest::qWait(10);
     }
     return true;
+}
+
+// The ids a misbehaving build noted, one a line.
+std::vector<pid_t> NotedPids(const QString& pidFile)
+{
+    std::vector<pid_t> pids;
+    for (const QByteArray& line : ReadAll(pidFile).split('\n')) {
+        if (const int pid = line.toInt(); pid > 0)
+            pids.push_back(pid_t(pid));
+    }
+    return pids;
 }
 
 // True once the process is gone or only waits to be reaped by its new parent.
@@ -618,11 +630,13 @@ TEST_F(PondsetInstall, ExitStatusIsZeroOnlyAfterASuccessfulInstall)
         EXPECT_EQ(run.printed.count("\n--\n"), 1) << "one box: " << run.printed.toStdString();
         EXPECT_EQ(ReadAll(activeDriver), c.activeAfter);
         if (c.detaches) {
-            const pid_t pid = ReadAll(pidFile).trimmed().toInt();
-            ASSERT_GT(pid, 0) << "the build did not detach a process";
-            if (!ProcessEnded(pid)) {
-                ADD_FAILURE() << "the detached process " << pid << " outlived Pondset";
-                ::kill(pid, SIGKILL);
+            const std::vector<pid_t> pids = NotedPids(pidFile);
+            EXPECT_EQ(pids.size(), 2u) << "the build did not detach its processes";
+            for (const pid_t pid : pids) {
+                if (!ProcessEnded(pid)) {
+                    ADD_FAILURE() << "process " << pid << " of the build outlived Pondset";
+                    ::kill(pid, SIGKILL);
+                }
             }
         }
     }
@@ -705,11 +719,13 @@ TEST_F(PondsetInstall, TrialLoadsThatEndHangLingerOrLieAreContained)
         }
         EXPECT_EQ(driverFolderEntries(), QStringList{"libpondlink.so"});
         if (c.lingers) {
-            const pid_t pid = ReadAll(pidFile).trimmed().toInt();
-            ASSERT_GT(pid, 0) << "the build did not start";
-            if (!ProcessEnded(pid)) {
-                ADD_FAILURE() << "process " << pid << " of the build outlived the check";
-                ::kill(pid, SIGKILL);
+            const std::vector<pid_t> pids = NotedPids(pidFile);
+            EXPECT_FALSE(pids.empty()) << "the build did not start";
+            for (const pid_t pid : pids) {
+                if (!ProcessEnded(pid)) {
+                    ADD_FAILURE() << "process " << pid << " of the build outlived the check";
+                    ::kill(pid, SIGKILL);
+                }
             }
         }
     }

@@ -6,10 +6,12 @@
 //   TEST_DRIVER_HUGE              1.5 GiB of zero-filled data: more than a trial load may map
 //   TEST_DRIVER_AT_LOAD=n         a constructor that 1: _exit(0)s, 2: blocks for ever, 3: exit(0)s,
 //                                 4: leaves a background process behind that holds every descriptor,
-//                                 5: detaches one (fork, setsid, fork again) that sleeps for ever holding
-//                                    them, and returns only once its pid is noted, 6: raises SIGKILL
-// A misbehaving constructor first writes the id of the process that lingers (the loading one, or the
-// background one) to the file named by PONDSET_TEST_PID_FILE, so a test can see that it was ended.
+//                                 5: detaches one (fork, setsid, fork again) that starts a child of its own;
+//                                    both sleep for ever holding them; returns once both are noted,
+//                                 6: raises SIGKILL
+// A misbehaving constructor first writes the ids of the processes that linger (the loading one, or the
+// background ones), one a line, to the file named by PONDSET_TEST_PID_FILE, so a test can see that they
+// were ended.
 #include <cstdio>
 #include <cstdlib>
 
@@ -50,11 +52,13 @@ char PondsetTestHuge[1536ull << 20];
 #if defined(TEST_DRIVER_AT_LOAD)
 namespace {
 
-void NoteLingering(pid_t pid)
+void NoteLingering(pid_t pid, pid_t another = 0)
 {
     if (const char* path = std::getenv("PONDSET_TEST_PID_FILE")) {
         if (FILE* file = std::fopen(path, "w")) {
             std::fprintf(file, "%d\n", int(pid));
+            if (another > 0)
+                std::fprintf(file, "%d\n", int(another));
             std::fclose(file);
         }
     }
@@ -82,13 +86,24 @@ __attribute__((constructor)) void MisbehaveAtLoad()
     case 5:
         if (const pid_t middle = ::fork(); middle == 0) {
             ::setsid();
+            int noted[2];
+            if (::pipe(noted) != 0)
+                ::_exit(1);
             if (const pid_t detached = ::fork(); detached == 0) {
+                // Its own child becomes a child of Pondset only once its parent is gone.
+                const pid_t own = ::fork();
+                if (own == 0) {
+                    for (;;)
+                        ::pause();
+                }
+                NoteLingering(::getpid(), own);
+                (void)!::write(noted[1], "n", 1);
                 for (;;)
                     ::pause();
-            } else {
-                NoteLingering(detached);
-                ::_exit(0);
             }
+            char byte;
+            (void)!::read(noted[0], &byte, 1);
+            ::_exit(0);
         } else {
             ::waitpid(middle, nullptr, 0);
         }
