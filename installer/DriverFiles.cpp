@@ -29,6 +29,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -290,6 +291,21 @@ long long OutOfMemoryKills()
     return -1;
 }
 
+// Kills a process found in /proc that is not a child of Pondset: its parent may reap it at any moment and
+// its id be reused. A pidfd pins the process; it is killed only when what the id names after the pidfd was
+// taken is still the process that was found (same parent, same start).
+void KillFound(const ProcessEntry& found)
+{
+    // Called through syscall: the C library's header of these two lacks C linkage in Debian 12.
+    const int fd = int(::syscall(SYS_pidfd_open, found.pid, 0));
+    if (fd < 0)
+        return;  // gone (or a kernel without pidfds: it is killed once Pondset has adopted it)
+    ProcessEntry now;
+    if (ReadProcess(found.pid, now) && now.parent == found.parent && now.start == found.start)
+        ::syscall(SYS_pidfd_send_signal, fd, SIGKILL, nullptr, 0);
+    ::close(fd);
+}
+
 // The children Pondset has now.
 std::vector<ProcessEntry> OwnChildren()
 {
@@ -321,7 +337,7 @@ void EndLeftProcesses(pid_t checker, const std::vector<ProcessEntry>& before)
     const pid_t self = ::getpid();
     const auto deadline = Clock::now() + kCheckTimeLimit;
     for (;;) {
-        std::vector<pid_t> adopted, doomed;
+        std::vector<pid_t> adopted;
         {
             const std::lock_guard lock(g_checkersLock);
             const std::vector<ProcessEntry> all = AllProcesses();
@@ -329,16 +345,20 @@ void EndLeftProcesses(pid_t checker, const std::vector<ProcessEntry>& before)
                 if (p.parent == self && p.pid != checker && !g_checkers.count(p.pid) && !older(p))
                     adopted.push_back(p.pid);
             }
-            doomed = adopted;
-            // Their descendants too, generation by generation: each one killed at once cannot fork any more.
-            for (std::size_t i = 0; i < doomed.size(); ++i) {
+            // Pondset's own children keep their ids until it reaps them: plain kill is safe for them.
+            for (const pid_t pid : adopted)
+                ::kill(pid, SIGKILL);
+            // Their descendants too, generation by generation, in the same pass: each one killed cannot fork
+            // any more, so a build that forks without end cannot stay ahead of the sweep.
+            std::vector<pid_t> parents = adopted;
+            for (std::size_t i = 0; i < parents.size(); ++i) {
                 for (const ProcessEntry& p : all) {
-                    if (p.parent == doomed[i] && std::find(doomed.begin(), doomed.end(), p.pid) == doomed.end())
-                        doomed.push_back(p.pid);
+                    if (p.parent == parents[i] && std::find(parents.begin(), parents.end(), p.pid) == parents.end()) {
+                        parents.push_back(p.pid);
+                        KillFound(p);
+                    }
                 }
             }
-            for (const pid_t pid : doomed)
-                ::kill(pid, SIGKILL);
         }
         if (adopted.empty() || Clock::now() >= deadline)
             return;
