@@ -335,6 +335,7 @@ void EndLeftProcesses(pid_t checker, const std::vector<ProcessEntry>& before)
                            [&p](const ProcessEntry& b) { return b.pid == p.pid && b.start == p.start; });
     };
     const pid_t self = ::getpid();
+    const pid_t ownSession = ::getsid(0);
     const auto deadline = Clock::now() + kCheckTimeLimit;
     for (;;) {
         std::vector<pid_t> adopted;
@@ -345,9 +346,16 @@ void EndLeftProcesses(pid_t checker, const std::vector<ProcessEntry>& before)
                 if (p.parent == self && p.pid != checker && !g_checkers.count(p.pid) && !older(p))
                     adopted.push_back(p.pid);
             }
-            // Pondset's own children keep their ids until it reaps them: plain kill is safe for them.
-            for (const pid_t pid : adopted)
+            // Pondset's own children keep their ids until it reaps them: plain kill is safe for them. One in a
+            // session a build's process made (setsid) takes its whole process group along, at once: nothing
+            // outside the build can join a group there, and a process that forks and ends without end, its
+            // id changing faster than /proc is read, stays in the group.
+            for (const pid_t pid : adopted) {
+                const pid_t group = ::getpgid(pid);
+                if (group > 0 && ::getsid(pid) != ownSession)
+                    ::kill(-group, SIGKILL);
                 ::kill(pid, SIGKILL);
+            }
             // Their descendants too, generation by generation, in the same pass: each one killed cannot fork
             // any more, so a build that forks without end cannot stay ahead of the sweep.
             std::vector<pid_t> parents = adopted;

@@ -127,6 +127,23 @@ std::vector<pid_t> NotedPids(const QString& pidFile)
     return pids;
 }
 
+// The processes of a session that are still running (not zombies).
+std::vector<pid_t> RunningInSession(pid_t session)
+{
+    std::vector<pid_t> running;
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(name));
+        if (name.toInt() <= 0 || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        // State, parent, process group, session: fields 3 to 6 of stat.
+        if (fields.size() > 3 && fields[3].toInt() == session && fields[0] != "Z" && fields[0] != "X")
+            running.push_back(pid_t(name.toInt()));
+    }
+    return running;
+}
+
 // True once the process is gone or only waits to be reaped by its new parent.
 bool ProcessEnded(pid_t pid)
 {
@@ -657,6 +674,7 @@ TEST_F(PondsetInstall, TrialLoadsThatEndHangLingerOrLieAreContained)
         bool lingers = false;     // a process of the build notes its id in the pid file
         bool needsMemoryLimit = false;
         rlim_t pondsetMemory = 0;  // an address-space limit on Pondset itself
+        bool session = false;      // the build notes the id of a session of its own: none of it may be left
         bool noChecker = false;
     };
     const Case cases[] = {
@@ -665,6 +683,7 @@ TEST_F(PondsetInstall, TrialLoadsThatEndHangLingerOrLieAreContained)
         {"a constructor that never returns", TEST_DRIVER_BLOCKS, "сборка драйвера не загрузилась за 5 с", true},
         {"a background process left holding the pipe", TEST_DRIVER_BACKGROUND, {}, true},
         {"a detached process (fork, setsid, fork) left holding every descriptor", TEST_DRIVER_DETACHED, {}, true},
+        {"a detached process that forks and ends without end", TEST_DRIVER_HOPPING, {}, false, false, 0, true},
         {"SIGKILL raised by the build, no memory limit reached", TEST_DRIVER_SIGKILL,
          QStringLiteral("загрузка сборки оборвалась сигналом 9 (%1)")
              .arg(QString::fromLocal8Bit(::strsignal(SIGKILL)))},
@@ -726,6 +745,15 @@ TEST_F(PondsetInstall, TrialLoadsThatEndHangLingerOrLieAreContained)
                     ADD_FAILURE() << "process " << pid << " of the build outlived the check";
                     ::kill(pid, SIGKILL);
                 }
+            }
+        }
+        if (c.session) {
+            // Checked at once: the install has ended, and a process forking without end is ended right away.
+            const std::vector<pid_t> pids = NotedPids(pidFile);
+            ASSERT_EQ(pids.size(), 1u) << "the build did not detach its process";
+            if (!RunningInSession(pids[0]).empty()) {
+                ::kill(-pids[0], SIGKILL);  // the whole group, at once
+                ADD_FAILURE() << "the session " << pids[0] << " of the build outlived the check";
             }
         }
     }

@@ -8,7 +8,8 @@
 //                                 4: leaves a background process behind that holds every descriptor,
 //                                 5: detaches one (fork, setsid, fork again) that starts a child of its own;
 //                                    both sleep for ever holding them; returns once both are noted,
-//                                 6: raises SIGKILL
+//                                 6: raises SIGKILL, 7: detaches a process that forks and ends without
+//                                    end, so the one alive keeps changing (its session's id is noted)
 // A misbehaving constructor first writes the ids of the processes that linger (the loading one, or the
 // background ones), one a line, to the file named by PONDSET_TEST_PID_FILE, so a test can see that they
 // were ended.
@@ -110,6 +111,19 @@ __attribute__((constructor)) void MisbehaveAtLoad()
         break;
     case 6:
         ::raise(SIGKILL);
+        break;
+    case 7:
+        // A session of its own whose only process keeps changing its id: it forks and ends, again and again.
+        if (const pid_t middle = ::fork(); middle == 0) {
+            ::setsid();
+            NoteLingering(::getpid());
+            for (;;) {
+                if (::fork() != 0)
+                    ::_exit(0);
+            }
+        } else {
+            ::waitpid(middle, nullptr, 0);
+        }
         break;
     }
 }
