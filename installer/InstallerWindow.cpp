@@ -163,8 +163,10 @@ void TForm1::setMessageSink(MessageSink sink)
 
 void TForm1::FormCreate()
 {
-    ListBox->setCurrentRow(0);
-    ActiveLabel->setText(ActiveText(ActiveMake(m_folders)));
+    // The operator who runs Pondset again mostly checks or repeats the make in use: that one is preselected.
+    const int active = ActiveMake(m_folders);
+    ListBox->setCurrentRow(active >= 0 ? active : 0);
+    ActiveLabel->setText(ActiveText(active));
 }
 
 void TForm1::BitBtn1Click()
@@ -211,6 +213,8 @@ void TForm1::installFinished(const QString& source, const QString& target, const
     m_worker = {};
     StatusLabel->clear();
     m_installed = result.succeeded();
+    // The window behind the last box already names the driver now active (the new one after a success).
+    ActiveLabel->setText(ActiveText(ActiveMake(m_folders)));
     // A close request during the install ends the program without a box; what happened is in the exit status.
     if (!m_closeRequested) {
         if (result.succeeded())

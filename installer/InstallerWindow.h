@@ -37,10 +37,12 @@ public:
     // True while an install runs; the window then answers, and a close request stops the install.
     bool busy() const { return m_worker.joinable(); }
 
-    void FormCreate();   // selects item 0, "Ohaus", and shows which build is active
+    // Shows which build is active and selects its make; item 0, "Ohaus", when no build of the list is active.
+    void FormCreate();
     void BitBtn1Click(); // installs the chosen make's build; no make chosen: says so and closes
-    // Starts the check and copy of source over target in the background; when it ends, a failure is shown
-    // with the message naming the reason (the old target stays), a success with "OK!", and the window closes.
+    // Starts the check and copy of source over target in the background; when it ends, the window names the
+    // driver then active, a failure is shown with the message naming the reason (the old target stays), a
+    // success with "OK!", and the window closes.
     void CopyDriverFile(const QString& source, const QString& target);
 
     QListWidget* ListBox = nullptr;

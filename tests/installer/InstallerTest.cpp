@@ -24,16 +24,22 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -110,6 +116,34 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
     return true;
 }
 
+// The ids a misbehaving build noted, one a line.
+std::vector<pid_t> NotedPids(const QString& pidFile)
+{
+    std::vector<pid_t> pids;
+    for (const QByteArray& line : ReadAll(pidFile).split('\n')) {
+        if (const int pid = line.toInt(); pid > 0)
+            pids.push_back(pid_t(pid));
+    }
+    return pids;
+}
+
+// The processes of a session that are still running (not zombies).
+std::vector<pid_t> RunningInSession(pid_t session)
+{
+    std::vector<pid_t> running;
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(name));
+        if (name.toInt() <= 0 || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        // State, parent, process group, session: fields 3 to 6 of stat.
+        if (fields.size() > 3 && fields[3].toInt() == session && fields[0] != "Z" && fields[0] != "X")
+            running.push_back(pid_t(name.toInt()));
+    }
+    return running;
+}
+
 // True once the process is gone or only waits to be reaped by its new parent.
 bool ProcessEnded(pid_t pid)
 {
@@ -175,13 +209,16 @@ protected:
     QString target() const { return m_folders.target + "libpondlink.so"; }
 
     // One run of the program: the window opens, the operator picks a row (-1: none) and presses Install.
-    QStringList runInstall(int row, bool* installed = nullptr)
+    // `activeAtBox` receives what the window said was active when the last box came up.
+    QStringList runInstall(int row, bool* installed = nullptr, QString* activeAtBox = nullptr)
     {
         TForm1 form(m_folders);
         QStringList texts;
-        form.setMessageSink([&texts](const QString& caption, const QString& text) {
+        form.setMessageSink([&texts, &form, activeAtBox](const QString& caption, const QString& text) {
             EXPECT_EQ(caption, kTitle);
             texts << text;
+            if (activeAtBox)
+                *activeAtBox = form.ActiveLabel->text();
         });
         form.show();
         if (row < 0)
@@ -231,8 +268,9 @@ TEST(PondsetWindow, OffersTheSixMakesWithHintsAndStartsWithOhausSelected)
     EXPECT_TRUE(form.rect().contains(form.BitBtn1->geometry()));
 }
 
-// Each row of the list installs the build from its own folder (the folders are those of the installed tree),
-// and the window shows the make that is active.
+// Each row of the list installs the build from its own folder (the folders are those of the installed tree).
+// The window names the new active driver as soon as the install ends, behind its "OK!", and the next run
+// starts with that make selected.
 TEST_F(PondsetInstall, EachMakeIsCopiedByteIdenticalFromItsFolderThenOk)
 {
     const char* folders[] = {"WOhaus", "WVibra", "WMettler", "WSartorius", "WAnd", "WSimulated"};
@@ -243,32 +281,42 @@ TEST_F(PondsetInstall, EachMakeIsCopiedByteIdenticalFromItsFolderThenOk)
             QFile::remove(m_folders.program + make.folder + "/libpondlink.so");
         const QByteArray build = row % 2 ? m_ohaus : m_vibra;
         WriteAll(m_folders.program + folders[row] + "/libpondlink.so", build);
-        EXPECT_EQ(runInstall(row), QStringList{"OK!"});
+        QString activeAtBox;
+        EXPECT_EQ(runInstall(row, nullptr, &activeAtBox), QStringList{"OK!"});
+        const QString activeText = QStringLiteral("Active driver: ") + pondset::kMakes[row].name;
+        EXPECT_EQ(activeAtBox, activeText);
         EXPECT_EQ(ReadAll(target()), build);
         EXPECT_EQ(driverFolderEntries(), QStringList{"libpondlink.so"}) << "no temporary file left";
-        EXPECT_EQ(TForm1(m_folders).ActiveLabel->text(),
-                  QStringLiteral("Active driver: ") + pondset::kMakes[row].name);
+        const TForm1 next(m_folders);
+        EXPECT_EQ(next.ActiveLabel->text(), activeText);
+        EXPECT_EQ(next.ListBox->currentRow(), row);
+        EXPECT_EQ(next.ListBox->selectedItems(), QList<QListWidgetItem*>{next.ListBox->item(row)});
     }
 }
 
-TEST_F(PondsetInstall, TheWindowSaysWhenNoBuildIsActiveOrAnUnknownOne)
+// The window names the active build and preselects its make; Ohaus when no build of the list is active.
+TEST_F(PondsetInstall, TheWindowNamesTheActiveBuildAndPreselectsItsMake)
 {
     struct Case {
         const char* name;
         std::optional<QByteArray> active;
         QString text;
+        int selected;
     };
     const Case cases[] = {
-        {"no driver", std::nullopt, "Active driver: none"},
-        {"a build of none of the makes", QByteArray("some other library"), "Active driver: not one of these builds"},
-        {"the Vibra build", m_vibra, "Active driver: Vibra"},
+        {"no driver", std::nullopt, "Active driver: none", 0},
+        {"a build of none of the makes", QByteArray("some other library"), "Active driver: not one of these builds",
+         0},
+        {"the Vibra build", m_vibra, "Active driver: Vibra", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(target());
         if (c.active)
             WriteAll(target(), *c.active);
-        EXPECT_EQ(TForm1(m_folders).ActiveLabel->text(), c.text);
+        const TForm1 form(m_folders);
+        EXPECT_EQ(form.ActiveLabel->text(), c.text);
+        EXPECT_EQ(form.ListBox->selectedItems(), QList<QListWidgetItem*>{form.ListBox->item(c.selected)});
     }
 }
 
@@ -302,9 +350,11 @@ TEST_F(PondsetInstall, MissingBuildIsNamedAndTheOldDriverStays)
     runInstall(0);
     ASSERT_TRUE(QFile::remove(vibraSource()));
     bool installed = true;
-    EXPECT_EQ(runInstall(1, &installed),
+    QString activeAtBox;
+    EXPECT_EQ(runInstall(1, &installed, &activeAtBox),
               QStringList{ReasonText(vibraSource(), target(), QStringLiteral("Файл сборки драйвера не найден."))});
     EXPECT_FALSE(installed);
+    EXPECT_EQ(activeAtBox, "Active driver: Ohaus");
     EXPECT_EQ(ReadAll(target()), m_ohaus);
     EXPECT_EQ(driverFolderEntries(), QStringList{"libpondlink.so"});
 }
@@ -490,37 +540,124 @@ TEST_F(PondsetInstall, ProgramFoldersOfAnyLengthAndName)
     }
 }
 
+// Pondset run by a caller that reads its output through pipes, as a script or a package step does.
+struct PondsetRun {
+    int status = -1;  // as waitpid gives it; -1 while it still runs
+    QByteArray printed;
+    bool outputClosed = false;  // both pipes reached their end once Pondset had ended
+};
+
+// Starts pondset_driver_test on the program folder with the make, reads its stdout and stderr while it runs,
+// and once it has ended waits (30 s at most) for both pipes to close: a process left holding either one
+// would keep the caller waiting for ever.
+PondsetRun RunPondsetThroughPipes(const QString& programFolder, const char* make)
+{
+    PondsetRun run;
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    ::posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    QByteArray program = PONDSET_DRIVER_TEST, folder = QFile::encodeName(programFolder), makeName = make;
+    char* const argv[] = {program.data(), folder.data(), makeName.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    if (spawned != 0) {
+        ::close(out[0]);
+        ::close(err[0]);
+        return run;
+    }
+    pollfd pipes[] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    auto deadline = Clock::now() + 60s;
+    int open = 2;
+    while ((open > 0 || run.status == -1) && Clock::now() < deadline) {
+        ::poll(pipes, 2, 50);
+        for (pollfd& p : pipes) {
+            if (p.fd < 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char buffer[4096];
+            const ssize_t n = ::read(p.fd, buffer, sizeof buffer);
+            if (n > 0 && p.fd == out[0])
+                run.printed.append(buffer, n);
+            if (n == 0) {
+                ::close(p.fd);
+                p.fd = -1;
+                --open;
+            }
+        }
+        if (run.status == -1 && ::waitpid(pid, &run.status, WNOHANG) == pid)
+            deadline = Clock::now() + 30s;  // from its end on, the pipes have this long to close
+    }
+    for (const pollfd& p : pipes) {
+        if (p.fd >= 0)
+            ::close(p.fd);
+    }
+    run.outputClosed = open == 0;
+    if (run.status == -1) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        run.outputClosed = false;
+    }
+    return run;
+}
+
 // Pondset's exit status, through the program the installed-tree test runs (it ends as Pondset does): 0 only
-// after a successful install, so a failed one can be told from a script; "OK!" only then, too.
+// after a successful install, so a failed one can be told from a script; "OK!" only then, too. Its caller
+// reads the output through pipes, which close when Pondset ends, even after a build that detached a process
+// of its own (installed: it loads and serves; the process is ended).
 TEST_F(PondsetInstall, ExitStatusIsZeroOnlyAfterASuccessfulInstall)
 {
     const QString activeDriver = m_folders.program + "libpondlink.so";
+    const QString sartorius = m_folders.program + "WSartorius/libpondlink.so";
+    const QByteArray detached = Build(TEST_DRIVER_DETACHED);
+    WriteAll(sartorius, detached);
     struct Case {
         const char* make;
         bool removeBuild;
         int status;
         QByteArray printedStart;
+        QByteArray activeAfter;
+        bool detaches = false;
     };
     const Case cases[] = {
-        {"Vibra", false, 0, "Balance Drivers Config: OK!\n--\n"},
-        {"none", false, 1, "Balance Drivers Config: Марка весов не выбрана.\nУстановленный драйвер не изменен.\n--\n"},
-        {"Ohaus", true, 1, "Balance Drivers Config: Не удалось скопировать файл"},
+        {"Vibra", false, 0, "Balance Drivers Config: OK!\n--\n", m_vibra},
+        {"none", false, 1, "Balance Drivers Config: Марка весов не выбрана.\nУстановленный драйвер не изменен.\n--\n",
+         m_vibra},
+        {"Ohaus", true, 1, "Balance Drivers Config: Не удалось скопировать файл", m_vibra},
+        {"Sartorius", false, 0, "Balance Drivers Config: OK!\n--\n", detached, true},
     };
+    const QString pidFile = m_root.path() + "/detached.pid";
+    ASSERT_EQ(::setenv("PONDSET_TEST_PID_FILE", QFile::encodeName(pidFile).constData(), 1), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.make);
         if (c.removeBuild) {
             ASSERT_TRUE(QFile::remove(ohausSource()));
         }
-        QProcess pondset;
-        pondset.start(QStringLiteral(PONDSET_DRIVER_TEST), {m_folders.program, QString::fromUtf8(c.make)});
-        ASSERT_TRUE(pondset.waitForFinished(60000));
-        EXPECT_EQ(pondset.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(pondset.exitCode(), c.status);
-        const QByteArray printed = pondset.readAllStandardOutput();
-        EXPECT_TRUE(printed.startsWith(c.printedStart)) << printed.toStdString();
-        EXPECT_EQ(printed.count("\n--\n"), 1) << "one box: " << printed.toStdString();
-        EXPECT_EQ(ReadAll(activeDriver), m_vibra) << "installed by the first run, kept by the others";
+        const PondsetRun run = RunPondsetThroughPipes(m_folders.program, c.make);
+        ASSERT_NE(run.status, -1) << "Pondset did not end";
+        EXPECT_TRUE(WIFEXITED(run.status));
+        EXPECT_EQ(WEXITSTATUS(run.status), c.status);
+        EXPECT_TRUE(run.outputClosed) << "a process left by Pondset holds its stdout or stderr";
+        EXPECT_TRUE(run.printed.startsWith(c.printedStart)) << run.printed.toStdString();
+        EXPECT_EQ(run.printed.count("\n--\n"), 1) << "one box: " << run.printed.toStdString();
+        EXPECT_EQ(ReadAll(activeDriver), c.activeAfter);
+        if (c.detaches) {
+            const std::vector<pid_t> pids = NotedPids(pidFile);
+            EXPECT_EQ(pids.size(), 2u) << "the build did not detach its processes";
+            for (const pid_t pid : pids) {
+                if (!ProcessEnded(pid)) {
+                    ADD_FAILURE() << "process " << pid << " of the build outlived Pondset";
+                    ::kill(pid, SIGKILL);
+                }
+            }
+        }
     }
+    ::unsetenv("PONDSET_TEST_PID_FILE");
 }
 
 // The trial load runs in pondset-check, a process of its own, and the build passes only when the checker
@@ -537,6 +674,7 @@ TEST_F(PondsetInstall, TrialLoadsThatEndHangLingerOrLieAreContained)
         bool lingers = false;     // a process of the build notes its id in the pid file
         bool needsMemoryLimit = false;
         rlim_t pondsetMemory = 0;  // an address-space limit on Pondset itself
+        bool session = false;      // the build notes the id of a session of its own: none of it may be left
         bool noChecker = false;
     };
     const Case cases[] = {
@@ -544,6 +682,11 @@ TEST_F(PondsetInstall, TrialLoadsThatEndHangLingerOrLieAreContained)
         {"exit in a constructor", TEST_DRIVER_EXIT, "сборка завершает процесс при загрузке"},
         {"a constructor that never returns", TEST_DRIVER_BLOCKS, "сборка драйвера не загрузилась за 5 с", true},
         {"a background process left holding the pipe", TEST_DRIVER_BACKGROUND, {}, true},
+        {"a detached process (fork, setsid, fork) left holding every descriptor", TEST_DRIVER_DETACHED, {}, true},
+        {"a detached process that forks and ends without end", TEST_DRIVER_HOPPING, {}, false, false, 0, true},
+        {"SIGKILL raised by the build, no memory limit reached", TEST_DRIVER_SIGKILL,
+         QStringLiteral("загрузка сборки оборвалась сигналом 9 (%1)")
+             .arg(QString::fromLocal8Bit(::strsignal(SIGKILL)))},
         {"the four names exported as data", TEST_DRIVER_DATA_EXPORTS,
          "в сборке нет функций InitPondlink, DonePondlink, GetWRes, GetStatusWindow"},
         {"1.5 GiB to map", TEST_DRIVER_HUGE, "недостаточно памяти для проверки сборки", false, true},
@@ -571,7 +714,18 @@ TEST_F(PondsetInstall, TrialLoadsThatEndHangLingerOrLieAreContained)
                 if (::setrlimit(RLIMIT_AS, &limit) != 0)
                     throw std::runtime_error("setrlimit failed");
             }
+            // A child of Pondset's own, started before the check: ending what the build left must spare it.
+            const pid_t bystander = ::fork();
+            if (bystander == 0) {
+                ::pause();
+                ::_exit(0);
+            }
             const pondset::InstallResult r = pondset::InstallDriver(source, destination, Checked(checker));
+            const bool spared = ::waitpid(bystander, nullptr, WNOHANG) == 0;
+            ::kill(bystander, SIGKILL);
+            ::waitpid(bystander, nullptr, 0);
+            if (!spared)
+                throw std::runtime_error("an unrelated child of Pondset was ended");
             if (!r.succeeded())
                 throw std::runtime_error(pondset::InstallFailureMessage(source, destination, r).toStdString());
         });
@@ -584,9 +738,23 @@ TEST_F(PondsetInstall, TrialLoadsThatEndHangLingerOrLieAreContained)
         }
         EXPECT_EQ(driverFolderEntries(), QStringList{"libpondlink.so"});
         if (c.lingers) {
-            const pid_t pid = ReadAll(pidFile).trimmed().toInt();
-            ASSERT_GT(pid, 0) << "the build did not start";
-            EXPECT_TRUE(ProcessEnded(pid)) << "process " << pid << " of the build outlived the check";
+            const std::vector<pid_t> pids = NotedPids(pidFile);
+            EXPECT_FALSE(pids.empty()) << "the build did not start";
+            for (const pid_t pid : pids) {
+                if (!ProcessEnded(pid)) {
+                    ADD_FAILURE() << "process " << pid << " of the build outlived the check";
+                    ::kill(pid, SIGKILL);
+                }
+            }
+        }
+        if (c.session) {
+            // Checked at once: the install has ended, and a process forking without end is ended right away.
+            const std::vector<pid_t> pids = NotedPids(pidFile);
+            ASSERT_EQ(pids.size(), 1u) << "the build did not detach its process";
+            if (!RunningInSession(pids[0]).empty()) {
+                ::kill(-pids[0], SIGKILL);  // the whole group, at once
+                ADD_FAILURE() << "the session " << pids[0] << " of the build outlived the check";
+            }
         }
     }
     ::unsetenv("PONDSET_TEST_PID_FILE");
@@ -629,6 +797,7 @@ TEST_F(PondsetInstall, ClosingTheWindowStopsAnInstallAtOnce)
         QStringList texts;
         form.setMessageSink([&texts](const QString&, const QString& text) { texts << text; });
         form.show();
+        form.ListBox->setCurrentRow(0);  // the Vibra build is active, so Vibra is preselected
         QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
         if (c.otherPondset)
             QTest::qWait(300);
