@@ -94,7 +94,7 @@ TEST_F(MainWindow, MenuAndToolbarHaveTheCaptionsInOrderAndNothingIsDisabled)
     }
     EXPECT_EQ(menus, (QStringList{"Файл", "Данные", "Сервис", "Помощь"}));
     ASSERT_EQ(items.size(), 4);
-    EXPECT_EQ(items[0], (QStringList{"Открыть", "Сохранить", "-", "Выход"}));
+    EXPECT_EQ(items[0], (QStringList{"Открыть", "Текущая серия", "Сохранить", "-", "Выход"}));
     EXPECT_EQ(items[1], (QStringList{"Тарирование", "Старт", "Стоп"}));
     EXPECT_EQ(items[2], (QStringList{"Выбор интервала", "Сглаживание сплайном", "Тестовый пример", "Расчет", "В Excel"}));
     EXPECT_EQ(items[3], (QStringList{"О программе"}));

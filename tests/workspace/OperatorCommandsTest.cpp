@@ -133,7 +133,7 @@ TEST_F(OperatorCommands, SaveNeverReplacesTheLiveArchiveFileAndTheSeriesKeepsEve
         if (std::strcmp(kind, ".txt") == 0) {
             EXPECT_EQ(bytesOf(target), before);
         }
-        EXPECT_TRUE(form().windowTitle().startsWith(QStringLiteral("Fallmass - test.dat")))
+        EXPECT_TRUE(form().windowTitle().startsWith(QStringLiteral("Fallmass - текущая серия (")))
             << form().windowTitle().toStdString();
     }
 
