@@ -230,16 +230,21 @@ TEST_F(BalancePolling, DroppedAnswersLeaveGapsNotInventedSamples)
     click("BtnStopACP");
 }
 
-// SIGTERM (a logout, a shutdown, `kill`) while Fallmass, a real process, polls a silent and an answering
-// balance: it ends without asking anything (a question would wait for an answer that never comes, and the
+// SIGTERM (a logout, a shutdown, `kill`), SIGINT or SIGHUP while Fallmass, a real process, polls a silent
+// and an answering balance: it ends without asking anything (a question would wait for an answer that never comes, and the
 // wait below would run out), with status 0, no Qt warning on standard error, polling stopped and the
 // series' file complete: every reading the balance sent before the signal but the one under way, and
 // nothing else in the archive's folder. Ending takes at most the call under way (about a second); the
 // wait allows far more, for a loaded machine.
 TEST(TerminatedWhilePolling, EndsWithoutAQuestionAndLeavesTheSeriesComplete)
 {
-    for (const bool silent : {true, false}) {
-        SCOPED_TRACE(silent ? "silent balance" : "answering balance");
+    const struct {
+        bool silent;
+        int signal;
+    } cases[] = {{true, SIGTERM}, {false, SIGTERM}, {true, SIGINT}, {false, SIGHUP}};
+    for (const auto& [silent, signal] : cases) {
+        SCOPED_TRACE(std::string(silent ? "silent balance, signal " : "answering balance, signal ")
+                     + std::to_string(signal));
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
         FakeBalance fake{Make.make};
@@ -270,9 +275,9 @@ TEST(TerminatedWhilePolling, EndsWithoutAQuestionAndLeavesTheSeriesComplete)
         const std::size_t sentBefore = fake.readings().size();
         QElapsedTimer clock;
         clock.start();
-        ::kill(pid_t(child.processId()), SIGTERM);
+        ::kill(pid_t(child.processId()), signal);
         ASSERT_TRUE(child.waitForFinished(3 * GenerousMs)) << "Fallmass did not end: it waits for something";
-        std::printf("[ ended ] %lld ms after SIGTERM\n", static_cast<long long>(clock.elapsed()));
+        std::printf("[ ended ] %lld ms after signal %d\n", static_cast<long long>(clock.elapsed()), signal);
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(child.exitCode(), 0);
         const QString errors = QString::fromLocal8Bit(child.readAllStandardError());

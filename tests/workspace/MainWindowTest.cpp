@@ -277,6 +277,10 @@ TEST_F(MainWindow, ClosingWhilePollingAsksAndNoKeepsWindowAndPolling)
     EXPECT_FALSE(form().isVisible());
     EXPECT_FALSE(form().Timer1->isActive()) << "no tick after the window closed";
     EXPECT_EQ(driverCalls(), "") << "closing calls nothing in the driver";
+    // The program's end closes the balance left open, while the application still runs.
+    m_app.reset();
+    EXPECT_EQ(driverCalls(), "DonePondlink");
+    m_app = std::make_unique<FallmassApp>(LinkedBalanceDriver());
 }
 
 TEST_F(MainWindow, AboutBoxHasItsLayoutAndOpensLinksWithTheDesktop)
