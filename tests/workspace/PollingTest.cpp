@@ -657,6 +657,13 @@ TEST_F(Polling, CommandsDuringPollingWorkOnExactlyTheSeriesShown)
         EXPECT_EQ(form().SimpleChart1->Data().N, data().Count);
     }
 
+    // Saved while the window follows it, the live series is written as it stands, and the title keeps naming
+    // it: the window goes on growing.
+    prompts.saveFiles.push_back(dir.filePath("live.dat"));
+    form().SaveClick();
+    EXPECT_EQ(bytesOf(dir.filePath("live.dat")), imageOf(form().session().series()));
+    EXPECT_EQ(form().windowTitle(), "Fallmass - текущая серия (" + liveName + ")");
+
     // "Стоп" shows the live series, whatever the window showed.
     form().TestClick();
     tickAndRead();
