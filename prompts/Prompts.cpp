@@ -169,10 +169,29 @@ public:
         m_notice = box;
         return true;
     }
+    bool modelessNotice(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon) override
+    {
+        if (m_modeless && m_modeless->isVisible())
+            return false;
+        auto* box = new QMessageBox(toQtIcon(icon), caption, text, QMessageBox::Ok, owner);
+        FitCaption(*box);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setAttribute(Qt::WA_QuitOnClose, false);
+        box->setWindowModality(Qt::NonModal);
+        box->show();
+        m_modeless = box;
+        return true;
+    }
+    void closeModelessNotice() override
+    {
+        if (m_modeless)
+            m_modeless->close();
+    }
 
 private:
     bool m_nativeFileDialogs;
     QPointer<QMessageBox> m_notice;
+    QPointer<QMessageBox> m_modeless;
 };
 
 QtPrompts& qtPrompts()

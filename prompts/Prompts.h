@@ -59,6 +59,15 @@ public:
         message(owner, caption, text, icon);
         return true;
     }
+    // A message box that neither waits for its OK nor holds up any other window: every window and command
+    // stays usable while it is open. At most one such box is open at a time; returns false, showing nothing,
+    // while an earlier one is still open. closeModelessNotice closes it (when what it says is over).
+    virtual bool modelessNotice(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon)
+    {
+        message(owner, caption, text, icon);
+        return true;
+    }
+    virtual void closeModelessNotice() {}
 };
 
 // The installed prompts (the Qt ones unless a test installed others). SetPrompts(nullptr) restores Qt's.

@@ -68,6 +68,12 @@ bool BalanceThread::read(const BalanceDriver& driver, OnReading onReading)
     return true;
 }
 
+void BalanceThread::closeAtEnd(const BalanceDriver& driver)
+{
+    std::lock_guard lock(m_mutex);
+    m_atEnd = [done = driver.done] { done(); };
+}
+
 void BalanceThread::run()
 {
     for (;;) {
@@ -75,8 +81,13 @@ void BalanceThread::run()
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return m_quit || !m_calls.empty(); });
-            if (m_quit)
+            if (m_quit) {
+                call = std::move(m_atEnd);
+                lock.unlock();
+                if (call)
+                    call();
                 return;
+            }
             call = std::move(m_calls.front());
             m_calls.pop_front();
         }

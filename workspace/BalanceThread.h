@@ -25,8 +25,8 @@ public:
 
     BalanceThread();
     // Drops the calls still waiting and their outcomes, and waits for the call under way: by the driver
-    // contract GetWRes returns within about a second. Closing the program therefore never leaves a thread
-    // inside the driver.
+    // contract GetWRes returns within about a second; then the call given to closeAtEnd, if any. Closing
+    // the program therefore never leaves a thread inside the driver.
     ~BalanceThread();
     BalanceThread(const BalanceThread&) = delete;
     BalanceThread& operator=(const BalanceThread&) = delete;
@@ -38,6 +38,12 @@ public:
     // Returns false and asks nothing while the reading asked for before has not come back yet: one
     // reading at a time, so readings come back in the order of the ticks that asked for them.
     bool read(const BalanceDriver& driver, OnReading onReading);
+    // At the end (the destructor), after the call under way and in place of the calls still waiting:
+    // DonePondlink, so that the driver closes the balance while the program still runs. A driver left open
+    // is torn down by the library's own static objects after the application object is gone, when its
+    // thread can no longer be reached (the serial builds then destroy their port and timers on the wrong
+    // thread).
+    void closeAtEnd(const BalanceDriver& driver);
 
     bool readingUnderWay() const { return m_readingUnderWay; }
     // Nothing waiting or running, and every reading handed back.
@@ -55,6 +61,7 @@ private:
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_calls;
     bool m_quit = false;
+    std::function<void()> m_atEnd;  // run on the thread once it quits
     std::thread m_thread;  // last: starts once everything above exists
 };
 

@@ -191,6 +191,32 @@ QIcon ExitIcon()
     return icon;
 }
 
+QIcon CurrentSeriesIcon()
+{
+    auto render = [](int size) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.scale(double(size) / iconSize, double(size) / iconSize);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ink, 1));
+        p.drawLine(QPointF(1.5, 14.5), QPointF(14.5, 14.5));  // the time axis
+        QPainterPath curve(QPointF(1.5, 13));  // a rising series
+        curve.cubicTo(QPointF(4, 5), QPointF(7, 4), QPointF(11, 3.5));
+        p.setPen(QPen(curveRed, 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(curve);
+        p.setPen(QPen(QColor(20, 100, 40), 1));
+        p.setBrush(goGreen);
+        p.drawEllipse(QPointF(12.5, 3.5), 2.5, 2.5);  // the sample being taken
+        return pixmap;
+    };
+    QIcon icon;
+    icon.addPixmap(render(iconSize));
+    icon.addPixmap(render(2 * iconSize));
+    return icon;
+}
+
 QPixmap ProgramPicture(int size)
 {
     constexpr double grid = 33;

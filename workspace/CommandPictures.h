@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of Fallmass, drawn in code: the eleven 16 x 16 command pictures of the toolbar and the main
-// menu (image list indices 0..10), the exit picture of the menu, and the program's picture.
+// menu (image list indices 0..10), the exit and the current-series pictures of the menu, and the program's picture.
 #pragma once
 
 #include <QIcon>
@@ -26,6 +26,8 @@ constexpr int CommandPictureCount = 11;
 // A 16 x 16 picture (sharp on high-density screens too).
 QIcon CommandIcon(CommandPicture picture);
 QIcon ExitIcon();
+// The menu picture of "Текущая серия": a rising curve with the sample being taken.
+QIcon CurrentSeriesIcon();
 // The program's picture: a balance pan under a rising sedimentation curve, `size` pixels square.
 QPixmap ProgramPicture(int size);
 

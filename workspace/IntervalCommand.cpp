@@ -31,5 +31,6 @@ void TForm1::ChoiceIntervalClick()
         return;
     // Ticks may have changed the record while the dialog was open: the cut takes it as it is now.
     fm::CutInterval(Data, choice.Lower, choice.Upper);
+    LeaveLiveSeries();
     ShowSeries();
 }

@@ -11,10 +11,12 @@
 #include "workspace/CommandPictures.h"
 #include "workspace/FileDialogFolders.h"
 #include "workspace/PollingSession.h"
+#include "workspace/TerminationSignals.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +38,10 @@ constexpr int millisecondsPerSecond = 1000;
 constexpr int pictureSize = 16;
 constexpr int initialWidth = 1000;   // the size before maximizing
 constexpr int initialHeight = 700;
+// The status bar's message area: its margins, the size grip and the spacing before each field to its right.
+constexpr int statusMessageMargins = 18;
+constexpr int statusSizeGrip = 16;
+constexpr int statusFieldSpacing = 8;
 
 const QString simulationTitle = QStringLiteral(" — имитация весов");
 const QString simulationNotice = QStringLiteral("Имитация весов: показания не настоящие");
@@ -49,6 +55,8 @@ const QString missNotice = QStringLiteral(
     "(скорость, чётность, стоп-биты) в окне \"Тарирование\" не совпадают с настройками весов; весы "
     "выключены.\n\nОпрос продолжается; отсчёты без показания в серию не попадают.");
 
+const QString noSeriesYet = QStringLiteral("Текущей серии нет: опрос весов ещё не начинался.");
+
 const QString closeQuestion = QStringLiteral("Прием информации с АЦП не закончен.") + QStringLiteral("\n\r")
                               + QStringLiteral("Вы действительно хотите выйти?");
 
@@ -56,12 +64,13 @@ const QString closeQuestion = QStringLiteral("Прием информации с
 struct Command {
     const char* name;           // the toolbar button's name, or the menu item's when there is no button
     const char* caption;        // the menu caption and the button's hint
-    int picture;                // image list index; -1: the exit picture
+    int picture;                // image list index; -1: the exit picture; -2: the current series' picture
     void (TForm1::*handler)();
 };
 
 const Command commands[] = {
     {"BtnOpen", "Открыть", 0, &TForm1::OpenClick},
+    {"CurrentSeriesItem", "Текущая серия", -2, &TForm1::CurrentSeriesClick},
     {"BtnSave", "Сохранить", 1, &TForm1::SaveClick},
     {"ExitItem", "Выход", -1, &TForm1::ExitClick},
     {"BtnTare", "Тарирование", 7, &TForm1::TareClick},
@@ -86,7 +95,7 @@ struct MenuLayout {
     std::initializer_list<const char*> items;  // nullptr is a separator
 };
 const MenuLayout menuLayout[] = {
-    {"Файл", "FileMenu", {"BtnOpen", "BtnSave", nullptr, "ExitItem"}},
+    {"Файл", "FileMenu", {"BtnOpen", "CurrentSeriesItem", "BtnSave", nullptr, "ExitItem"}},
     {"Данные", "DataMenu", {"BtnTare", "BtnGoACP", "BtnStopACP"}},
     {"Сервис", "ServiceMenu", {"BtnChoiceInterval", "BtnSplineSmooth", "BtnTest", "BtnCalc", "BtnExcel"}},
     {"Помощь", "HelpMenu", {"BtnAbout"}},
@@ -117,7 +126,17 @@ TForm1::TForm1(QWidget* parent)
     fm::Guarded([this] { TestClick(); });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // No further tick or sample; the balance thread ends (after the call under way) before the session,
+    // whose archive then writes everything handed over.
+    Timer1->stop();
+    m_session->end();
+    // A balance opened by "Старт" and not closed by "Стоп" is closed now, behind the call under way.
+    if (m_balanceOpen && m_session->driver().bound())
+        m_balance->closeAtEnd(m_session->driver());
+    m_balance.reset();
+}
 
 void TForm1::createControls()
 {
@@ -202,8 +221,9 @@ void TForm1::createCommands()
         auto* action = new QAction(QString::fromUtf8(command.caption), this);
         action->setObjectName(QLatin1String(command.name));
         action->setToolTip(action->text());
-        action->setIcon(command.picture < 0 ? fm::ExitIcon()
-                                            : fm::CommandIcon(static_cast<fm::CommandPicture>(command.picture)));
+        action->setIcon(command.picture == -1   ? fm::ExitIcon()
+                        : command.picture == -2 ? fm::CurrentSeriesIcon()
+                                                : fm::CommandIcon(static_cast<fm::CommandPicture>(command.picture)));
         action->setIconVisibleInMenu(true);
         const auto handler = command.handler;
         connect(action, &QAction::triggered, this, [this, handler] { fm::Guarded([this, handler] { (this->*handler)(); }); });
@@ -246,14 +266,19 @@ void TForm1::ShowPollingStatus()
     // Only what changed is set: an unchanged text costs no relayout or repaint on a tick.
     QString polling = m_session->statusText(fm::RegionalDecimalSeparator());
     if (m_session->running()) {
-        // How far the run has come, for the calculation the record plans (its N and physical inputs).
+        // How far the run has come, for the calculation the live series plans (its N and physical inputs).
+        const TMeasureData& inputs = m_session->recordFollows() ? Data : m_session->series();
         const std::string plan =
-            fm::RunEstimateText(fm::EstimateRun(m_session->series(), Data), fm::RegionalDecimalSeparator());
+            fm::RunEstimateText(fm::EstimateRun(m_session->series(), inputs), fm::RegionalDecimalSeparator());
         if (!plan.empty())
             polling += QStringLiteral("; ") + QString::fromStdString(plan);
+        // Which series the window shows: the live one, or another one while the live one goes on.
+        polling = QStringLiteral("В окне: %1. ")
+                      .arg(m_session->recordFollows() ? QStringLiteral("текущая серия") : m_shownName)
+                  + polling;
     }
-    if (StatusBar1->currentMessage() != polling)
-        StatusBar1->showMessage(polling);
+    if (m_session->recordFollows())
+        ShowLiveCaption();
     const QString silent = m_session->missText();
     if (BalanceSilent->text() != silent)
         BalanceSilent->setText(silent);
@@ -264,6 +289,29 @@ void TForm1::ShowPollingStatus()
         ArchiveFailure->setToolTip(failure.value_or(QString()));
     }
     ArchiveFailure->setVisible(failure.has_value());
+    m_pollingLine = polling;
+    ShowPollingLine();
+}
+
+void TForm1::ShowPollingLine()
+{
+    // The room the status bar leaves its message: from its left margin to the first field shown on its right
+    // (or the size grip). The fields' own widths are taken, as their places may not be laid out yet.
+    if (!StatusBar1)
+        return;  // a resize while the window is being built
+    int room = StatusBar1->width() - statusMessageMargins;
+    if (StatusBar1->isSizeGripEnabled() && !isMaximized())
+        room -= statusSizeGrip;
+    for (const QLabel* field : {BalanceSilent, ArchiveFailure, SimulationMark})
+        if (!field->isHidden())
+            room -= field->sizeHint().width() + statusFieldSpacing;
+    const QString shown = QFontMetrics(StatusBar1->font()).elidedText(m_pollingLine, Qt::ElideRight, std::max(room, 0));
+    if (StatusBar1->currentMessage() != shown)
+        StatusBar1->showMessage(shown);
+    // The whole text stays at hand when it does not fit.
+    const QString tip = shown == m_pollingLine ? QString() : m_pollingLine;
+    if (StatusBar1->toolTip() != tip)
+        StatusBar1->setToolTip(tip);
 }
 
 void TForm1::ShowSeries()
@@ -274,7 +322,25 @@ void TForm1::ShowSeries()
 
 void TForm1::SetTitleFromFile(const QString& fileName)
 {
-    SetCaption(QStringLiteral("Fallmass - ") + QFileInfo(fileName).fileName());
+    m_shownName = QFileInfo(fileName).fileName();
+    SetCaption(QStringLiteral("Fallmass - ") + m_shownName);
+}
+
+void TForm1::ShowLiveCaption()
+{
+    const QString caption = QStringLiteral("Fallmass - текущая серия (%1)").arg(m_session->seriesFileName());
+    if (caption != m_caption)
+        SetCaption(caption);
+}
+
+void TForm1::LeaveLiveSeries()
+{
+    if (!m_session->recordFollows())
+        return;
+    // The window keeps what it shows, a series of its own from now on: the live series' file, as changed.
+    m_session->leaveRecord();
+    SetTitleFromFile(m_session->seriesFileName());
+    ShowPollingStatus();
 }
 
 void TForm1::SetCaption(const QString& caption)
@@ -305,8 +371,11 @@ void TForm1::OpenClick()
     // A file that cannot be read or holds a sample that is no finite number changes nothing: record, chart
     // and title stay as they were.
     fm::OpenMeasureFile(*name, Data);
+    // The window shows the file alone; the live series goes on in its own file.
+    m_session->leaveRecord();
     ShowSeries();
     SetTitleFromFile(*name);
+    ShowPollingStatus();
 }
 
 void TForm1::SaveClick()
@@ -322,14 +391,40 @@ void TForm1::SaveClick()
     // Any other extension than .dat and .txt, an existing file of the series archive or a failed write is
     // refused with a message; the title then stays as it was.
     fm::SaveByExtension(*name, Data, fm::RegionalDecimalSeparator());
+    // While the window follows the live series, the saved file holds it up to now and the window goes on
+    // growing with it: the title keeps naming the live series.
+    if (m_session->recordFollows())
+        return;
     SetTitleFromFile(*name);
+    ShowPollingStatus();
 }
 
 void TForm1::TestClick()
 {
     FillTestExample(Data);
+    m_session->leaveRecord();
     ShowSeries();
-    SetCaption(QStringLiteral("Fallmass - test.dat"));
+    SetTitleFromFile(QStringLiteral("test.dat"));
+    ShowPollingStatus();
+}
+
+void TForm1::CurrentSeriesClick()
+{
+    if (!ShowCurrentSeries())
+        fm::ShowMessage(noSeriesYet, this);
+}
+
+bool TForm1::ShowCurrentSeries()
+{
+    if (!m_session->showSeries())
+        return false;
+    ShowSeries();
+    if (m_session->recordFollows())
+        ShowLiveCaption();
+    else
+        SetTitleFromFile(m_session->seriesFileName());
+    ShowPollingStatus();
+    return true;
 }
 
 // ---- Polling (the session in PollingSession.h) ----
@@ -339,19 +434,42 @@ void TForm1::GoACPClick()
     const fm::BalanceDriver& driver = m_session->boundDriver();
     // Behind any reading still under way: the driver sees its calls in the order they were made.
     m_balance->init(driver);
-    m_session->begin();
-    m_missNoticeShown = false;
+    m_balanceOpen = true;
+    m_session->begin();  // the window shows the new series from now on
+    CloseMissNotice();
     SimpleChart1->ClearData();
     Timer1->start();
+    ShowLiveCaption();
     ShowPollingStatus();
 }
 
 void TForm1::StopACPClick()
 {
+    // The series just ended is shown, whatever the window showed meanwhile (a window that followed it
+    // holds it already, with any inputs "Расчет" set).
+    if (!StopPolling())
+        ShowCurrentSeries();
+}
+
+bool TForm1::StopPolling()
+{
+    const bool followed = m_session->recordFollows();
     Timer1->stop();
     m_session->end();  // a reading still under way is dropped when it comes back
     m_balance->done(m_session->boundDriver());
+    m_balanceOpen = false;
+    CloseMissNotice();
+    if (followed)
+        SetTitleFromFile(m_session->seriesFileName());
     ShowPollingStatus();
+    return followed;
+}
+
+void TForm1::CloseMissNotice()
+{
+    if (m_missNoticeShown)
+        fm::Prompts().closeModelessNotice();
+    m_missNoticeShown = false;
 }
 
 void TForm1::TareClick() { m_session->tare(); }
@@ -375,28 +493,32 @@ void TForm1::Timer1Timer()
 
 void TForm1::TakeReading(const fm::SampleTicket& ticket, std::optional<double> reading)
 {
-    const int32_t before = m_session->series().Count;
+    const int32_t before = Data.Count;
+    const bool follows = m_session->recordFollows();
     const bool full = m_session->take(ticket, reading);
-    // A tick without a reading changes nothing on the chart, except that the first ticks of a series show it
-    // empty rather than the curve shown before "Старт".
-    const bool redraw = m_session->series().Count != before || m_session->series().Count == 0;
+    // Only a window that shows the live series changes. A tick without a reading changes nothing on the
+    // chart, except that the first ticks of a series show it empty rather than the curve shown before
+    // "Старт".
+    const bool redraw = follows && (Data.Count != before || Data.Count == 0);
+    // The box about a silent balance goes once readings come again.
     if (m_session->missesInRow() == 0)
-        m_missNoticeShown = false;
+        CloseMissNotice();
     ShowPollingStatus();
-    if (!m_missNoticeShown && m_session->missesInRow() >= missNoticeTicks
+    // Modeless: "Стоп", the menus and "Тарирование" stay within reach while it is open.
+    if (!m_missNoticeShown && m_session->running() && m_session->missesInRow() >= missNoticeTicks
         && m_session->missedSeconds() >= missNoticeSeconds)
-        m_missNoticeShown = fm::Prompts().notice(this, fm::ApplicationTitle(),
-                                                 missNotice.arg(m_session->missesInRow()), fm::MessageIcon::Warning);
+        m_missNoticeShown = fm::Prompts().modelessNotice(
+            this, fm::ApplicationTitle(), missNotice.arg(m_session->missesInRow()), fm::MessageIcon::Warning);
     try {
         if (redraw)
             ShowSeries();
     } catch (...) {
         if (full)
-            StopACPClick();
+            StopPolling();
         throw;
     }
     if (full)
-        StopACPClick();
+        StopPolling();
 }
 
 void TForm1::SpinEdit1Change() { Timer1->setInterval(PollInterval() * millisecondsPerSecond); }
@@ -414,7 +536,8 @@ void TForm1::ExitClick() { close(); }
 
 bool TForm1::FormCloseQuery()
 {
-    if (!Timer1->isActive())
+    // The session or the system is ending the program: nobody may be there to answer.
+    if (!Timer1->isActive() || fm::TerminationRequested())
         return true;
     return fm::Prompts().askYesNo(this, QStringLiteral("Выход"), closeQuestion);
 }
@@ -427,7 +550,8 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // The program ends here: no further tick, no further sample, and no call to the driver on this path.
+    // The program ends here: no further tick and no further sample. The driver is called no more until the
+    // window is destroyed, which closes a balance left open (TForm1::~TForm1).
     Timer1->stop();
     m_session->end();
     event->accept();
@@ -446,4 +570,5 @@ void TForm1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     fm::Guarded([this] { SimpleChart1->Repaint(); });
+    ShowPollingLine();
 }

@@ -56,7 +56,9 @@ public:
     // The measurement record, 8-byte aligned series (see MeasureRecord).
     TMeasureData& Data;
 
-    // Show the series: SetData with Count, Time, Mass on SimpleChart1, then Repaint.
+    // Show the series: SetData with Count, Time, Mass on SimpleChart1, then Repaint. The record is the
+    // series the window shows (the live series or another one, never a mix: PollingSession::recordFollows);
+    // every command works on it.
     void ShowSeries();
     // "Fallmass - " + the file's name without its folder.
     void SetTitleFromFile(const QString& fileName);
@@ -68,6 +70,9 @@ public:
     void setBalanceDriver(const fm::BalanceDriver& driver);
     // The status bar's polling line and the archive's failure, shown anew from the session.
     void ShowPollingStatus();
+    // The whole polling line: the status bar shows it elided when it does not fit, with the whole text as
+    // the status bar's tool tip.
+    const QString& PollingLine() const { return m_pollingLine; }
     fm::PollingSession& session() { return *m_session; }
     // Where the driver is called while polling runs (tests wait on it).
     fm::BalanceThread& balance() { return *m_balance; }
@@ -78,6 +83,8 @@ public:
 
     // Handlers (each is also bound to its button and menu item, through fm::Guarded).
     void OpenClick();
+    // "Текущая серия": the window shows the live series (the last one once polling stopped) again.
+    void CurrentSeriesClick();
     void SaveClick();
     void TestClick();
     void TareClick();
@@ -120,7 +127,22 @@ private:
     std::unique_ptr<fm::BalanceThread> m_balance;
     fm::UnattendedRuns m_ticks;  // a tick never waits for a message box it raises
     bool m_missNoticeShown = false;  // the box on the present run of ticks without a reading
+    bool m_balanceOpen = false;      // InitPondlink asked for by "Старт", DonePondlink not yet
     QString m_caption;
+    QString m_shownName;    // the file name of the series shown, while it is not the live one
+    QString m_pollingLine;  // the whole polling line; the status bar shows it elided when it does not fit
+
+    // The title naming the live series and its archive file.
+    void ShowLiveCaption();
+    // A cut or smoothing of the live series: the window keeps it as a series of its own from now on.
+    void LeaveLiveSeries();
+    // Stop and the automatic stop at the 10000th sample of the series; true when the window showed the
+    // live series.
+    bool StopPolling();
+    // The live series (the last one once stopped) in the window; false, changing nothing, before any Start.
+    bool ShowCurrentSeries();
+    void CloseMissNotice();
+    void ShowPollingLine();
 
     // The outcome of one tick's reading, back from the balance thread.
     void TakeReading(const fm::SampleTicket& ticket, std::optional<double> reading);

@@ -54,9 +54,29 @@ void PollingSession::begin()
     QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     if (m_driver.simulated)
         name += QStringLiteral("-sim");
+    m_seriesName = name + QStringLiteral(".dat");
     m_archive.begin(m_series->data, name);
     m_started = true;
     m_running = true;
+    m_recordFollows = true;
+}
+
+bool PollingSession::showSeries()
+{
+    if (!m_started)
+        return false;
+    if (!m_recordFollows)
+        std::memcpy(&m_record, &m_series->data, sizeof m_record);
+    m_recordFollows = m_running;
+    return true;
+}
+
+QString PollingSession::seriesFileName() const
+{
+    if (!m_started)
+        return {};
+    const std::optional<QString> file = m_archive.file();
+    return file ? QFileInfo(*file).fileName() : m_seriesName;
 }
 
 SampleTicket PollingSession::advance(int32_t intervalSeconds)
@@ -83,7 +103,7 @@ bool PollingSession::take(const SampleTicket& ticket, std::optional<double> read
     m_missesInRow = 0;
     m_missedSeconds = 0;
     const double time = double(ticket.seconds);
-    if (m_record.Count >= 0 && m_record.Count < MaxSamples) {
+    if (m_recordFollows && m_record.Count >= 0 && m_record.Count < MaxSamples) {
         const int32_t k = ++m_record.Count;
         m_record.Time[k - 1] = time;
         m_record.Mass[k - 1] = *reading;
@@ -102,7 +122,11 @@ bool PollingSession::tick(int32_t intervalSeconds)
     return take(ticket, ReadBalance(driver));
 }
 
-void PollingSession::end() { m_running = false; }
+void PollingSession::end()
+{
+    m_running = false;
+    m_recordFollows = false;
+}
 
 void PollingSession::tare() { static_cast<void>(boundDriver().statusWindow()); }
 
@@ -131,16 +155,16 @@ QString PollingSession::statusText(char sep) const
             text += QStringLiteral(", файл ") + QFileInfo(*file).fileName();
         return text;
     }
-    const QString count = QString::number(series.Count);
-    const QString missed =
-        m_misses > 0 ? QStringLiteral(" Опросов без показания весов: %1.").arg(m_misses) : QString();
+    // The path comes last, after everything counted, so that nothing runs on from it.
+    QString counted = QStringLiteral("измерений %1").arg(series.Count);
+    if (m_misses > 0)
+        counted += QStringLiteral(", опросов без показания весов: %1").arg(m_misses);
     if (!file)
-        return QStringLiteral("Опрос остановлен (измерений %1).").arg(count) + missed;
+        return QStringLiteral("Опрос остановлен (%1).").arg(counted);
     const QString where = QDir::toNativeSeparators(*file);
     if (m_archive.failure())
-        return QStringLiteral("Опрос остановлен. Серия (измерений %1) сохранена не полностью: %2").arg(count, where)
-               + missed;
-    return QStringLiteral("Опрос остановлен. Серия (измерений %1) сохранена: %2").arg(count, where) + missed;
+        return QStringLiteral("Опрос остановлен. Серия (%1) сохранена не полностью: %2").arg(counted, where);
+    return QStringLiteral("Опрос остановлен. Серия (%1) сохранена: %2").arg(counted, where);
 }
 
 }  // namespace fm

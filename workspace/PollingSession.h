@@ -34,15 +34,16 @@ public:
     const BalanceDriver& boundDriver() const;
 
     // Begins a new series at Count 0 with the five default parameters, and a new archive file named by the
-    // local start time, "2026-12-17_14-03-22.dat" ("...-sim.dat" from the simulated balance). The record's
-    // old slots keep their values until overwritten. Opening the balance (InitPondlink) is the caller's.
+    // local start time, "2026-12-17_14-03-22.dat" ("...-sim.dat" from the simulated balance). The record
+    // becomes that series (Count 0, the default parameters; its old slots keep their values until
+    // overwritten) and follows it. Opening the balance (InitPondlink) is the caller's.
     void begin();
     // One tick, in two steps so that the balance may be read elsewhere meanwhile. advance: the elapsed time
     // grows by `intervalSeconds`, the interval in effect now, so that a changed interval moves no earlier
     // time; the ticket carries that time. take: with a reading, the sample goes to the series and its
-    // archive file, and to the record unless the record is full (a file of 10000 samples opened meanwhile);
-    // without one (nullopt) nothing is added and the tick counts as a miss. A ticket of an earlier series,
-    // or one taken after end(), is dropped. Returns true when polling must stop: the series is full.
+    // archive file, and to the record while the record follows the series; without one (nullopt) nothing is
+    // added and the tick counts as a miss. A ticket of an earlier series, or one taken after end(), is
+    // dropped. Returns true when polling must stop: the series is full.
     SampleTicket advance(int32_t intervalSeconds);
     bool take(const SampleTicket& ticket, std::optional<double> reading);
     // Both steps with GetWRes called on this thread.
@@ -51,6 +52,19 @@ public:
     void end();
     // The driver's status and taring window; its result is not used.
     void tare();
+
+    // The record in the window holds either the present series or another one (a file, the test example,
+    // a series cut or smoothed), never a mix. While it follows the series, each reading is appended to it
+    // too; otherwise readings go to the series and its file only.
+    bool recordFollows() const { return m_recordFollows; }
+    // The record holds something else from now on (called once the window has put it there).
+    void leaveRecord() { m_recordFollows = false; }
+    // The record becomes the present (or last) series, exactly as archived, and follows it while polling
+    // runs. False, changing nothing, before the first Start.
+    bool showSeries();
+    // The name of the present (or last) series' file, without its folder ("2026-12-17_14-03-22.dat"), also
+    // before the writer has created it; empty before the first Start.
+    QString seriesFileName() const;
 
     bool running() const { return m_running; }
     // The balance's samples of the present series (the last one once stopped), exactly as archived.
@@ -81,6 +95,8 @@ private:
     int64_t m_missedSeconds = 0;
     bool m_started = false;
     bool m_running = false;
+    bool m_recordFollows = false;
+    QString m_seriesName;  // the name the series' file is meant to have
     MeasureJournal m_archive;
 };
 

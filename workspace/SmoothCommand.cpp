@@ -27,5 +27,6 @@ void TForm1::SplineSmoothClick()
     std::vector<double> smoothed(mass, mass + n);
     fm::SmoothSeries(n, TimeSeries(Data), smoothed.data(), r);
     std::copy(smoothed.begin(), smoothed.end(), MassSeries(Data));
+    LeaveLiveSeries();
     ShowSeries();
 }

@@ -47,7 +47,9 @@ void QuitOnTerminationSignals(QCoreApplication& app)
         char bytes[16];
         while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
         }
-        QCoreApplication::quit();
+        // Every event loop ends, the modal ones too (a question, a dialog), and no window is asked whether
+        // it may close: nobody may be there to answer. quit() would ask the windows first.
+        QCoreApplication::exit(0);
     });
     struct sigaction action = {};
     action.sa_handler = WriteSignalByte;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Ends Fallmass cleanly when the desktop session or the system asks a program to stop (SIGTERM at logout or
-// shutdown, SIGHUP when its terminal goes, SIGINT from Ctrl+C): the event loop quits as if the main window
-// had been closed, so the windows are destroyed in order and the program exits with status 0. A polled series
-// is already on disk sample by sample, so nothing is asked first. A file being written when the signal comes
+// shutdown, SIGHUP when its terminal goes, SIGINT from Ctrl+C): every event loop ends at once, a question or
+// dialog that is open included, without asking anything ("Выход" is not asked), the windows are destroyed in
+// order (polling stops and the balance thread ends after the call under way, within about a second) and the
+// program exits with status 0. A polled series is already on disk sample by sample. A file being written when the signal comes
 // is not waited for: its temporary file is removed and the program ends at once (files/WriteTermination.h),
 // the old file kept.
 #pragma once

@@ -13,6 +13,9 @@
 #include "workspace/LinkedDriver.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -30,6 +33,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <csignal>
+#include <cstdio>
 
 #include <dlfcn.h>
 
@@ -190,9 +196,8 @@ TEST_F(BalancePolling, SilentBalanceForTenSecondsLeavesNoSampleAndWarns)
     auto kept = std::make_unique<MeasureRecord>();
     fm::LoadMeasureFile(form().session().archive().file().value_or(QString()), kept->data);
     EXPECT_EQ(kept->data.Count, 0) << "the archive file of the series holds no sample";
-    EXPECT_TRUE(form().StatusBar1->currentMessage().contains(QStringLiteral("Серия (измерений 0) сохранена")))
-        << form().StatusBar1->currentMessage().toStdString();
-    EXPECT_TRUE(form().StatusBar1->currentMessage().contains(QStringLiteral("Опросов без показания весов:")));
+    EXPECT_TRUE(form().PollingLine().contains(QStringLiteral("Серия (измерений 0, опросов без показания весов: ")))
+        << form().PollingLine().toStdString();
     prompts.clear();
 }
 
@@ -223,6 +228,79 @@ TEST_F(BalancePolling, DroppedAnswersLeaveGapsNotInventedSamples)
     }
     EXPECT_EQ(form().session().misses(), 2) << "the third and the sixth tick";
     click("BtnStopACP");
+}
+
+// SIGTERM (a logout, a shutdown, `kill`), SIGINT or SIGHUP while Fallmass, a real process, polls a silent
+// and an answering balance: it ends without asking anything (a question would wait for an answer that never comes, and the
+// wait below would run out), with status 0, no Qt warning on standard error, polling stopped and the
+// series' file complete: every reading the balance sent before the signal but the one under way, and
+// nothing else in the archive's folder. Ending takes at most the call under way (about a second); the
+// wait allows far more, for a loaded machine.
+TEST(TerminatedWhilePolling, EndsWithoutAQuestionAndLeavesTheSeriesComplete)
+{
+    const struct {
+        bool silent;
+        int signal;
+    } cases[] = {{true, SIGTERM}, {false, SIGTERM}, {true, SIGINT}, {false, SIGHUP}};
+    for (const auto& [silent, signal] : cases) {
+        SCOPED_TRACE(std::string(silent ? "silent balance, signal " : "answering balance, signal ")
+                     + std::to_string(signal));
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        FakeBalance fake{Make.make};
+        fake.setWeights(1.0, 0.25);
+        if (silent)
+            fake.setResponder([](const std::string& command) -> std::optional<std::string> {
+                return command == Make.request ? std::optional<std::string>(std::string()) : std::nullopt;
+            });
+        ASSERT_TRUE(QDir().mkpath(home.filePath("config/pondlink")));
+        {
+            QSettings s(home.filePath(QStringLiteral("config/pondlink/%1.ini").arg(Make.settingsName)),
+                        QSettings::IniFormat);
+            s.setValue(QStringLiteral("port"), QString::fromStdString(fake.slavePath()));
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.insert("XDG_DATA_HOME", home.filePath("data"));
+        child.setProcessEnvironment(env);
+        child.start(FM_POLLING_PROCESS, {});
+        ASSERT_TRUE(child.waitForStarted());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fake.commandCount(Make.request) >= 3; }, GenerousMs))
+            << child.readAllStandardError().toStdString();
+        if (!silent) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return fake.readings().size() >= 3; }, GenerousMs));
+        }
+        const std::size_t sentBefore = fake.readings().size();
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(pid_t(child.processId()), signal);
+        ASSERT_TRUE(child.waitForFinished(3 * GenerousMs)) << "Fallmass did not end: it waits for something";
+        std::printf("[ ended ] %lld ms after signal %d\n", static_cast<long long>(clock.elapsed()), signal);
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0);
+        const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+        for (const char* warning : {"QObject", "QThread", "thread", "Timers", "QSocketNotifier", "QBasicTimer"})
+            EXPECT_FALSE(errors.contains(QLatin1String(warning), Qt::CaseInsensitive)) << errors.toStdString();
+
+        const QDir archive(home.filePath("data/fallmass/series"));
+        const QStringList files = archive.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
+        ASSERT_TRUE(files[0].endsWith(".dat"));
+        auto kept = std::make_unique<MeasureRecord>();
+        fm::LoadMeasureFile(archive.filePath(files[0]), kept->data);
+        const std::vector<fmtest::SentReading> sent = fake.readings();
+        if (silent) {
+            EXPECT_EQ(kept->data.Count, 0);
+            EXPECT_TRUE(sent.empty());
+        } else {
+            EXPECT_GE(std::size_t(kept->data.Count) + 1, sentBefore) << "every reading taken before the signal";
+            ASSERT_LE(std::size_t(kept->data.Count), sent.size());
+            for (int32_t i = 0; i < kept->data.Count; ++i)
+                EXPECT_EQ(kept->data.Mass[i], sent[std::size_t(i)].grams) << "sample " << i + 1;
+        }
+    }
 }
 
 }  // namespace

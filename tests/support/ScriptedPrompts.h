@@ -111,6 +111,22 @@ public:
     {
         return nextFile(saveFiles, request, "save");
     }
+    // A modeless box is recorded as a message; whether one is open, and how often one was closed.
+    bool modelessNotice(QWidget*, const QString& caption, const QString& text, MessageIcon icon) override
+    {
+        messages.push_back({caption, text, icon});
+        modelessOpen = true;
+        return true;
+    }
+    void closeModelessNotice() override
+    {
+        if (modelessOpen)
+            ++modelessClosed;
+        modelessOpen = false;
+    }
+    bool modelessOpen = false;
+    int modelessClosed = 0;
+
     int execModal(QDialog& dialog) override
     {
         modalTitles.push_back(dialog.windowTitle());

@@ -94,7 +94,7 @@ TEST_F(MainWindow, MenuAndToolbarHaveTheCaptionsInOrderAndNothingIsDisabled)
     }
     EXPECT_EQ(menus, (QStringList{"Файл", "Данные", "Сервис", "Помощь"}));
     ASSERT_EQ(items.size(), 4);
-    EXPECT_EQ(items[0], (QStringList{"Открыть", "Сохранить", "-", "Выход"}));
+    EXPECT_EQ(items[0], (QStringList{"Открыть", "Текущая серия", "Сохранить", "-", "Выход"}));
     EXPECT_EQ(items[1], (QStringList{"Тарирование", "Старт", "Стоп"}));
     EXPECT_EQ(items[2], (QStringList{"Выбор интервала", "Сглаживание сплайном", "Тестовый пример", "Расчет", "В Excel"}));
     EXPECT_EQ(items[3], (QStringList{"О программе"}));
@@ -277,6 +277,10 @@ TEST_F(MainWindow, ClosingWhilePollingAsksAndNoKeepsWindowAndPolling)
     EXPECT_FALSE(form().isVisible());
     EXPECT_FALSE(form().Timer1->isActive()) << "no tick after the window closed";
     EXPECT_EQ(driverCalls(), "") << "closing calls nothing in the driver";
+    // The program's end closes the balance left open, while the application still runs.
+    m_app.reset();
+    EXPECT_EQ(driverCalls(), "DonePondlink");
+    m_app = std::make_unique<FallmassApp>(LinkedBalanceDriver());
 }
 
 TEST_F(MainWindow, AboutBoxHasItsLayoutAndOpensLinksWithTheDesktop)

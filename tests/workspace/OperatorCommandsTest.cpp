@@ -133,7 +133,7 @@ TEST_F(OperatorCommands, SaveNeverReplacesTheLiveArchiveFileAndTheSeriesKeepsEve
         if (std::strcmp(kind, ".txt") == 0) {
             EXPECT_EQ(bytesOf(target), before);
         }
-        EXPECT_TRUE(form().windowTitle().startsWith(QStringLiteral("Fallmass - test.dat")))
+        EXPECT_TRUE(form().windowTitle().startsWith(QStringLiteral("Fallmass - текущая серия (")))
             << form().windowTitle().toStdString();
     }
 
@@ -234,7 +234,9 @@ TEST_F(OperatorCommands, OpenRefusesSamplesThatAreNoNumbersOnceAndChangesNothing
 TEST_F(OperatorCommands, CurveThatCannotBeDrawnGivesOneBoxThenTheChartsNote)
 {
     pollUntil(2);
-    form().TestClick();  // 600 samples: more than Lagrange interpolation draws
+    for (int i = 0; i < 101; ++i)  // more samples of the live series than Lagrange interpolation draws
+        form().session().tick(1);
+    form().ShowSeries();
     TSimpleChart& chart = *form().SimpleChart1;
     const auto noteShown = [&] {
         for (const PlacedText& t : chart.DrawnTexts())

@@ -37,7 +37,7 @@ TEST_F(Workspace, PollingStatusSaysWhenTheRunIsLongEnoughForThePlannedPoints)
                 break;
             }
         }
-        return form().StatusBar1->currentMessage();
+        return form().PollingLine();
     };
 
     const QString early = pollUntil(600);
@@ -49,11 +49,11 @@ TEST_F(Workspace, PollingStatusSaysWhenTheRunIsLongEnoughForThePlannedPoints)
         << settled.toStdString();
     data().CalcPoints = 100;  // the operator plans 100 points in the parameters dialog
     form().ShowPollingStatus();
-    EXPECT_TRUE(form().StatusBar1->currentMessage().endsWith("; серия достаточна для расчета"))
-        << form().StatusBar1->currentMessage().toStdString();
+    EXPECT_TRUE(form().PollingLine().endsWith("; серия достаточна для расчета"))
+        << form().PollingLine().toStdString();
 
     form().StopACPClick();
-    EXPECT_FALSE(form().StatusBar1->currentMessage().contains("осаждение")) << "only while polling runs";
+    EXPECT_FALSE(form().PollingLine().contains("осаждение")) << "only while polling runs";
 }
 
 }  // namespace

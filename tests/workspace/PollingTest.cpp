@@ -2,7 +2,11 @@
 // Balance polling through the recording driver, bound at load time as the program binds its driver.
 #include "WorkspaceFixture.h"
 
+#include "analysis/Sedimentation.h"
+#include "analysis/windows/ResultsWindow.h"
+#include "record/IntervalCut.h"
 #include "record/MeasureFiles.h"
+#include "record/Workbook.h"
 #include "workspace/SpreadsheetApp.h"
 
 #include "prompts/Regional.h"
@@ -10,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -24,6 +29,7 @@
 
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -77,7 +83,8 @@ TEST_F(Polling, ThreeTicksAtOneSecondGiveTimesOneTwoThree)
     EXPECT_EQ(data().Mass[2], 1.0);
     EXPECT_EQ(form().SimpleChart1->Data().N, 3);
     EXPECT_EQ(driverCalls(), "InitPondlink GetWRes GetWRes GetWRes");
-    EXPECT_EQ(form().windowTitle(), "Fallmass - test.dat") << "Start keeps the title";
+    EXPECT_EQ(form().windowTitle(), "Fallmass - текущая серия (" + form().session().seriesFileName() + ")")
+        << "the window shows the live series";
 }
 
 TEST_F(Polling, The10000thSampleAt30SecondsStopsPollingWithOneDone)
@@ -97,27 +104,6 @@ TEST_F(Polling, The10000thSampleAt30SecondsStopsPollingWithOneDone)
     EXPECT_FALSE(form().Timer1->isActive());
     settle();
     EXPECT_EQ(driverCalls(), "GetWRes GetWRes DonePondlink");
-}
-
-// A full file opened while polling runs: the next tick must not write beyond the record's arrays, and only
-// the series reaching 10000 samples ends polling, not the record it happens to be shown in.
-TEST_F(Polling, FullRecordTakesNoSampleAndPollingGoesOn)
-{
-    RecordingQueueReading(0.5);
-    RecordingQueueReading(0.75);
-    form().GoACPClick();
-    data().Count = 10000;
-    data().Mass[9999] = 4.25;
-    tick();
-    tick();
-    EXPECT_EQ(data().Count, 10000);
-    EXPECT_EQ(data().Mass[9999], 4.25);
-    EXPECT_TRUE(form().Timer1->isActive());
-    const TMeasureData& series = form().session().series();
-    ASSERT_EQ(series.Count, 2);
-    EXPECT_EQ(series.Mass[1], 0.75);
-    EXPECT_EQ(series.Time[1], 2);
-    EXPECT_EQ(driverCalls(), "InitPondlink GetWRes GetWRes");
 }
 
 TEST_F(Polling, StartResetsTheFiveParametersAndTwiceRestartsAtZero)
@@ -280,8 +266,11 @@ TEST_F(Polling, SilentBalanceIsShownAtOnceWarnedOnceAndCountedAtStop)
     tick();
     EXPECT_EQ(prompts.messages.size(), 1u) << "one box for the run";
     EXPECT_EQ(form().BalanceSilent->text(), "Весы не отвечают: нет показаний 12 раз подряд");
+    EXPECT_TRUE(prompts.modelessOpen) << "the box stays open while the balance is silent";
     tick();
     EXPECT_TRUE(form().BalanceSilent->isHidden()) << "a reading clears it";
+    EXPECT_FALSE(prompts.modelessOpen) << "and closes the box";
+    EXPECT_EQ(prompts.modelessClosed, 1);
     EXPECT_EQ(data().Count, 1);
     EXPECT_EQ(data().Time[0], 13);
     tick();
@@ -289,9 +278,9 @@ TEST_F(Polling, SilentBalanceIsShownAtOnceWarnedOnceAndCountedAtStop)
     form().session().archive().flush();  // the file exists: "Стоп" names it
     form().StopACPClick();
     EXPECT_TRUE(form().BalanceSilent->isHidden());
-    EXPECT_TRUE(form().StatusBar1->currentMessage().startsWith("Опрос остановлен. Серия (измерений 1) сохранена: "));
-    EXPECT_TRUE(form().StatusBar1->currentMessage().endsWith(" Опросов без показания весов: 13."))
-        << form().StatusBar1->currentMessage().toStdString();
+    EXPECT_TRUE(form().PollingLine().startsWith(
+        "Опрос остановлен. Серия (измерений 1, опросов без показания весов: 13) сохранена: /"))
+        << form().PollingLine().toStdString();
     prompts.clear();
 }
 
@@ -460,8 +449,9 @@ TEST_F(Polling, EveryCommandRunsWhilePollingAndTicksGoOnDuringModalWindows)
     // A modal window answered only after ticks arrived while it was open.
     auto afterTicks = [this](int result) {
         return [this, result](QDialog&) {
-            const int32_t seen = data().Count;
-            EXPECT_TRUE(spinUntil([&] { return data().Count > seen; })) << "ticks go on during a modal window";
+            const int32_t seen = form().session().series().Count;
+            EXPECT_TRUE(spinUntil([&] { return form().session().series().Count > seen; }))
+                << "ticks go on during a modal window";
             return result;
         };
     };
@@ -531,35 +521,209 @@ TEST_F(Polling, TwoStartsKeepTwoSeriesInTwoFiles)
         EXPECT_TRUE(name.match(QFileInfo(f).fileName()).hasMatch()) << f.toStdString();
 }
 
-TEST_F(Polling, OpenAndTestExampleWhilePollingLeaveTheArchiveIntact)
+// The record's bytes as a measurement file holds them.
+QByteArray imageOf(const TMeasureData& record)
 {
-    QTemporaryDir dir;
-    auto other = std::make_unique<MeasureRecord>();
-    FillTestExample(other->data);
-    other->data.Count = 200;
-    SaveMeasureFile(dir.filePath("other.dat"), other->data);
-    for (double m : {1.0, 1.5, 2.0, 2.5, 3.0, 3.5})
-        RecordingQueueReading(m);
+    QByteArray image(int(MeasureFileSize), '\0');
+    EncodeRecord(record, reinterpret_cast<std::byte*>(image.data()));
+    return image;
+}
 
+QByteArray bytesOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// While polling runs the window shows another series or the live one, never a mix: a file shorter and one
+// longer than the time polled so far, and the test example, stay exactly as they are while readings come,
+// and every command (Save, "Расчет", "В Excel", a cut) works on exactly that series; "Текущая серия" and
+// "Стоп" bring back the live series, and the archive holds the live series alone.
+TEST_F(Polling, CommandsDuringPollingWorkOnExactlyTheSeriesShown)
+{
+    struct WorkbookCopy final : SpreadsheetApps {
+        WorkbookCopy() { SetSpreadsheetApps(this); }
+        ~WorkbookCopy() override { SetSpreadsheetApps(nullptr); }
+        SpreadsheetApplication find() override { return {"test", "true", {}}; }
+        void open(const SpreadsheetApplication&, const QString& workbook) override
+        {
+            bytes = bytesOf(workbook);
+            QFile::remove(workbook);
+        }
+        QByteArray bytes;
+    } spreadsheet;
+    QTemporaryDir dir;
+    auto file = std::make_unique<MeasureRecord>();
+    FillTestExample(file->data);
+    file->data.Count = 4;  // 1..4 s: shorter than the 6 s polled when it is opened
+    file->data.Viscosity = 0.0015;
+    SaveMeasureFile(dir.filePath("short.dat"), file->data);
+    for (int32_t i = 0; i < MaxSamples; ++i) {  // full, and far longer than the time polled
+        file->data.Time[i] = 5.0 * (i + 1);
+        file->data.Mass[i] = std::log(i + 60.0);
+    }
+    file->data.Count = MaxSamples;
+    SaveMeasureFile(dir.filePath("long.dat"), file->data);
+
+    int reading = 0;
+    std::vector<double> live;  // what the balance gave, every 2 s
+    auto tickAndRead = [&] {
+        live.push_back(1.0 + 0.25 * reading++);
+        RecordingQueueReading(live.back());
+        tick();
+    };
     form().SpinEdit1->setValue(2);
     form().GoACPClick();
-    tick();
-    tick();
-    form().TestClick();
-    tick();
-    EXPECT_EQ(data().Count, 601) << "the record's own behaviour: the tick appends to the test example";
-    EXPECT_EQ(data().Time[600], 6) << "at the true time of the sample";
-    prompts.openFiles.push_back(dir.filePath("other.dat"));
-    form().OpenClick();
-    tick();
-    EXPECT_EQ(data().Count, 201);
-    tick();
-    tick();
-    form().StopACPClick();
+    for (int i = 0; i < 3; ++i)
+        tickAndRead();
+    const QString liveName = form().session().seriesFileName();
+    EXPECT_EQ(form().windowTitle(), "Fallmass - текущая серия (" + liveName + ")") << "Start names the live series";
+    EXPECT_TRUE(form().PollingLine().startsWith("В окне: текущая серия. Опрос весов: измерений 3"))
+        << form().PollingLine().toStdString();
 
+    const struct {
+        const char* name;
+        std::function<void()> show;
+        QString title;
+    } views[] = {
+        {"a file shorter than the time polled",
+         [&] {
+             prompts.openFiles.push_back(dir.filePath("short.dat"));
+             form().findChild<QAction*>("BtnOpen")->trigger();
+         },
+         "short.dat"},
+        {"a full file longer than the time polled",
+         [&] {
+             prompts.openFiles.push_back(dir.filePath("long.dat"));
+             form().findChild<QAction*>("BtnOpen")->trigger();
+         },
+         "long.dat"},
+        {"the test example", [&] { form().findChild<QAction*>("BtnTest")->trigger(); }, "test.dat"},
+    };
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.name);
+        view.show();
+        auto shown = std::make_unique<MeasureRecord>();
+        std::memcpy(&shown->data, &data(), sizeof shown->data);
+        const QByteArray image = imageOf(shown->data);
+        tickAndRead();
+        tickAndRead();
+        EXPECT_EQ(imageOf(data()), image) << "the readings went to the live series alone";
+        EXPECT_EQ(form().SimpleChart1->Data().N, shown->data.Count);
+        EXPECT_EQ(form().windowTitle(), "Fallmass - " + view.title);
+        EXPECT_TRUE(form().PollingLine().startsWith("В окне: " + view.title + ". Опрос весов: измерений "))
+            << form().PollingLine().toStdString();
+
+        // Save writes exactly it.
+        prompts.saveFiles.push_back(dir.filePath("saved.dat"));
+        form().findChild<QAction*>("BtnSave")->trigger();
+        EXPECT_EQ(bytesOf(dir.filePath("saved.dat")), image);
+        EXPECT_EQ(form().windowTitle(), "Fallmass - saved.dat");
+        // "Расчет" analyses exactly it: the curve of its results is the one of the series alone.
+        prompts.modals.push_back([](QDialog&) { return QDialog::Accepted; });
+        prompts.modals.push_back([&](QDialog&) {
+            tickAndRead();  // a reading while the results are shown changes nothing
+            return QDialog::Rejected;
+        });
+        form().findChild<QAction*>("BtnCalc")->trigger();
+        const SedimentationPoints expected = ComputeSedimentation(shown->data);
+        const TSimpleData& curve = form().windows().DlgCalcResult->SimpleChart3->Data();
+        ASSERT_EQ(curve.N, expected.N);
+        for (int32_t i = 0; i < curve.N; ++i) {
+            EXPECT_EQ(curve.X[i], expected.Tau[size_t(i)]) << "point " << i + 1;
+            EXPECT_EQ(curve.Y[i], expected.Mass[size_t(i)]) << "point " << i + 1;
+        }
+        prompts.clear();  // what the law fitting says of a few samples
+        // "В Excel" writes exactly its rows.
+        form().findChild<QAction*>("BtnExcel")->trigger();
+        EXPECT_TRUE(spreadsheet.bytes == QByteArray::fromStdString(SeriesWorkbookBytes(
+                                             shown->data.Count, TimeSeries(shown->data), MassSeries(shown->data))));
+        // A cut takes its part, and no reading joins it afterwards.
+        prompts.modals.push_back([](QDialog&) { return QDialog::Accepted; });
+        form().findChild<QAction*>("BtnChoiceInterval")->trigger();
+        CutInterval(shown->data, 100.0 / 350, 250.0 / 350);  // the dialog's lines where it puts them
+        tickAndRead();
+        EXPECT_EQ(imageOf(data()), imageOf(shown->data));
+        EXPECT_EQ(form().SimpleChart1->Data().N, shown->data.Count);
+
+        // Back to the live series: exactly the balance's samples so far, growing again with each reading.
+        form().findChild<QAction*>("CurrentSeriesItem")->trigger();
+        EXPECT_EQ(imageOf(data()), imageOf(form().session().series()));
+        EXPECT_EQ(form().windowTitle(), "Fallmass - текущая серия (" + liveName + ")");
+        tickAndRead();
+        ASSERT_EQ(data().Count, int32_t(live.size()));
+        EXPECT_EQ(std::vector<double>(data().Mass, data().Mass + data().Count), live);
+        EXPECT_EQ(data().Time[data().Count - 1], 2.0 * double(live.size()));
+        EXPECT_EQ(form().SimpleChart1->Data().N, data().Count);
+    }
+
+    // Saved while the window follows it, the live series is written as it stands, and the title keeps naming
+    // it: the window goes on growing.
+    prompts.saveFiles.push_back(dir.filePath("live.dat"));
+    form().SaveClick();
+    EXPECT_EQ(bytesOf(dir.filePath("live.dat")), imageOf(form().session().series()));
+    EXPECT_EQ(form().windowTitle(), "Fallmass - текущая серия (" + liveName + ")");
+
+    // "Стоп" shows the live series, whatever the window showed.
+    form().TestClick();
+    tickAndRead();
+    form().findChild<QAction*>("BtnStopACP")->trigger();
+    EXPECT_EQ(imageOf(data()), imageOf(form().session().series()));
+    EXPECT_EQ(form().windowTitle(), "Fallmass - " + liveName);
+    EXPECT_EQ(form().SimpleChart1->Data().N, int32_t(live.size()));
     const QStringList files = archivedFiles();
     ASSERT_EQ(files.size(), 1);
-    expectArchived(files[0], {1.0, 1.5, 2.0, 2.5, 3.0, 3.5}, 2);
+    expectArchived(files[0], live, 2);
+    EXPECT_EQ(bytesOf(files[0]), imageOf(data()));
+}
+
+// The live series cut or smoothed while polling runs becomes a series of its own: the readings that follow
+// go to the live series alone, and the title names the series' file without calling it the live one.
+TEST_F(Polling, CutOrSmoothedLiveSeriesTakesNoFurtherReading)
+{
+    const struct {
+        const char* name;
+        std::function<void()> command;
+    } commands[] = {
+        {"cut", [&] {
+             prompts.modals.push_back([](QDialog&) { return QDialog::Accepted; });
+             form().ChoiceIntervalClick();
+         }},
+        {"smoothed", [&] {
+             prompts.inputs.push_back(QStringLiteral("1000"));
+             form().SplineSmoothClick();
+         }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        RecordingReset();
+        RecordingSetDefaultReading(0.5);
+        form().GoACPClick();
+        for (int i = 0; i < 8; ++i)
+            tick();
+        c.command();
+        const QByteArray changed = imageOf(data());
+        EXPECT_NE(changed, imageOf(form().session().series()));
+        tick();
+        EXPECT_EQ(imageOf(data()), changed);
+        EXPECT_EQ(form().session().series().Count, 9);
+        EXPECT_EQ(form().windowTitle(), "Fallmass - " + form().session().seriesFileName());
+        form().CurrentSeriesClick();
+        EXPECT_EQ(imageOf(data()), imageOf(form().session().series()));
+        form().StopACPClick();
+        settle();
+    }
+}
+
+// Before the first Start there is no live series to go back to: the command says so and changes nothing.
+TEST_F(Polling, NoCurrentSeriesBeforeTheFirstStart)
+{
+    const QByteArray before = imageOf(data());
+    form().findChild<QAction*>("CurrentSeriesItem")->trigger();
+    EXPECT_EQ(prompts.messageTexts(), std::vector<QString>{"Текущей серии нет: опрос весов ещё не начинался."});
+    EXPECT_EQ(imageOf(data()), before);
+    EXPECT_EQ(form().windowTitle(), "Fallmass - test.dat");
+    prompts.clear();
 }
 
 // The chart redraws only what a tick changed: after every tick and command its picture and the window on the
@@ -629,23 +793,67 @@ TEST_F(Polling, StatusBarShowsPollingAndWhereTheSeriesWasKept)
     RecordingQueueReading(1.5);
     form().SpinEdit1->setValue(30);
     form().GoACPClick();
-    EXPECT_EQ(form().StatusBar1->currentMessage(), "Опрос весов: измерений 0, время 00:00");
+    EXPECT_EQ(form().PollingLine(), "В окне: текущая серия. Опрос весов: измерений 0, время 00:00");
     tick();
     tick();
     const QString file = archivedFiles().value(0);
     QCoreApplication::processEvents();  // the writer's news reaches the window
     const QString reading = QString("1") + QChar(RegionalDecimalSeparator()) + "5";
-    EXPECT_EQ(form().StatusBar1->currentMessage(),
-              "Опрос весов: измерений 2, время 01:00, показание " + reading + " г, файл " + QFileInfo(file).fileName());
+    EXPECT_EQ(form().PollingLine(), "В окне: текущая серия. Опрос весов: измерений 2, время 01:00, показание " +
+                                        reading + " г, файл " + QFileInfo(file).fileName());
 
     form().StopACPClick();
-    EXPECT_EQ(form().StatusBar1->currentMessage(),
-              "Опрос остановлен. Серия (измерений 2) сохранена: " + QDir::toNativeSeparators(file));
+    EXPECT_EQ(form().PollingLine(), "Опрос остановлен. Серия (измерений 2) сохранена: " + QDir::toNativeSeparators(file));
+    const QString shown = form().StatusBar1->currentMessage();
+    EXPECT_FALSE(shown.isEmpty());
     QStatusTipEvent hover(QString{});  // the pointer crossing a menu item
     QCoreApplication::sendEvent(form().findChild<QToolButton*>("BtnOpen"), &hover);
-    EXPECT_EQ(form().StatusBar1->currentMessage(),
-              "Опрос остановлен. Серия (измерений 2) сохранена: " + QDir::toNativeSeparators(file));
+    EXPECT_EQ(form().StatusBar1->currentMessage(), shown);
     EXPECT_TRUE(form().ArchiveFailure->isHidden());
+}
+
+// With the run estimate the polling line is longer than the status bar of a window of ordinary width: the
+// status bar shows what fits, ending in "…", and the whole line as its tool tip; a wide window shows it whole.
+TEST_F(Polling, PollingLineFitsOrIsElidedWithTheWholeTextAsToolTip)
+{
+    form().setWindowState(Qt::WindowNoState);
+    form().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    form().GoACPClick();
+    for (int i = 1; i <= 120; ++i) {
+        RecordingQueueReading(std::log(i + 50.0) / 12);
+        form().session().tick(1);
+    }
+    for (const int width : {1000, 700, 3000}) {
+        SCOPED_TRACE(width);
+        form().resize(width, 600);
+        QApplication::processEvents();
+        form().ShowPollingStatus();
+        QApplication::processEvents();
+        const QString whole = form().PollingLine();
+        const QString shown = form().StatusBar1->currentMessage();
+        ASSERT_TRUE(whole.contains("серия")) << "the run estimate is part of the line: " << whole.toStdString();
+        // The message ends where the first field on its right begins.
+        int right = form().StatusBar1->width() - 12;
+        for (const QLabel* field : {form().BalanceSilent, form().ArchiveFailure, form().SimulationMark})
+            if (field->isVisible())
+                right = std::min(right, field->geometry().left());
+        EXPECT_LE(QFontMetrics(form().StatusBar1->font()).horizontalAdvance(shown), right - 6) << shown.toStdString();
+        if (width == 700) {
+            EXPECT_NE(shown, whole) << "too long for this width";
+        }
+        if (width == 3000) {
+            EXPECT_EQ(shown, whole);
+        }
+        if (shown == whole) {
+            EXPECT_TRUE(form().StatusBar1->toolTip().isEmpty());
+        } else {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(whole.startsWith(shown.chopped(1)));
+            EXPECT_EQ(form().StatusBar1->toolTip(), whole);
+        }
+    }
+    form().StopACPClick();
 }
 
 TEST_F(Polling, TimesBeyondAnHourKeepCountingMinutes)
@@ -655,8 +863,8 @@ TEST_F(Polling, TimesBeyondAnHourKeepCountingMinutes)
     for (int i = 0; i < 201; ++i)  // 100 min 30 s
         form().session().tick(30);
     form().ShowPollingStatus();
-    EXPECT_TRUE(form().StatusBar1->currentMessage().startsWith("Опрос весов: измерений 201, время 100:30"))
-        << form().StatusBar1->currentMessage().toStdString();
+    EXPECT_TRUE(form().PollingLine().startsWith("В окне: текущая серия. Опрос весов: измерений 201, время 100:30"))
+        << form().PollingLine().toStdString();
 }
 
 // The archive's folder cannot be created: polling goes on, and the status bar names the folder and the reason.
@@ -680,12 +888,12 @@ TEST_F(PollingWithoutArchive, FailureStaysOnTheStatusBarAndPollingGoesOn)
     EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(archiveFolder()))) << shown.toStdString();
     EXPECT_TRUE(shown.contains("папка не существует")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("Опрос весов продолжается")) << shown.toStdString();
-    EXPECT_TRUE(form().StatusBar1->currentMessage().startsWith("Опрос весов: измерений")) << "both keep their place";
+    EXPECT_TRUE(form().PollingLine().startsWith("В окне: текущая серия. Опрос весов: измерений")) << "both keep their place";
     EXPECT_TRUE(form().Timer1->isActive());
 
     form().StopACPClick();
-    EXPECT_TRUE(form().StatusBar1->currentMessage().startsWith("Опрос остановлен (измерений"))
-        << "no claim that the series was kept: " << form().StatusBar1->currentMessage().toStdString();
+    EXPECT_TRUE(form().PollingLine().startsWith("Опрос остановлен (измерений"))
+        << "no claim that the series was kept: " << form().PollingLine().toStdString();
     EXPECT_FALSE(form().ArchiveFailure->isHidden());
 }
 
@@ -722,7 +930,8 @@ TEST_F(SimulatedPolling, MarkedInTitleStatusBarAndArchiveNames)
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files[0].endsWith("-sim.dat")) << files[0].toStdString();
     EXPECT_FALSE(form().SimulationMark->isHidden());
-    EXPECT_EQ(form().windowTitle(), "Fallmass - run.dat — имитация весов");
+    EXPECT_EQ(form().windowTitle(), "Fallmass - " + QFileInfo(files[0]).fileName() + " — имитация весов")
+        << "\"Стоп\" shows the series";
 }
 
 // Ticks must not wait for a box raised while they draw: Qt never fires a timer again while its own slot
@@ -778,7 +987,8 @@ TEST_F(PollingWithRealBoxes, CurveMessageStaysOpenWhileSamplesKeepArriving)
 {
     TForm1& form = m_app->mainWindow();
     form.GoACPClick();
-    form.TestClick();  // 600 samples: more than Lagrange interpolation draws
+    for (int i = 0; i < 101; ++i)  // more samples than Lagrange interpolation draws
+        form.session().tick(1);
     form.SimpleChart1->setSCDrawingMode(TSCDrawing::ByLagrang);
     form.Timer1->setInterval(20);
 
@@ -806,6 +1016,39 @@ TEST_F(PollingWithRealBoxes, CurveMessageStaysOpenWhileSamplesKeepArriving)
     form.SimpleChart1->setSCDrawingMode(TSCDrawing::ByLagrang);
     ASSERT_TRUE(QTest::qWaitFor([&] { return openBoxes().size() == 1; }, 5000));
     EXPECT_TRUE(form.Timer1->isActive());
+}
+
+// The box about a silent balance holds up nothing: "Тарирование" and "Стоп", clicked with the mouse on the
+// window while it is open, do their work, and it closes itself once readings come again.
+TEST_F(PollingWithRealBoxes, SilentBalanceBoxLeavesEveryCommandWithinReach)
+{
+    TForm1& form = m_app->mainWindow();
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    auto clickOn = [&form](const char* button) {
+        auto* b = form.findChild<QToolButton*>(button);
+        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, b->mapTo(&form, b->rect().center()));
+    };
+    auto silentBox = [] {
+        const QList<QMessageBox*> boxes = openBoxes();
+        return boxes.size() == 1 && boxes[0]->text().startsWith("Весы не отвечают: нет показаний") ? boxes[0]
+                                                                                                   : nullptr;
+    };
+    RecordingSetDefaultReading(none);
+    form.GoACPClick();
+    form.Timer1->setInterval(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silentBox() != nullptr; }, 10000));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no window is blocked";
+    clickOn("BtnTare");
+    EXPECT_EQ(RecordingCallCount(RecordingGetStatusWindow), 1) << "the taring window opened";
+    RecordingSetDefaultReading(0.5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openBoxes().isEmpty(); }, 10000)) << "readings came again";
+    EXPECT_TRUE(form.Timer1->isActive());
+
+    RecordingSetDefaultReading(none);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silentBox() != nullptr; }, 10000));
+    clickOn("BtnStopACP");
+    EXPECT_FALSE(form.Timer1->isActive()) << "Стоп while the box is open";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openBoxes().isEmpty(); }, 10000)) << "polling is over: so is the box";
 }
 
 // A reading that is no number used to become the first sample: the chart lost its scale and every tick from
