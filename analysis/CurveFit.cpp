@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/CurveFit.h"
 
-#include "analysis/Sedimentation.h"
 #include "numeric/Checked.h"
+#include "record/MeasureData.h"
 
 #include <gsl/gsl_blas.h>
 #include <gsl/gsl_cdf.h>
@@ -21,7 +21,6 @@ namespace fm {
 
 namespace {
 
-constexpr double MetresToMicrometres = 1000000.0;
 constexpr double InvSqrt2 = 0.70710678118654752440;
 constexpr double InvSqrt2Pi = 0.39894228040143267794;
 
@@ -465,25 +464,6 @@ const char* CurveLawName(CurveLaw law)
     return names[static_cast<int>(law)];
 }
 
-double ClearingDiameter(double seconds, const SettlingColumn& c)
-{
-    if (!(seconds > 0))
-        RaiseInvalidOperation();
-    const Real d = Sqrt(Real(18.0) * Real(c.Viscosity) * Real(c.Height) /
-                        ((Real(c.SubstanceDensity) - Real(c.LiquidDensity)) * Real(GravityAcceleration) * Real(seconds)));
-    return (d * Real(MetresToMicrometres)).value();
-}
-
-double SettlingTime(double diameterUm, const SettlingColumn& c)
-{
-    if (!(diameterUm > 0))
-        RaiseInvalidOperation();
-    const Real d = Real(diameterUm) / Real(MetresToMicrometres);
-    return (Real(18.0) * Real(c.Viscosity) * Real(c.Height) /
-            ((Real(c.SubstanceDensity) - Real(c.LiquidDensity)) * Real(GravityAcceleration) * d * d))
-        .value();
-}
-
 double SettledShare(CurveLaw law, const LawParameters& p, double x)
 {
     switch (law) {
@@ -615,6 +595,16 @@ CurveFitResult FitSettlingCurve(const CurveData& data)
                 }
     }
     return result;
+}
+
+CurveFitResult FitSettlingCurve(const TMeasureData& record)
+{
+    CurveData data;
+    data.Count = std::clamp(record.Count, 0, MaxSamples);
+    data.Time = TimeSeries(record);
+    data.Mass = MassSeries(record);
+    data.Column = {record.Viscosity, record.LiquidDensity, record.SubstanceDensity, record.Height};
+    return FitSettlingCurve(data);
 }
 
 }  // namespace fm

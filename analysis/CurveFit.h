@@ -5,10 +5,14 @@
 // fallmass-analyze's JSON output. Plain functions, no display.
 #pragma once
 
+#include "analysis/StokesLaw.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+
+struct TMeasureData;
 
 namespace fm {
 
@@ -18,20 +22,6 @@ constexpr int CurveLawCount = 4;
 
 // "Gaudin", "Rosin-Rammler", "Normal", "LogNormal": the names the original laws carry in the outputs.
 const char* CurveLawName(CurveLaw law);
-
-// The settling column: the calculation's four physical inputs (SI units).
-struct SettlingColumn {
-    double Viscosity = 0.0;         // Pa s
-    double LiquidDensity = 0.0;     // kg/m3
-    double SubstanceDensity = 0.0;  // kg/m3
-    double Height = 0.0;            // m
-};
-
-// The Stokes diameter in um of the particle that falls the column's height in `seconds`, and the time in s
-// a particle of `diameterUm` takes. fm::ArithmeticError when the solid is not denser than the liquid or an
-// argument is not positive.
-double ClearingDiameter(double seconds, const SettlingColumn& column);
-double SettlingTime(double diameterUm, const SettlingColumn& column);
 
 // A law's two natural parameters (diameters in um):
 //   Gaudin        {k, m}:   F(D) = (D / k)^m up to the largest size k
@@ -96,5 +86,7 @@ constexpr int32_t MinCurveFitSamples = 8;
 // for each law by weighted non-linear least squares over the law's parameters, M and the offset. Never
 // throws for faults of the data: they end up in Failure (the whole fit's or a law's).
 CurveFitResult FitSettlingCurve(const CurveData& data);
+// The same for a record's samples (Count, Time, Mass) and its calculation inputs, each sample weighing 1.
+CurveFitResult FitSettlingCurve(const TMeasureData& record);
 
 }  // namespace fm

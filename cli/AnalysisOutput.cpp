@@ -22,6 +22,70 @@ void writeTabbed(std::ostream& out, const char* const* begin, const char* const*
     out << '\n';
 }
 
+const char* intervalStatusName(IntervalStatus s)
+{
+    switch (s) {
+    case IntervalStatus::Given: return "given";
+    case IntervalStatus::RunTooShort: return "run_too_short";
+    case IntervalStatus::NotDetermined: return "not_determined";
+    }
+    return "";
+}
+
+// The names of a law's two parameters, as its LawParameters holds them.
+std::array<const char*, 2> parameterNames(CurveLaw law)
+{
+    switch (law) {
+    case CurveLaw::Gaudin: return {"k_um", "m"};
+    case CurveLaw::RosinRammler: return {"b_um", "n"};
+    case CurveLaw::Normal: return {"mean_um", "sd_um"};
+    case CurveLaw::LogNormal: return {"d50_um", "sigma_g"};
+    }
+    return {"", ""};
+}
+
+json curveLaw(const LawCurveFit& law)
+{
+    json j;
+    j["name"] = CurveLawName(law.Law);
+    if (!law.Fitted) {
+        j["failure"] = law.Failure;
+        for (const char* key : {"parameters", "total_mass_g", "offset_g", "d10_um", "d50_um", "d90_um", "r10_um",
+                                "r50_um", "r90_um", "d50_ci95_um", "d50_ci95_status", "rms_g", "aic"})
+            j[key] = nullptr;
+        return j;
+    }
+    j["failure"] = nullptr;
+    const auto names = parameterNames(law.Law);
+    j["parameters"] = {{names[0], law.Parameters[0]}, {names[1], law.Parameters[1]}};
+    j["total_mass_g"] = law.TotalMass;
+    j["offset_g"] = law.Offset;
+    // Stokes diameters, and the Stokes radii (half of them) that the original report's figures are.
+    j["d10_um"] = law.D10;
+    j["d50_um"] = law.D50;
+    j["d90_um"] = law.D90;
+    j["r10_um"] = law.D10 / 2;
+    j["r50_um"] = law.D50 / 2;
+    j["r90_um"] = law.D90 / 2;
+    j["d50_ci95_um"] = json::array({optionalNumber(law.D50Low), optionalNumber(law.D50High)});
+    j["d50_ci95_status"] = intervalStatusName(law.Interval);
+    j["rms_g"] = law.RmsG;
+    j["aic"] = law.Aic;
+    return j;
+}
+
+json curveFit(const std::optional<CurveFitResult>& fit)
+{
+    if (!fit)
+        return nullptr;
+    json laws = json::array();
+    for (const LawCurveFit& law : fit->Laws)
+        laws.push_back(curveLaw(law));
+    return {{"best", fit->Best ? json(CurveLawName(*fit->Best)) : json(nullptr)},
+            {"failure", fit->Failure.empty() ? json(nullptr) : json(fit->Failure)},
+            {"laws", std::move(laws)}};
+}
+
 }  // namespace
 
 void WriteText(std::ostream& out, const FileAnalysis& a)
@@ -108,6 +172,7 @@ json ToJson(const FileAnalysis& a)
     }
     j["laws"] = std::move(laws);
     j["chosen"] = a.fit ? json(static_cast<int>(a.fit->Best)) : json(nullptr);
+    j["curve_fit"] = curveFit(a.curveFit);
     j["report"] = a.report;
     j["messages"] = a.messages;
     j["error"] = a.error ? json(*a.error) : json(nullptr);

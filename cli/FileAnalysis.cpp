@@ -363,6 +363,8 @@ void writeAndCalculate(FileAnalysis& a, const TMeasureData& d, const AnalyzeOpti
     Calculation c = ahead.calculation.get();
     a.table = std::move(c.table);
     a.points = c.points;
+    if (o.json)
+        a.curveFit = FitSettlingCurve(d);
     writeOutput(o.outputs.table, a.baseName, [&](const QString& f) {
         std::vector<std::vector<std::string>> rows;
         rows.emplace_back(TableHeader().begin(), TableHeader().end());

@@ -2,6 +2,7 @@
 // fallmass-analyze run as a process on the test example and on measurement files written here: its table,
 // report, picture and chart equal what Fallmass's own windows show for the same record; its JSON reads back
 // to the very doubles of the computation; each exit status; several files with the summary.
+#include "analysis/CurveFit.h"
 #include "analysis/LawFitting.h"
 #include "analysis/ReportFile.h"
 #include "analysis/Sedimentation.h"
@@ -355,7 +356,7 @@ TEST_F(AnalyzeProcess, JsonHoldsTheComputedDoublesInTheDocumentedLayout)
     for (const auto& item : j.items())
         keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"file", "count", "parameters", "points", "table", "classes", "laws",
-                                              "chosen", "report", "messages", "error"}));
+                                              "chosen", "curve_fit", "report", "messages", "error"}));
     EXPECT_EQ(j["file"], "test.dat");
     EXPECT_EQ(j["count"], 600);
     EXPECT_EQ(j["parameters"]["points"], 15);
@@ -411,6 +412,36 @@ TEST_F(AnalyzeProcess, JsonHoldsTheComputedDoublesInTheDocumentedLayout)
     std::vector<std::string> report;
     AppendReport(fit, '.', report);
     EXPECT_EQ(j["report"].get<std::vector<std::string>>(), report);
+
+    // "curve_fit": the fit of the whole curve of the same record, law by law in the report's order.
+    const CurveFitResult curve = FitSettlingCurve(record->data);
+    const json& c = j["curve_fit"];
+    ASSERT_TRUE(curve.Best);
+    EXPECT_EQ(c["best"], CurveLawName(*curve.Best));
+    EXPECT_TRUE(c["failure"].is_null());
+    ASSERT_EQ(c["laws"].size(), 4u);
+    for (size_t k = 0; k < 4; ++k) {
+        const LawCurveFit& law = curve.Laws[k];
+        const json& l = c["laws"][k];
+        EXPECT_EQ(l["name"], j["laws"][k]["name"]) << k;
+        ASSERT_TRUE(law.Fitted) << k;
+        EXPECT_EQ(l["d10_um"].get<double>(), law.D10) << k;
+        EXPECT_EQ(l["d50_um"].get<double>(), law.D50) << k;
+        EXPECT_EQ(l["d90_um"].get<double>(), law.D90) << k;
+        EXPECT_EQ(l["r50_um"].get<double>(), law.D50 / 2) << k;
+        EXPECT_EQ(l["rms_g"].get<double>(), law.RmsG) << k;
+        EXPECT_EQ(l["aic"].get<double>(), law.Aic) << k;
+        ASSERT_EQ(l["d50_ci95_um"].size(), 2u) << k;
+        const bool given = law.Interval == IntervalStatus::Given;
+        EXPECT_EQ(l["d50_ci95_status"], given ? "given" : law.Interval == IntervalStatus::RunTooShort
+                                                               ? "run_too_short" : "not_determined") << k;
+        EXPECT_EQ(l["d50_ci95_um"][0].is_null(), !given) << k;
+        EXPECT_EQ(l["d50_ci95_um"][1].is_null(), !given) << k;
+        if (given) {
+            EXPECT_EQ(l["d50_ci95_um"][0].get<double>(), *law.D50Low) << k;
+            EXPECT_EQ(l["d50_ci95_um"][1].get<double>(), *law.D50High) << k;
+        }
+    }
 }
 
 // Records the calculation refuses or fails on: the messages and the error are those of the windows, and
