@@ -597,6 +597,18 @@ CurveFitResult FitSettlingCurve(const CurveData& data)
     return result;
 }
 
+std::vector<std::string> CurveFitWarnings(const CurveFitResult& fit, const SettlingColumn& column, char sep)
+{
+    if (!fit.Best)
+        return {};
+    const LawCurveFit& best = fit.Laws[static_cast<size_t>(*fit.Best)];
+    try {
+        return StokesWarnings(best.D10, best.D90, column, sep);
+    } catch (const std::exception&) {
+        return {};  // a column without Stokes diameters fitted nothing
+    }
+}
+
 CurveFitResult FitSettlingCurve(const TMeasureData& record)
 {
     CurveData data;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct TMeasureData;
 
@@ -88,5 +89,9 @@ constexpr int32_t MinCurveFitSamples = 8;
 CurveFitResult FitSettlingCurve(const CurveData& data);
 // The same for a record's samples (Count, Time, Mass) and its calculation inputs, each sample weighing 1.
 CurveFitResult FitSettlingCurve(const TMeasureData& record);
+
+// The warnings of Stokes' law (StokesWarnings) for the sizes of the best law, from its d10 to its d90; none
+// when no law was fitted.
+std::vector<std::string> CurveFitWarnings(const CurveFitResult& fit, const SettlingColumn& column, char sep);
 
 }  // namespace fm

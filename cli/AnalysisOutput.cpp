@@ -173,6 +173,7 @@ json ToJson(const FileAnalysis& a)
     j["laws"] = std::move(laws);
     j["chosen"] = a.fit ? json(static_cast<int>(a.fit->Best)) : json(nullptr);
     j["curve_fit"] = curveFit(a.curveFit);
+    j["warnings"] = a.warnings;
     j["report"] = a.report;
     j["messages"] = a.messages;
     j["error"] = a.error ? json(*a.error) : json(nullptr);

@@ -25,6 +25,7 @@ void WriteDiagnostics(std::ostream& err, const FileAnalysis& a);
 // "curve_fit" holds the fit of the whole curve: "best" (a law's name), "failure", and "laws", one object per
 // law with its parameters, d10_um, d50_um, d90_um (Stokes diameters) and r10_um ... (radii),
 // d50_ci95_um [low, high] (nulls where the run cannot tell, d50_ci95_status says why), rms_g and aic.
+// "warnings": the texts of Stokes' law's validity for the best law's sizes, numbers with the separator.
 nlohmann::ordered_json ToJson(const FileAnalysis& a);
 
 // One summary line per input: file, count, chosen law, then each law's d50 and Q. Numbers in the general

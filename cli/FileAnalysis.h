@@ -56,6 +56,7 @@ struct FileAnalysis {
     std::vector<std::string> messages;                // in the order the windows show them
     std::optional<std::string> error;                 // the text of the error that ended the analysis
     std::optional<CurveFitResult> curveFit;           // the fit of the whole curve (JSON output only)
+    std::vector<std::string> warnings;                // Stokes' law for the fitted sizes (JSON output only)
     Outcome outcome = Outcome::Report;
 };
 

@@ -356,7 +356,8 @@ TEST_F(AnalyzeProcess, JsonHoldsTheComputedDoublesInTheDocumentedLayout)
     for (const auto& item : j.items())
         keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"file", "count", "parameters", "points", "table", "classes", "laws",
-                                              "chosen", "curve_fit", "report", "messages", "error"}));
+                                              "chosen", "curve_fit", "warnings", "report", "messages",
+                                              "error"}));
     EXPECT_EQ(j["file"], "test.dat");
     EXPECT_EQ(j["count"], 600);
     EXPECT_EQ(j["parameters"]["points"], 15);
@@ -442,6 +443,9 @@ TEST_F(AnalyzeProcess, JsonHoldsTheComputedDoublesInTheDocumentedLayout)
             EXPECT_EQ(l["d50_ci95_um"][1].get<double>(), *law.D50High) << k;
         }
     }
+    EXPECT_EQ(j["warnings"].get<std::vector<std::string>>(),
+              CurveFitWarnings(curve, {record->data.Viscosity, record->data.LiquidDensity,
+                                       record->data.SubstanceDensity, record->data.Height}, '.'));
 }
 
 // Records the calculation refuses or fails on: the messages and the error are those of the windows, and
