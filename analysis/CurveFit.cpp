@@ -520,8 +520,10 @@ double LawQuantile(CurveLaw law, const LawParameters& p, double q)
 
 CurveFitResult FitSettlingCurve(const CurveData& data)
 {
-    // GSL reports its faults through status codes here, never by aborting the process.
-    gsl_set_error_handler_off();
+    // GSL reports its faults through status codes here, never by aborting the process; set once, before any
+    // fit, so that fits on several threads never write it.
+    static const bool gslAbortsNot = (gsl_set_error_handler_off(), true);
+    (void)gslAbortsNot;
     CurveFitResult result;
     for (int k = 0; k < CurveLawCount; ++k)
         result.Laws[static_cast<size_t>(k)].Law = static_cast<CurveLaw>(k);
