@@ -504,6 +504,20 @@ double SettledShare(CurveLaw law, const LawParameters& p, double x)
     return NAN;
 }
 
+double LawUndersize(CurveLaw law, const LawParameters& p, double d)
+{
+    switch (law) {
+    case CurveLaw::Gaudin: return d >= p[0] ? 1.0 : std::pow(d / p[0], p[1]);
+    case CurveLaw::RosinRammler: return -std::expm1(-std::pow(d / p[0], p[1]));
+    case CurveLaw::Normal: {
+        const double below = Phi(-p[0] / p[1]);
+        return (Phi((d - p[0]) / p[1]) - below) / (1.0 - below);
+    }
+    case CurveLaw::LogNormal: return Phi(std::log(d / p[0]) / std::log(p[1]));
+    }
+    return NAN;
+}
+
 double LawQuantile(CurveLaw law, const LawParameters& p, double q)
 {
     switch (law) {
@@ -532,6 +546,8 @@ CurveFitResult FitSettlingCurve(const CurveData& data)
         return result;
 
     try {
+        result.FinestUm = ClearingDiameter(data.Time[data.Count - 1], data.Column);
+        result.CoarsestUm = ClearingDiameter(data.Time[0], data.Column);
         Problem problem(data);
         const size_t nodes = problem.nodeCount();
         gsl_multifit_nlinear_parameters settings = gsl_multifit_nlinear_default_parameters();

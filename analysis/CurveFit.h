@@ -38,6 +38,8 @@ double SettledShare(CurveLaw law, const LawParameters& parameters, double cleari
 
 // The diameter in um below which the share q (0 < q < 1) of the mass lies.
 double LawQuantile(CurveLaw law, const LawParameters& parameters, double q);
+// The share of the mass finer than `diameterUm` (> 0): F(D).
+double LawUndersize(CurveLaw law, const LawParameters& parameters, double diameterUm);
 
 // The measured series: Count samples, times in s since the suspension was mixed (> 0, increasing), masses in
 // g; Weight, when given, the weight of each sample's squared residual (> 0), otherwise every sample weighs 1.
@@ -78,6 +80,8 @@ struct CurveFitResult {
     std::string Failure;  // why nothing was fitted (too few samples, times, densities); empty otherwise
     std::array<LawCurveFit, CurveLawCount> Laws{};
     std::optional<CurveLaw> Best;  // the fitted law of lowest Aic
+    double FinestUm = 0.0;    // the sizes the run covers: the Stokes diameters that fall the height in the
+    double CoarsestUm = 0.0;  // last and in the first sample's time (0 when nothing was fitted)
 };
 
 // The samples the fit needs at least.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/AnalysisOutput.h"
 
+#include "analysis/GrainStatistics.h"
 #include "numeric/NumberText.h"
 
 namespace fm::cli {
@@ -84,6 +85,31 @@ json curveFit(const std::optional<CurveFitResult>& fit)
     return {{"best", fit->Best ? json(CurveLawName(*fit->Best)) : json(nullptr)},
             {"failure", fit->Failure.empty() ? json(nullptr) : json(fit->Failure)},
             {"laws", std::move(laws)}};
+}
+
+json statistics(const std::optional<CurveFitResult>& fit)
+{
+    if (!fit || !fit->Best)
+        return nullptr;
+    const LawCurveFit& best = fit->Laws[static_cast<size_t>(*fit->Best)];
+    GrainStatistics s;
+    try {
+        s = ComputeGrainStatistics(best.Law, best.Parameters, fit->FinestUm, fit->CoarsestUm);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    const FolkWardMeasures& f = s.FolkWard;
+    json wentworth = json::object();
+    for (const WentworthShare& c : s.Wentworth)
+        wentworth[c.Name] = c.Percent;
+    return {{"law", CurveLawName(best.Law)},
+            {"d10_um", s.D10}, {"d16_um", s.D16}, {"d25_um", s.D25}, {"d50_um", s.D50},
+            {"d75_um", s.D75}, {"d84_um", s.D84}, {"d90_um", s.D90}, {"span", s.Span},
+            {"folk_ward", {{"mean_um", f.MeanUm}, {"mean_phi", f.MeanPhi}, {"sorting_phi", f.SortingPhi},
+                           {"skewness", f.Skewness}, {"kurtosis", f.Kurtosis}, {"mean_class", f.MeanClass},
+                           {"sorting_class", f.SortingClass}, {"skewness_class", f.SkewnessClass},
+                           {"kurtosis_class", f.KurtosisClass}}},
+            {"wentworth", std::move(wentworth)}};
 }
 
 }  // namespace
@@ -173,6 +199,7 @@ json ToJson(const FileAnalysis& a)
     j["laws"] = std::move(laws);
     j["chosen"] = a.fit ? json(static_cast<int>(a.fit->Best)) : json(nullptr);
     j["curve_fit"] = curveFit(a.curveFit);
+    j["statistics"] = statistics(a.curveFit);
     j["warnings"] = a.warnings;
     j["report"] = a.report;
     j["messages"] = a.messages;

@@ -166,6 +166,10 @@ TEST(CurveFit, QuantilesAreTheLawsOwn)
     EXPECT_NEAR(LawQuantile(CurveLaw::Normal, {20, 1}, 0.5), 20, 1e-9);  // the cut at 0 is far away
     // A normal law cut at zero: its median lies above the mean.
     EXPECT_GT(LawQuantile(CurveLaw::Normal, {5, 5}, 0.5), 5.5);
+    // The undersize is the quantile's inverse.
+    for (CurveLaw law : {CurveLaw::Gaudin, CurveLaw::RosinRammler, CurveLaw::Normal, CurveLaw::LogNormal})
+        for (double q : {0.05, 0.5, 0.84})
+            EXPECT_NEAR(LawUndersize(law, {20, 2}, LawQuantile(law, {20, 2}, q)), q, 1e-9) << CurveLawName(law);
 }
 
 TEST(CurveFit, StokesDiameterAndTimeAreInverse)

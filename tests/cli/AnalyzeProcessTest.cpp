@@ -3,6 +3,7 @@
 // report, picture and chart equal what Fallmass's own windows show for the same record; its JSON reads back
 // to the very doubles of the computation; each exit status; several files with the summary.
 #include "analysis/CurveFit.h"
+#include "analysis/GrainStatistics.h"
 #include "analysis/LawFitting.h"
 #include "analysis/ReportFile.h"
 #include "analysis/Sedimentation.h"
@@ -356,8 +357,8 @@ TEST_F(AnalyzeProcess, JsonHoldsTheComputedDoublesInTheDocumentedLayout)
     for (const auto& item : j.items())
         keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"file", "count", "parameters", "points", "table", "classes", "laws",
-                                              "chosen", "curve_fit", "warnings", "report", "messages",
-                                              "error"}));
+                                              "chosen", "curve_fit", "statistics", "warnings", "report",
+                                              "messages", "error"}));
     EXPECT_EQ(j["file"], "test.dat");
     EXPECT_EQ(j["count"], 600);
     EXPECT_EQ(j["parameters"]["points"], 15);
@@ -443,6 +444,19 @@ TEST_F(AnalyzeProcess, JsonHoldsTheComputedDoublesInTheDocumentedLayout)
             EXPECT_EQ(l["d50_ci95_um"][1].get<double>(), *law.D50High) << k;
         }
     }
+    // "statistics": those of the best law over the sizes the run covers.
+    const LawCurveFit& best = curve.Laws[static_cast<size_t>(*curve.Best)];
+    const GrainStatistics stats = ComputeGrainStatistics(best.Law, best.Parameters, curve.FinestUm, curve.CoarsestUm);
+    const json& st = j["statistics"];
+    EXPECT_EQ(st["law"], CurveLawName(best.Law));
+    EXPECT_EQ(st["d50_um"].get<double>(), best.D50);
+    EXPECT_EQ(st["d16_um"].get<double>(), stats.D16);
+    EXPECT_EQ(st["span"].get<double>(), stats.Span);
+    EXPECT_EQ(st["folk_ward"]["sorting_phi"].get<double>(), stats.FolkWard.SortingPhi);
+    EXPECT_EQ(st["folk_ward"]["sorting_class"], stats.FolkWard.SortingClass);
+    ASSERT_EQ(st["wentworth"].size(), stats.Wentworth.size());
+    for (const WentworthShare& c : stats.Wentworth)
+        EXPECT_EQ(st["wentworth"][c.Name].get<double>(), c.Percent) << c.Name;
     EXPECT_EQ(j["warnings"].get<std::vector<std::string>>(),
               CurveFitWarnings(curve, {record->data.Viscosity, record->data.LiquidDensity,
                                        record->data.SubstanceDensity, record->data.Height}, '.'));
