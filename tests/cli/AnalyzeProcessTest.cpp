@@ -7,12 +7,15 @@
 #include "analysis/LawFitting.h"
 #include "analysis/ReportFile.h"
 #include "analysis/Sedimentation.h"
+#include "analysis/WaterProperties.h"
 #include "analysis/windows/PictureWindow.h"
 #include "analysis/windows/CalcParamsDialog.h"
 #include "analysis/windows/ResultsWindow.h"
 #include "analysis/windows/ReportWindow.h"
 #include "chart/windows/SimpleChart.h"
+#include "cli/AnalyzeOptions.h"
 #include "numeric/Checked.h"
+#include "numeric/NumberText.h"
 #include "numeric/SmoothFuncs.h"
 #include "record/IntervalCut.h"
 #include "record/MeasureFiles.h"
@@ -460,6 +463,29 @@ TEST_F(AnalyzeProcess, JsonHoldsTheComputedDoublesInTheDocumentedLayout)
     EXPECT_EQ(j["warnings"].get<std::vector<std::string>>(),
               CurveFitWarnings(curve, {record->data.Viscosity, record->data.LiquidDensity,
                                        record->data.SubstanceDensity, record->data.Height}, '.'));
+}
+
+// --water-temperature fills the liquid's viscosity and density from water's properties at that temperature,
+// read with the run's separator; a temperature outside 5..40 °C or beside the fields it fills is refused.
+TEST_F(AnalyzeProcess, WaterTemperatureGivesWatersViscosityAndDensity)
+{
+    const ProcessRun run = analyze({"--test-example", "--json", "--separator", ",", "--water-temperature", "25,5"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json j = json::parse(run.out);
+    EXPECT_EQ(j["parameters"]["viscosity"].get<double>(),
+              *ParseNumber(FormatGeneral(WaterViscosity(25.5), ','), ','));
+    EXPECT_EQ(j["parameters"]["liquid_density"].get<double>(),
+              *ParseNumber(FormatGeneral(WaterDensity(25.5), ','), ','));
+    EXPECT_NEAR(j["parameters"]["viscosity"].get<double>(), 0.000880, 0.000002);
+
+    for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{
+             {"--water-temperature", "4.9"}, {"--water-temperature", "40.5"}, {"--water-temperature", "warm"},
+             {"--water-temperature", "20,5"}, {"--water-temperature", "20", "--viscosity", "0.001"},
+             {"--liquid-density", "1000", "--water-temperature", "20"}})
+        EXPECT_THROW(cli::ParseAnalyzeOptions(wrong, '.'), cli::UsageError) << wrong[1];
+    const ProcessRun refused = analyze({"--test-example", "--water-temperature", "45"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("от 5 до 40 °C"), std::string::npos) << refused.err;
 }
 
 // Records the calculation refuses or fails on: the messages and the error are those of the windows, and
