@@ -604,7 +604,13 @@ CurveFitResult FitSettlingCurve(const CurveData& data)
     if (result.Best) {
         const LawCurveFit& best = result.Laws[static_cast<size_t>(*result.Best)];
         const double end = data.Time[data.Count - 1];
-        if (best.Interval == IntervalStatus::RunTooShort || SettlingTime(best.D50, data.Column) > end)
+        bool tooShort = best.Interval == IntervalStatus::RunTooShort;
+        try {
+            tooShort = tooShort || SettlingTime(best.D50, data.Column) > end;
+        } catch (const std::exception&) {
+            tooShort = true;  // a median too fine for a settling time of its own
+        }
+        if (tooShort)
             for (LawCurveFit& law : result.Laws)
                 if (law.Fitted) {
                     law.Interval = IntervalStatus::RunTooShort;
