@@ -77,25 +77,25 @@ struct Series {
     }
 };
 
-// Samples as polling takes them (sample k at k intervals) over `runs` median settling times, exact or with
-// normal noise of `noise` g shown in whole multiples of `resolution` g.
-Series Measure(const Powder& p, double runs, double interval, double noise = 0, double resolution = 0,
-               unsigned seed = 1)
+// Samples as polling takes them (sample k at k intervals) over `runs` median settling times, exact.
+Series Measure(const Powder& p, double runs, double interval)
 {
     Series s;
-    std::mt19937 random(seed);
-    std::normal_distribution<double> normal(0.0, noise > 0 ? noise : 1.0);
     const int count = static_cast<int>(std::lround(runs * SettlingTime(p.d50, Quartz) / interval));
     for (int k = 1; k <= count; ++k) {
-        const double t = k * interval;
-        double m = Tare + PowderMass * p.settledShare(t);
-        if (noise > 0)
-            m += normal(random);
-        if (resolution > 0)
-            m = std::nearbyint(m / resolution) * resolution;
-        s.time.push_back(t);
-        s.mass.push_back(m);
+        s.time.push_back(k * interval);
+        s.mass.push_back(Tare + PowderMass * p.settledShare(k * interval));
     }
+    return s;
+}
+
+// The exact readings with normal noise of `noise` g, shown in whole multiples of `resolution` g.
+Series WithNoise(Series s, double noise, double resolution, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<double> normal(0.0, noise);
+    for (double& m : s.mass)
+        m = std::nearbyint((m + normal(random)) / resolution) * resolution;
     return s;
 }
 
@@ -207,8 +207,9 @@ TEST(CurveFit, NoisyCurvesReadWithinThreePercentAndTheIntervalHoldsTheTruth)
     int intervals = 0;
     int holding = 0;
     for (const Case& c : Corners) {
+        const Series exact = Measure(c.powder, c.runs, c.interval);
         for (unsigned seed = 1; seed <= 4; ++seed) {
-            const Series s = Measure(c.powder, c.runs, c.interval, 0.001, 0.001, seed);
+            const Series s = WithNoise(exact, 0.001, 0.001, seed);
             const CurveFitResult r = FitSettlingCurve(s.data());
             ASSERT_TRUE(r.Best) << Label(c.powder, c.runs, c.interval);
             const LawCurveFit& best = r.Laws[static_cast<size_t>(*r.Best)];
@@ -231,7 +232,7 @@ TEST(CurveFit, RunShorterThanTheMedianSettlingTimeGivesNoInterval)
 {
     for (const Powder& p : {Powder{true, 20, 2.0}, Powder{false, 20, 1.5}}) {
         for (double runs : {0.5, 0.9}) {
-            const Series s = Measure(p, runs, 1, 0.001, 0.001, 3);
+            const Series s = WithNoise(Measure(p, runs, 1), 0.001, 0.001, 3);
             const CurveFitResult r = FitSettlingCurve(s.data());
             ASSERT_TRUE(r.Best);
             for (const LawCurveFit& law : r.Laws) {
@@ -278,7 +279,7 @@ TEST(CurveFit, DataThatCannotBeFittedSayWhy)
 TEST(CurveFit, WeightsCountEachSampleAsOften)
 {
     // Weighing every sample 2 changes nothing; weighing a wild sample down removes its pull.
-    Series s = Measure(Powder{true, 20, 2.0}, 4, 5, 0.001, 0.001, 7);
+    Series s = WithNoise(Measure(Powder{true, 20, 2.0}, 4, 5), 0.001, 0.001, 7);
     std::vector<double> twos(s.time.size(), 2.0);
     CurveData twice = s.data();
     twice.Weight = twos.data();
