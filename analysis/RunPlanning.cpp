@@ -109,13 +109,7 @@ RunEstimate estimate(const TMeasureData& data, const TMeasureData& calculation)
 }
 
 // Two significant digits are all a status line needs of an estimate.
-std::string approximately(double v, char sep)
-{
-    if (v == 0.0)
-        return "0";
-    const double scale = std::pow(10.0, std::floor(std::log10(std::fabs(v))) - 1.0);
-    return FormatGeneral(std::round(v / scale) * scale, sep);
-}
+std::string approximately(double v, char sep) { return FormatSignificant(v, 2, sep); }
 
 }  // namespace
 

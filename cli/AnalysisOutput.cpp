@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/AnalysisOutput.h"
 
+#include "analysis/GrainStatistics.h"
 #include "numeric/NumberText.h"
 
 namespace fm::cli {
@@ -20,6 +21,95 @@ void writeTabbed(std::ostream& out, const char* const* begin, const char* const*
     for (auto it = begin; it != end; ++it)
         out << (it == begin ? "" : "\t") << *it;
     out << '\n';
+}
+
+const char* intervalStatusName(IntervalStatus s)
+{
+    switch (s) {
+    case IntervalStatus::Given: return "given";
+    case IntervalStatus::RunTooShort: return "run_too_short";
+    case IntervalStatus::NotDetermined: return "not_determined";
+    }
+    return "";
+}
+
+// The names of a law's two parameters, as its LawParameters holds them.
+std::array<const char*, 2> parameterNames(CurveLaw law)
+{
+    switch (law) {
+    case CurveLaw::Gaudin: return {"k_um", "m"};
+    case CurveLaw::RosinRammler: return {"b_um", "n"};
+    case CurveLaw::Normal: return {"mean_um", "sd_um"};
+    case CurveLaw::LogNormal: return {"d50_um", "sigma_g"};
+    }
+    return {"", ""};
+}
+
+json curveLaw(const LawCurveFit& law)
+{
+    json j;
+    j["name"] = CurveLawName(law.Law);
+    if (!law.Fitted) {
+        j["failure"] = law.Failure;
+        for (const char* key : {"parameters", "total_mass_g", "offset_g", "d10_um", "d50_um", "d90_um", "r10_um",
+                                "r50_um", "r90_um", "d50_ci95_um", "d50_ci95_status", "rms_g", "aic"})
+            j[key] = nullptr;
+        return j;
+    }
+    j["failure"] = nullptr;
+    const auto names = parameterNames(law.Law);
+    j["parameters"] = {{names[0], law.Parameters[0]}, {names[1], law.Parameters[1]}};
+    j["total_mass_g"] = law.TotalMass;
+    j["offset_g"] = law.Offset;
+    // Stokes diameters, and the Stokes radii (half of them) that the original report's figures are.
+    j["d10_um"] = law.D10;
+    j["d50_um"] = law.D50;
+    j["d90_um"] = law.D90;
+    j["r10_um"] = law.D10 / 2;
+    j["r50_um"] = law.D50 / 2;
+    j["r90_um"] = law.D90 / 2;
+    j["d50_ci95_um"] = json::array({optionalNumber(law.D50Low), optionalNumber(law.D50High)});
+    j["d50_ci95_status"] = intervalStatusName(law.Interval);
+    j["rms_g"] = law.RmsG;
+    j["aic"] = law.Aic;
+    return j;
+}
+
+json curveFit(const std::optional<CurveFitResult>& fit)
+{
+    if (!fit)
+        return nullptr;
+    json laws = json::array();
+    for (const LawCurveFit& law : fit->Laws)
+        laws.push_back(curveLaw(law));
+    return {{"best", fit->Best ? json(CurveLawName(*fit->Best)) : json(nullptr)},
+            {"failure", fit->Failure.empty() ? json(nullptr) : json(fit->Failure)},
+            {"laws", std::move(laws)}};
+}
+
+json statistics(const std::optional<CurveFitResult>& fit)
+{
+    if (!fit || !fit->Best)
+        return nullptr;
+    const LawCurveFit& best = fit->Laws[static_cast<size_t>(*fit->Best)];
+    GrainStatistics s;
+    try {
+        s = ComputeGrainStatistics(best.Law, best.Parameters, fit->FinestUm, fit->CoarsestUm);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    const FolkWardMeasures& f = s.FolkWard;
+    json wentworth = json::object();
+    for (const WentworthShare& c : s.Wentworth)
+        wentworth[c.Name] = c.Percent;
+    return {{"law", CurveLawName(best.Law)},
+            {"d10_um", s.D10}, {"d16_um", s.D16}, {"d25_um", s.D25}, {"d50_um", s.D50},
+            {"d75_um", s.D75}, {"d84_um", s.D84}, {"d90_um", s.D90}, {"span", s.Span},
+            {"folk_ward", {{"mean_um", f.MeanUm}, {"mean_phi", f.MeanPhi}, {"sorting_phi", f.SortingPhi},
+                           {"skewness", f.Skewness}, {"kurtosis", f.Kurtosis}, {"mean_class", f.MeanClass},
+                           {"sorting_class", f.SortingClass}, {"skewness_class", f.SkewnessClass},
+                           {"kurtosis_class", f.KurtosisClass}}},
+            {"wentworth", std::move(wentworth)}};
 }
 
 }  // namespace
@@ -108,6 +198,9 @@ json ToJson(const FileAnalysis& a)
     }
     j["laws"] = std::move(laws);
     j["chosen"] = a.fit ? json(static_cast<int>(a.fit->Best)) : json(nullptr);
+    j["curve_fit"] = curveFit(a.curveFit);
+    j["statistics"] = statistics(a.curveFit);
+    j["warnings"] = a.warnings;
     j["report"] = a.report;
     j["messages"] = a.messages;
     j["error"] = a.error ? json(*a.error) : json(nullptr);

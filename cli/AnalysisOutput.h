@@ -22,6 +22,13 @@ void WriteDiagnostics(std::ostream& err, const FileAnalysis& a);
 // The JSON object of one input. Numbers are the doubles themselves (written in the shortest form that reads
 // back as the same double); values not computed are null; "table" starts with the header row, so
 // table[i] is the row of point i.
+// "curve_fit" holds the fit of the whole curve: "best" (a law's name), "failure", and "laws", one object per
+// law with its parameters, d10_um, d50_um, d90_um (Stokes diameters) and r10_um ... (radii),
+// d50_ci95_um [low, high] (nulls where the run cannot tell, d50_ci95_status says why), rms_g and aic.
+// "statistics": those of the best law (GrainStatistics): "law", d10_um ... d90_um, span, folk_ward (mean_um,
+// mean_phi, sorting_phi, skewness, kurtosis and their classes), wentworth (class name -> percent of the mass,
+// for the classes the run covers); null without a fitted law.
+// "warnings": the texts of Stokes' law's validity for the best law's sizes, numbers with the separator.
 nlohmann::ordered_json ToJson(const FileAnalysis& a);
 
 // One summary line per input: file, count, chosen law, then each law's d50 and Q. Numbers in the general

@@ -2,6 +2,7 @@
 #include "cli/AnalyzeOptions.h"
 
 #include "analysis/Sedimentation.h"
+#include "analysis/WaterProperties.h"
 #include "numeric/NumberText.h"
 #include "record/SmoothingWeight.h"
 
@@ -116,7 +117,7 @@ AnalyzeOptions ParseAnalyzeOptions(const std::vector<std::string>& args, char re
     AnalyzeOptions o;
     o.separator = regionalSeparator;
     // Values are kept as texts first: the separator may come after the options that use it.
-    std::optional<std::string> intervalText, smoothText, sizeText, modeText;
+    std::optional<std::string> intervalText, smoothText, sizeText, modeText, waterText;
     bool chartOptionWithoutChart = false;
 
     bool optionsEnded = false;
@@ -160,6 +161,7 @@ AnalyzeOptions ParseAnalyzeOptions(const std::vector<std::string>& args, char re
         else if (name == "--liquid-density") o.liquidDensity = value();
         else if (name == "--substance-density") o.substanceDensity = value();
         else if (name == "--height") o.height = value();
+        else if (name == "--water-temperature") waterText = value();
         else if (name == "--interval") intervalText = value();
         else if (name == "--smooth") smoothText = value();
         else if (name == "--separator") {
@@ -191,6 +193,18 @@ AnalyzeOptions ParseAnalyzeOptions(const std::vector<std::string>& args, char re
         } catch (const std::runtime_error& e) {
             throw UsageError(std::string("--smooth: ") + e.what());
         }
+    }
+    if (waterText) {
+        // Water at the temperature fills the liquid's two fields, as texts the parameters dialog would read.
+        if (o.viscosity || o.liquidDensity)
+            throw UsageError("--water-temperature задает вязкость и плотность жидкости: --viscosity и --liquid-density "
+                             "с ним не указываются");
+        const std::optional<double> t = ParseNumber(*waterText, o.separator);
+        if (!t || !(*t >= MinWaterTemperature && *t <= MaxWaterTemperature))
+            throw UsageError("--water-temperature: ожидается температура воды от 5 до 40 °C, задано '" + *waterText + "'");
+        o.waterTemperature = *t;
+        o.viscosity = FormatGeneral(WaterViscosity(*t), o.separator);
+        o.liquidDensity = FormatGeneral(WaterDensity(*t), o.separator);
     }
     if (o.points && !parseWhole(*o.points))
         throw UsageError("--points: ожидается целое число, задано '" + *o.points + "'");
@@ -245,6 +259,7 @@ std::string HelpText()
            "  --liquid-density D      плотность жидкости, кг/м³\n"
            "  --substance-density D   плотность вещества, кг/м³\n"
            "  --height H              высота осаждения, м\n"
+           "  --water-temperature T   жидкость — вода при T °C (5..40): вязкость и плотность по температуре\n"
            "\n"
            "Подготовка серии:\n"
            "  --interval НАЧ:КОН      обрезать до долей НАЧ..КОН (0..1) диапазона времени, время сдвигается\n"

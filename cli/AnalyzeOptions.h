@@ -56,6 +56,9 @@ struct AnalyzeOptions {
     std::optional<std::string> liquidDensity;
     std::optional<std::string> substanceDensity;
     std::optional<std::string> height;
+    // --water-temperature: the liquid is water at this temperature, °C (5..40); viscosity and liquidDensity
+    // then hold its values (WaterViscosity, WaterDensity) written with the separator.
+    std::optional<double> waterTemperature;
 
     std::optional<IntervalFractions> interval;
     std::optional<double> smooth;  // the smoothing weight R

@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any byte string opened as a measurement file, then what Fallmass does with such a record: the main chart
 // in every drawing mode with both derivative curves and the points, then the calculation with N taken from
-// the input, the results window's charts, the law fitting, the report and the distribution picture. An
-// arithmetic fault ends a step as it ends a command in the program (the default error box); anything else -
-// a crash, a sanitizer report, a hang or a leak - is a fault. The charts are small and the record is cut to
-// 1000 samples so one input stays cheap.
+// the input, the results window's charts, the law fitting, the report and the distribution picture, and the
+// fit of the whole curve with its statistics. An arithmetic fault ends a step as it ends a command in the
+// program (the default error box); anything else - a crash, a sanitizer report, a hang or a leak - is a
+// fault. The charts are small and the record is cut to 1000 samples so one input stays cheap.
 #include "FuzzSupport.h"
 
+#include "analysis/CurveFit.h"
 #include "analysis/DistributionPlot.h"
+#include "analysis/GrainStatistics.h"
 #include "analysis/LawFitting.h"
 #include "analysis/Sedimentation.h"
 #include "chart/Canvas.h"
 #include "chart/windows/SimpleChart.h"
+#include "numeric/Checked.h"
 #include "numeric/NumberText.h"
 #include "record/MeasureFiles.h"
 
@@ -122,6 +125,18 @@ void calculate(TMeasureData& d, int32_t n, char sep, TSimpleChart& results)
                      fm::FormatGeneral(d.SubstanceDensity, sep), fm::FormatGeneral(d.Height, sep)};
     if (fm::ReadCalcParameters(d, texts, sep) != 0 || d.Count < fm::MinCalcSamples)
         return;
+
+    // The fit of the whole curve and what fallmass-analyze's JSON builds on it. The fit never throws; the
+    // statistics raise only arithmetic faults.
+    const fm::CurveFitResult fit = fm::FitSettlingCurve(d);
+    fm::CurveFitWarnings(fit, {d.Viscosity, d.LiquidDensity, d.SubstanceDensity, d.Height}, sep);
+    if (fit.Best) {
+        const fm::LawCurveFit& best = fit.Laws[static_cast<size_t>(*fit.Best)];
+        try {
+            fm::ComputeGrainStatistics(best.Law, best.Parameters, fit.FinestUm, fit.CoarsestUm);
+        } catch (const fm::ArithmeticError&) {
+        }
+    }
 
     fm::SedimentationPoints p;
     try {

@@ -313,4 +313,12 @@ std::optional<double> ParseNumber(std::string_view text, char sep)
     return negative ? -value : value;
 }
 
+std::string FormatSignificant(double v, int digits, char sep)
+{
+    if (v == 0.0 || !std::isfinite(v))
+        return FormatGeneral(v, sep);
+    const double scale = std::pow(10.0, std::floor(std::log10(std::fabs(v))) - (std::clamp(digits, 1, 15) - 1));
+    return FormatGeneral(std::round(v / scale) * scale, sep);
+}
+
 }  // namespace fm

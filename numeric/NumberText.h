@@ -17,6 +17,9 @@ namespace fm {
 // is at least 0.0001 and below 10^15 ("600", "0.0001", "-2.5"), otherwise scientific with the exponent
 // unpadded and signed only when negative ("5E-5", "1.5E20"); zero (also -0) is "0".
 std::string FormatGeneral(double v, char sep);
+// Rounded to `digits` (1..15) significant digits, then written as FormatGeneral writes it ("0.9", "100",
+// "0.46"): estimates and warnings that need no more.
+std::string FormatSignificant(double v, int digits, char sep);
 // Rounded to `digits` significant digits and `decimals` decimals, written with exactly `decimals` decimals
 // ("12.300"; no separator when decimals is 0); when the integer part has more than `digits` digits,
 // scientific: the significant digits without trailing zeros and the exponent padded to `decimals` digits,

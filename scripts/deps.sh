@@ -11,7 +11,7 @@ FALLMASS_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6svg6 qt6-translations-l10n
   libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  nlohmann-json3-dev zlib1g-dev libdeflate-dev libfontconfig-dev
+  nlohmann-json3-dev zlib1g-dev libdeflate-dev libfontconfig-dev libgsl-dev
   fonts-liberation fonts-dejavu-core
   python3 python3-openpyxl python3-numpy python3-scipy python3-matplotlib
   xvfb xauth xdg-utils

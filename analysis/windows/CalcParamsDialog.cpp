@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/windows/CalcParamsDialog.h"
 
+#include "analysis/WaterProperties.h"
 #include "chart/WindowFont.h"
 #include "numeric/NumberText.h"
+#include "prompts/Prompts.h"
 #include "record/MeasureData.h"
 
 #include <QGroupBox>
@@ -12,12 +14,13 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 constexpr int ClientWidth = 272;
-constexpr int ClientHeight = 182;
-constexpr int GroupHeight = 145;
+constexpr int ClientHeight = 206;  // the five original rows and the water temperature's
+constexpr int GroupHeight = 169;
 constexpr int LabelColumn = 8;
 constexpr int FieldColumn = 176;
 constexpr int FieldWidth = 89;
@@ -72,14 +75,23 @@ TDlgCalcParam::TDlgCalcParam(QWidget* parent) : QDialog(parent)
         (*edits[i])->setGeometry(FieldColumn, FirstFieldRow + RowStep * (i + 1), FieldWidth, FieldHeight);
     }
 
+    Label6 = new QLabel(QStringLiteral("Температура воды, °C"), GroupBox1);
+    Label6->move(LabelColumn, FirstLabelRow + RowStep * 5);
+    Label6->adjustSize();
+    Edit5 = new QLineEdit(GroupBox1);
+    Edit5->setGeometry(FieldColumn, FirstFieldRow + RowStep * 5, FieldWidth, FieldHeight);
+    connect(Edit5, &QLineEdit::textEdited, this, [this] { fm::Guarded([this] { Edit5Change(); }); });
+
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setGeometry(85, 152, 75, 25);
+    BitBtn1->setGeometry(85, 176, 75, 25);
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void TDlgCalcParam::setInputs(const TMeasureData& data, char sep)
 {
+    m_sep = sep;
+    Edit5->clear();
     SpinEdit1->setValue(std::clamp(data.CalcPoints, fm::MinCalcPoints, fm::MaxCalcPoints));
     const double values[4] = {data.Viscosity, data.LiquidDensity, data.SubstanceDensity, data.Height};
     QLineEdit* edits[4] = {Edit1, Edit2, Edit3, Edit4};
@@ -92,4 +104,13 @@ fm::CalcParameterTexts TDlgCalcParam::texts() const
     return {SpinEdit1->text().toStdString(),
             {Edit1->text().toStdString(), Edit2->text().toStdString(), Edit3->text().toStdString(),
              Edit4->text().toStdString()}};
+}
+
+void TDlgCalcParam::Edit5Change()
+{
+    const std::optional<double> t = fm::ParseNumber(Edit5->text().toStdString(), m_sep);
+    if (!t || !(*t >= fm::MinWaterTemperature && *t <= fm::MaxWaterTemperature))
+        return;
+    Edit1->setText(QString::fromStdString(fm::FormatGeneral(fm::WaterViscosity(*t), m_sep)));
+    Edit2->setText(QString::fromStdString(fm::FormatGeneral(fm::WaterDensity(*t), m_sep)));
 }

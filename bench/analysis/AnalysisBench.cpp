@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The whole calculation behind "Расчет" for a full record (10000 samples, 100 points), without windows:
-// spline and points, table texts, law fitting, report and the distribution picture; and the run estimate that
-// every poll tick adds to the status line.
+// spline and points, table texts, law fitting, report and the distribution picture; the run estimate that
+// every poll tick adds to the status line; and the fit of the whole curve.
+#include "analysis/CurveFit.h"
 #include "analysis/DistributionPlot.h"
 #include "analysis/LawFitting.h"
 #include "analysis/RunPlanning.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -72,6 +74,35 @@ void RunEstimateAt10000Samples(benchmark::State& state)
     }
 }
 BENCHMARK(RunEstimateAt10000Samples)->Unit(benchmark::kMicrosecond);
+
+// The fit of the whole curve, all four laws, over 10000 samples: a log-normal powder (d50 20 um, sg 2) of
+// 3 g settling in water over 0.1 m, polled every second, with 1 mg of noise in whole milligrams.
+void CurveFitAt10000Samples(benchmark::State& state)
+{
+    const auto record = std::make_unique<MeasureRecord>();
+    TMeasureData& d = record->data;
+    SetDefaultParameters(d);
+    d.Count = MaxSamples;
+    d.Viscosity = 0.001;
+    d.LiquidDensity = 1000;
+    d.SubstanceDensity = 2650;
+    d.Height = 0.1;
+    const fm::SettlingColumn column{d.Viscosity, d.LiquidDensity, d.SubstanceDensity, d.Height};
+    std::mt19937 random(1);
+    std::normal_distribution<double> noise(0.0, 0.001);
+    for (int k = 1; k <= MaxSamples; ++k) {
+        d.Time[k - 1] = k;
+        const double share = fm::SettledShare(fm::CurveLaw::LogNormal, {20, 2}, fm::ClearingDiameter(k, column));
+        d.Mass[k - 1] = std::nearbyint((3.0 * share + noise(random)) * 1000) / 1000;
+    }
+    for (auto _ : state) {
+        const fm::CurveFitResult r = fm::FitSettlingCurve(d);
+        if (r.Best != fm::CurveLaw::LogNormal)
+            state.SkipWithError("the log-normal law did not fit best");
+        benchmark::DoNotOptimize(r.Laws.data());
+    }
+}
+BENCHMARK(CurveFitAt10000Samples)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,12 +2,14 @@
 // "Расчет" end to end through TForm1 with a scripted user: which dialogs and messages appear, what the
 // results windows hold, and the report and picture files.
 #include "analysis/Sedimentation.h"
+#include "analysis/WaterProperties.h"
 #include "analysis/windows/PictureWindow.h"
 #include "analysis/windows/CalcParamsDialog.h"
 #include "analysis/windows/ResultsWindow.h"
 #include "analysis/windows/ReportWindow.h"
 #include "chart/windows/SimpleChart.h"
 #include "numeric/Checked.h"
+#include "numeric/NumberText.h"
 #include "support/ScriptedPrompts.h"
 #include "workspace/MainWindow.h"
 
@@ -136,6 +138,43 @@ TEST_F(CalcCommand, TestExampleFillsTheWindowsAsWorkedOut)
         if (row >= 0 && row < h)
             EXPECT_EQ(curve.pixel(50, row) | 0xFF000000u, qRgb(0, 128, 0)) << "tangent " << i + 1 << " row " << row;
     }
+}
+
+// The water temperature field under the real event loop, typed key by key: a temperature of 5..40 °C fills
+// the liquid's viscosity and density with water's, other texts leave them, and values typed afterwards count.
+TEST(CalcParamsDialog, WaterTemperatureFillsTheLiquidsFields)
+{
+    auto record = std::make_unique<MeasureRecord>();
+    FillTestExample(record->data);
+    TDlgCalcParam dialog;
+    dialog.setInputs(record->data, ',');
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QString viscosity = dialog.Edit1->text();
+    const QString density = dialog.Edit2->text();
+    EXPECT_TRUE(dialog.Edit5->text().isEmpty());
+
+    for (const char* ignored : {"45", "4,9", "warm"}) {  // out of range, or not a number
+        dialog.Edit5->clear();
+        QTest::keyClicks(dialog.Edit5, QString::fromLatin1(ignored));
+        EXPECT_EQ(dialog.Edit1->text(), viscosity) << ignored;
+        EXPECT_EQ(dialog.Edit2->text(), density) << ignored;
+    }
+    dialog.Edit5->clear();
+    QTest::keyClicks(dialog.Edit5, QStringLiteral("25,5"));
+    EXPECT_EQ(dialog.Edit1->text().toStdString(), FormatGeneral(WaterViscosity(25.5), ','));
+    EXPECT_EQ(dialog.Edit2->text().toStdString(), FormatGeneral(WaterDensity(25.5), ','));
+    ASSERT_EQ(ReadCalcParameters(record->data, dialog.texts(), ','), 0);
+    EXPECT_NEAR(record->data.Viscosity, 0.000880, 0.000002);
+    EXPECT_NEAR(record->data.LiquidDensity, 996.91, 0.01);
+
+    // A viscosity typed afterwards is what the dialog hands back.
+    dialog.Edit1->selectAll();
+    QTest::keyClicks(dialog.Edit1, QStringLiteral("0,0012"));
+    EXPECT_EQ(dialog.texts().numbers[0], "0,0012");
+    // The next calculation starts from the record, without a temperature.
+    dialog.setInputs(record->data, ',');
+    EXPECT_TRUE(dialog.Edit5->text().isEmpty());
 }
 
 TEST_F(CalcCommand, FewerPointsShowFewerRowsAndTheTabLeftStays)

@@ -2,15 +2,20 @@
 // fallmass-analyze run as a process on the test example and on measurement files written here: its table,
 // report, picture and chart equal what Fallmass's own windows show for the same record; its JSON reads back
 // to the very doubles of the computation; each exit status; several files with the summary.
+#include "analysis/CurveFit.h"
+#include "analysis/GrainStatistics.h"
 #include "analysis/LawFitting.h"
 #include "analysis/ReportFile.h"
 #include "analysis/Sedimentation.h"
+#include "analysis/WaterProperties.h"
 #include "analysis/windows/PictureWindow.h"
 #include "analysis/windows/CalcParamsDialog.h"
 #include "analysis/windows/ResultsWindow.h"
 #include "analysis/windows/ReportWindow.h"
 #include "chart/windows/SimpleChart.h"
+#include "cli/AnalyzeOptions.h"
 #include "numeric/Checked.h"
+#include "numeric/NumberText.h"
 #include "numeric/SmoothFuncs.h"
 #include "record/IntervalCut.h"
 #include "record/MeasureFiles.h"
@@ -355,7 +360,8 @@ TEST_F(AnalyzeProcess, JsonHoldsTheComputedDoublesInTheDocumentedLayout)
     for (const auto& item : j.items())
         keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"file", "count", "parameters", "points", "table", "classes", "laws",
-                                              "chosen", "report", "messages", "error"}));
+                                              "chosen", "curve_fit", "statistics", "warnings", "report",
+                                              "messages", "error"}));
     EXPECT_EQ(j["file"], "test.dat");
     EXPECT_EQ(j["count"], 600);
     EXPECT_EQ(j["parameters"]["points"], 15);
@@ -411,6 +417,75 @@ TEST_F(AnalyzeProcess, JsonHoldsTheComputedDoublesInTheDocumentedLayout)
     std::vector<std::string> report;
     AppendReport(fit, '.', report);
     EXPECT_EQ(j["report"].get<std::vector<std::string>>(), report);
+
+    // "curve_fit": the fit of the whole curve of the same record, law by law in the report's order.
+    const CurveFitResult curve = FitSettlingCurve(record->data);
+    const json& c = j["curve_fit"];
+    ASSERT_TRUE(curve.Best);
+    EXPECT_EQ(c["best"], CurveLawName(*curve.Best));
+    EXPECT_TRUE(c["failure"].is_null());
+    ASSERT_EQ(c["laws"].size(), 4u);
+    for (size_t k = 0; k < 4; ++k) {
+        const LawCurveFit& law = curve.Laws[k];
+        const json& l = c["laws"][k];
+        EXPECT_EQ(l["name"], j["laws"][k]["name"]) << k;
+        ASSERT_TRUE(law.Fitted) << k;
+        EXPECT_EQ(l["d10_um"].get<double>(), law.D10) << k;
+        EXPECT_EQ(l["d50_um"].get<double>(), law.D50) << k;
+        EXPECT_EQ(l["d90_um"].get<double>(), law.D90) << k;
+        EXPECT_EQ(l["r50_um"].get<double>(), law.D50 / 2) << k;
+        EXPECT_EQ(l["rms_g"].get<double>(), law.RmsG) << k;
+        EXPECT_EQ(l["aic"].get<double>(), law.Aic) << k;
+        ASSERT_EQ(l["d50_ci95_um"].size(), 2u) << k;
+        const bool given = law.Interval == IntervalStatus::Given;
+        EXPECT_EQ(l["d50_ci95_status"], given ? "given" : law.Interval == IntervalStatus::RunTooShort
+                                                               ? "run_too_short" : "not_determined") << k;
+        EXPECT_EQ(l["d50_ci95_um"][0].is_null(), !given) << k;
+        EXPECT_EQ(l["d50_ci95_um"][1].is_null(), !given) << k;
+        if (given) {
+            EXPECT_EQ(l["d50_ci95_um"][0].get<double>(), *law.D50Low) << k;
+            EXPECT_EQ(l["d50_ci95_um"][1].get<double>(), *law.D50High) << k;
+        }
+    }
+    // "statistics": those of the best law over the sizes the run covers.
+    const LawCurveFit& best = curve.Laws[static_cast<size_t>(*curve.Best)];
+    const GrainStatistics stats = ComputeGrainStatistics(best.Law, best.Parameters, curve.FinestUm, curve.CoarsestUm);
+    const json& st = j["statistics"];
+    EXPECT_EQ(st["law"], CurveLawName(best.Law));
+    EXPECT_EQ(st["d50_um"].get<double>(), best.D50);
+    EXPECT_EQ(st["d16_um"].get<double>(), stats.D16);
+    EXPECT_EQ(st["span"].get<double>(), stats.Span);
+    EXPECT_EQ(st["folk_ward"]["sorting_phi"].get<double>(), stats.FolkWard.SortingPhi);
+    EXPECT_EQ(st["folk_ward"]["sorting_class"], stats.FolkWard.SortingClass);
+    ASSERT_EQ(st["wentworth"].size(), stats.Wentworth.size());
+    for (const WentworthShare& c : stats.Wentworth)
+        EXPECT_EQ(st["wentworth"][c.Name].get<double>(), c.Percent) << c.Name;
+    EXPECT_EQ(j["warnings"].get<std::vector<std::string>>(),
+              CurveFitWarnings(curve, {record->data.Viscosity, record->data.LiquidDensity,
+                                       record->data.SubstanceDensity, record->data.Height}, '.'));
+}
+
+// --water-temperature fills the liquid's viscosity and density from water's properties at that temperature,
+// read with the run's separator; a temperature outside 5..40 °C or beside the fields it fills is refused.
+TEST_F(AnalyzeProcess, WaterTemperatureGivesWatersViscosityAndDensity)
+{
+    const ProcessRun run = analyze({"--test-example", "--json", "--separator", ",", "--water-temperature", "25,5"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json j = json::parse(run.out);
+    EXPECT_EQ(j["parameters"]["viscosity"].get<double>(),
+              *ParseNumber(FormatGeneral(WaterViscosity(25.5), ','), ','));
+    EXPECT_EQ(j["parameters"]["liquid_density"].get<double>(),
+              *ParseNumber(FormatGeneral(WaterDensity(25.5), ','), ','));
+    EXPECT_NEAR(j["parameters"]["viscosity"].get<double>(), 0.000880, 0.000002);
+
+    for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{
+             {"--water-temperature", "4.9"}, {"--water-temperature", "40.5"}, {"--water-temperature", "warm"},
+             {"--water-temperature", "20,5"}, {"--water-temperature", "20", "--viscosity", "0.001"},
+             {"--liquid-density", "1000", "--water-temperature", "20"}})
+        EXPECT_THROW(cli::ParseAnalyzeOptions(wrong, '.'), cli::UsageError) << wrong[1];
+    const ProcessRun refused = analyze({"--test-example", "--water-temperature", "45"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("от 5 до 40 °C"), std::string::npos) << refused.err;
 }
 
 // Records the calculation refuses or fails on: the messages and the error are those of the windows, and

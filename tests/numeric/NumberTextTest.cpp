@@ -44,6 +44,18 @@ TEST_P(NumberTextUnderSeparator, GeneralFormat)
         EXPECT_EQ(fm::FormatGeneral(c.v, sep), withSep(c.text, sep)) << c.v;
 }
 
+TEST_P(NumberTextUnderSeparator, SignificantFormatRoundsThenWritesGeneral)
+{
+    const char sep = GetParam();
+    struct Case { double v; int digits; const char* text; };
+    const Case cases[] = {
+        {0.89925, 2, "0.9"}, {0.4604, 2, "0.46"}, {100, 3, "100"}, {99.96, 3, "100"}, {0.8549, 3, "0.855"},
+        {-1234.5, 2, "-1200"}, {0, 2, "0"}, {6.05e-7, 1, "6E-7"}, {0.96, 1, "1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fm::FormatSignificant(c.v, c.digits, sep), withSep(c.text, sep)) << c.v;
+}
+
 TEST_P(NumberTextUnderSeparator, FixedFormatRoundsToDigitsAndDecimals)
 {
     const char sep = GetParam();

@@ -30,6 +30,14 @@ class Result:
     medians: dict            # law name -> median in um as analysed (None when not computed)
     chosen: str | None       # law the program chose
     error: str | None
+    curve_fit: dict | None = None   # the JSON "curve_fit": the fit of the whole curve
+
+    def curve_law(self, name: str | None = None) -> dict | None:
+        """The fit of the whole curve for law `name`, by default the best one."""
+        if not self.curve_fit:
+            return None
+        name = name or self.curve_fit["best"]
+        return next((law for law in self.curve_fit["laws"] if law["name"] == name), None)
 
     def relative_error(self, law: str) -> float | None:
         m = self.medians.get(law)
@@ -67,5 +75,5 @@ def analyze(analyzer: str, cases: list[Case]) -> list[Result]:
                     raise RuntimeError("output out of order: %s for %s" % (j["file"], path))
                 medians = {law["name"]: law["median"] for law in j["laws"]}
                 chosen = LAWS[j["chosen"] - 1] if j["chosen"] else None
-                results[i] = Result(cases[i], medians, chosen, j["error"])
+                results[i] = Result(cases[i], medians, chosen, j["error"], j.get("curve_fit"))
     return results

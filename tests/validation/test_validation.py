@@ -26,6 +26,7 @@ import planning  # noqa: E402
 import powders  # noqa: E402
 
 ANALYZER = None
+QUARTZ = powders.Fluid()
 
 # The bands of the well-planned exact runs: the extremes of docs/validation.md ("The band over these runs")
 # rounded outward by a few per cent; the chosen law's band is the promise the docs make.
@@ -122,6 +123,79 @@ class Accuracy(unittest.TestCase):
             self.assertIsNotNone(error, label)
             self.assertTrue(NOISY_BAND[0] <= error <= NOISY_BAND[1],
                             "%s: off by %+.1f %%" % (label, 100 * error))
+
+
+class CurveFit(unittest.TestCase):
+    """The fit of the whole curve reads the true median diameter from exact and noisy runs of at least two
+    median settling times, polled every 1 to 30 s, and says when a run is too short to tell."""
+
+    # The corners of the range: 2 to 80 um, the narrowest and widest spreads, 2 and 10 t50, 1 to 30 s.
+    CORNERS = [
+        (powders.Powder("lognormal", 2, 1.3), 2, 30), (powders.Powder("lognormal", 2, 2.5), 10, 30),
+        (powders.Powder("lognormal", 20, 2.0), 3, 1), (powders.Powder("lognormal", 80, 1.3), 10, 1),
+        (powders.Powder("lognormal", 80, 2.5), 2, 1), (powders.Powder("rosin-rammler", 2, 4.0), 2, 30),
+        (powders.Powder("rosin-rammler", 2, 1.0), 10, 30), (powders.Powder("rosin-rammler", 20, 2.0), 4, 5),
+        (powders.Powder("rosin-rammler", 80, 4.0), 10, 1), (powders.Powder("rosin-rammler", 80, 1.0), 2, 1),
+    ]
+    SEEDS = (1, 2, 3, 4, 5)
+
+    @classmethod
+    def run_of(cls, powder, runs, interval, **noise):
+        duration = runs * powders.median_settling_time(powder, QUARTZ)
+        return powders.Run(duration=round(duration / interval) * interval, interval=interval, points=20, **noise)
+
+    @classmethod
+    def setUpClass(cls):
+        exact = [analyze.Case(p, cls.run_of(p, runs, interval)) for p, runs, interval in cls.CORNERS]
+        noisy = [analyze.Case(p, cls.run_of(p, runs, interval, noise_sd=0.001, resolution=0.001, seed=seed))
+                 for p, runs, interval in cls.CORNERS for seed in cls.SEEDS]
+        short = [analyze.Case(p, cls.run_of(p, runs, 1, noise_sd=0.001, resolution=0.001, seed=seed))
+                 for p in (powders.Powder("lognormal", 20, 2.0), powders.Powder("rosin-rammler", 20, 1.5))
+                 for runs in (0.5, 0.9) for seed in (1, 2)]
+        results = analyze.analyze(ANALYZER, exact + noisy + short)
+        cls.exact = results[:len(exact)]
+        cls.noisy = results[len(exact):len(exact) + len(noisy)]
+        cls.short = results[len(exact) + len(noisy):]
+
+    @staticmethod
+    def label(result):
+        return "%s, %.1f t50, every %g s, seed %d" % (result.case.powder.label(), result.case.run_over_median_time(),
+                                                      result.case.run.interval, result.case.run.seed)
+
+    @staticmethod
+    def error(result):
+        return result.curve_law()["d50_um"] / result.case.powder.median_um - 1
+
+    def test_exact_curves_read_the_true_median_diameter_within_one_percent(self):
+        for result in self.exact:
+            self.assertIsNotNone(result.curve_fit, self.label(result))
+            true_law = "LogNormal" if result.case.powder.law == "lognormal" else "Rosin-Rammler"
+            self.assertEqual(result.curve_fit["best"], true_law, self.label(result))
+            self.assertLessEqual(abs(self.error(result)), 0.01,
+                                 "%s: off by %+.2f %%" % (self.label(result), 100 * self.error(result)))
+            law = result.curve_law()
+            self.assertAlmostEqual(law["r50_um"] * 2, law["d50_um"])
+            self.assertLess(law["d10_um"], law["d50_um"])
+            self.assertLess(law["d50_um"], law["d90_um"])
+
+    def test_noisy_curves_read_within_three_percent_and_the_interval_holds_the_truth(self):
+        holding = 0
+        for result in self.noisy:
+            self.assertLessEqual(abs(self.error(result)), 0.03,
+                                 "%s: off by %+.2f %%" % (self.label(result), 100 * self.error(result)))
+            low, high = result.curve_law()["d50_ci95_um"]
+            self.assertIsNotNone(low, self.label(result))
+            self.assertIsNotNone(high, self.label(result))
+            holding += low <= result.case.powder.median_um <= high
+        self.assertGreaterEqual(holding, 0.9 * len(self.noisy), "%d of %d" % (holding, len(self.noisy)))
+
+    def test_a_run_shorter_than_the_median_settling_time_gives_no_interval(self):
+        for result in self.short:
+            for law in result.curve_fit["laws"]:
+                if law["d50_um"] is None:
+                    continue
+                self.assertEqual(law["d50_ci95_um"], [None, None], self.label(result) + " " + law["name"])
+                self.assertEqual(law["d50_ci95_status"], "run_too_short", self.label(result) + " " + law["name"])
 
 
 class Rule(unittest.TestCase):
