@@ -42,13 +42,20 @@ public:
     InPlace& operator=(const InPlace&) = delete;
 };
 
-// Creates the temporary file `name` in `folder` (O_EXCL, mode 0600) with the termination signals blocked in
-// this thread until it is on record, so a signal cannot slip between the creation and the record. Returns the
-// descriptor and sets `slot` (-1 when the record is full: the file is then only removed on the usual paths),
-// or -1 with errno set.
+// Creates the temporary file `name` in `folder` (O_EXCL, mode 0600) and puts it on record, with the
+// termination signals blocked in this thread meanwhile, so a handler on this thread cannot come between the
+// creation and the record. A handler on another thread waits until the file is on record before it removes
+// what the record holds, and a creation that comes after the process began to end waits for the end instead.
+// Returns the descriptor and sets `slot`, or -1 with errno set (EMFILE when the record is full: a file that
+// could not be removed by the handlers is not made).
 int CreateTemporary(int folder, const char* name, int& slot);
 // The temporary file of `slot` was renamed or removed: off the record.
 void ForgetTemporary(int slot);
+
+// For a write that failed: when the process is ending by a signal taken on another thread, whose handler may
+// have removed this write's temporary file under it, the failure is moot and this thread waits for the end
+// instead of reporting it. Otherwise returns at once.
+void WaitIfEnding() noexcept;
 
 }  // namespace writes
 

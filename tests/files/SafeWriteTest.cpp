@@ -3,17 +3,24 @@
 // a successful save keeps of the old file (permission bits, the link that named it) and the special files
 // it must write directly.
 #include "files/SafeWrite.h"
+#include "files/WriteTermination.h"
 #include "support/FailingDisk.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fm {
@@ -294,6 +301,84 @@ TEST(FolderSyncsAtEnd, BelongsToItsThreadAndNests)
     EXPECT_EQ(ReadBytes(folder / "old.txt"), NewBytes);
     EXPECT_EQ(ReadBytes(folder / "new.txt"), "new");
     EXPECT_EQ(test::ListFolder(folder.path()), (std::vector<std::string>{"new.txt", "old.txt"}));
+}
+
+// A child process whose three threads write their own files through WriteFileWhole over and over, with the
+// termination handlers of fallmass-analyze. Its main thread keeps the signals blocked, so one of the writing
+// threads takes each: often not the one that is creating a temporary file at that moment. One byte on
+// `ready` once the writers have written a few files.
+pid_t startThreeWriters(const std::string& folder, int ready, std::size_t size)
+{
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    EndOnTerminationSignals();
+    std::atomic<int> written{0};
+    for (int i = 0; i < 3; ++i) {
+        std::thread([&written, folder, i, size] {
+            const std::string bytes(size, char('a' + i));
+            for (;;) {
+                try {
+                    WriteFileWhole(folder + "/w" + std::to_string(i), bytes);
+                } catch (...) {
+                    ::_exit(90);
+                }
+                written.fetch_add(1);
+            }
+        }).detach();
+    }
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&set, signal);
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    while (written.load() < 6)
+        ::usleep(100);
+    [[maybe_unused]] const ssize_t n = ::write(ready, "r", 1);
+    for (;;)
+        ::pause();
+}
+
+// SIGTERM, SIGINT or SIGHUP at a random moment, on whatever thread takes it: every round ends by the signal
+// with no temporary file left and every file whole.
+TEST(WriteTermination, NoTemporarySurvivesASignalOnAnyThread)
+{
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    const std::size_t size = 4096;
+    ScratchFolder folder;
+    std::mt19937 random(38);
+    std::uniform_int_distribution<int> delay(0, 3000);  // microseconds after the writers are under way
+    for (int round = 0; round < 300; ++round) {
+        const int signal = signals[round % 3];
+        SCOPED_TRACE("round " + std::to_string(round) + ", signal " + std::to_string(signal));
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = startThreeWriters(folder.path(), ready[1], size);
+        ::close(ready[1]);
+        char byte = 0;
+        const bool started = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        if (started) {
+            ::usleep(useconds_t(delay(random)));
+            ::kill(pid, signal);
+        }
+        int status = 0;
+        int waited = 0;
+        while (::waitpid(pid, &status, WNOHANG) != pid) {
+            if (++waited == 3000) {  // 30 s: the child hangs
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                break;
+            }
+            ::usleep(10000);
+        }
+        ASSERT_TRUE(started) << "the writers did not start: status " << status;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        const std::vector<std::string> names = test::ListFolder(folder.path());
+        ASSERT_EQ(names, (std::vector<std::string>{"w0", "w1", "w2"})) << "a temporary file was left behind";
+        for (const std::string& name : names)
+            ASSERT_EQ(ReadBytes(folder / name).size(), size) << name;
+    }
 }
 
 TEST(DescribeFileError, NamesEveryReasonInPlainWords)
