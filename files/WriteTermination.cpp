@@ -4,7 +4,6 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
-
 #include <ctime>
 
 #include <fcntl.h>

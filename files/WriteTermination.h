@@ -14,7 +14,8 @@ namespace fm {
 bool EndIfWriting(int signal) noexcept;
 
 // Removes the temporary files of the writes in progress and ends the process with the signal's default
-// action. Async-signal-safe; does not return.
+// action. Whatever thread it runs on, no temporary file is created from then on, and one whose creation is
+// under way on another thread is waited for and removed too. Async-signal-safe; does not return.
 [[noreturn]] void EndBySignal(int signal) noexcept;
 
 // For programs without an event loop (fallmass-analyze): SIGTERM, SIGINT and SIGHUP end the program with their
