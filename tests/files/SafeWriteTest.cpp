@@ -306,7 +306,7 @@ TEST(FolderSyncsAtEnd, BelongsToItsThreadAndNests)
 // A child process whose three threads write their own files through WriteFileWhole over and over, with the
 // termination handlers of fallmass-analyze. Its main thread keeps the signals blocked, so one of the writing
 // threads takes each: often not the one that is creating a temporary file at that moment. One byte on
-// `ready` once the writers have written a few files.
+// `ready` once the writers have written three files.
 pid_t startThreeWriters(const std::string& folder, int ready, std::size_t size)
 {
     const pid_t pid = ::fork();
@@ -332,7 +332,7 @@ pid_t startThreeWriters(const std::string& folder, int ready, std::size_t size)
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaddset(&set, signal);
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    while (written.load() < 6)
+    while (written.load() < 3)
         ::usleep(100);
     [[maybe_unused]] const ssize_t n = ::write(ready, "r", 1);
     for (;;)
@@ -365,12 +365,12 @@ TEST(WriteTermination, NoTemporarySurvivesASignalOnAnyThread)
         int status = 0;
         int waited = 0;
         while (::waitpid(pid, &status, WNOHANG) != pid) {
-            if (++waited == 3000) {  // 30 s: the child hangs
+            if (++waited == 30000) {  // 30 s at least: the child hangs
                 ::kill(pid, SIGKILL);
                 ::waitpid(pid, &status, 0);
                 break;
             }
-            ::usleep(10000);
+            ::usleep(1000);
         }
         ASSERT_TRUE(started) << "the writers did not start: status " << status;
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
