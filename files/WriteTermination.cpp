@@ -29,12 +29,13 @@ TemporarySlot g_slots[SlotCount];
 std::atomic<int> g_writes{0};
 std::atomic<int> g_inPlace{0};
 std::atomic<int> g_pendingSignal{0};
-// The handshake between the creation of temporary files and the end of the process, which may be taken on
-// any thread: a creating thread counts itself in g_creating and then looks at g_ending; the ending thread sets
-// g_ending and then waits for g_creating to fall to zero. Both in sequential consistency, so either the
-// creator sees the end coming and creates nothing, or the ending thread sees the creator and waits until its
-// file is on record. After that no new file can be created, and the record no longer changes under the
-// handler that removes what it holds.
+// The handshake between the end of the process, which may be taken on any thread, and the creation of
+// temporary files and the start of in-place rewrites: a creating thread counts itself in g_creating (a
+// rewriting one in g_inPlace) and then looks at g_ending; the ending thread sets g_ending and then waits for
+// both counts to fall to zero. All in sequential consistency, so either a thread sees the end coming and
+// starts nothing, or the ending thread sees it and waits until its file is on record or its rewrite done.
+// After that no new file is created, and the record no longer changes under the handler that removes what
+// it holds.
 std::atomic<int> g_creating{0};
 std::atomic<int> g_ending{0};
 
@@ -79,9 +80,14 @@ bool EndIfWriting(int signal) noexcept
 void EndBySignal(int signal) noexcept
 {
     g_ending.store(1);
+    // An in-place rewrite on another thread that began before the end was seen is let finish, and its
+    // thread ends the process too when it is done, so it cannot go on past it.
+    if (g_inPlace.load() != 0)
+        g_pendingSignal.store(signal);
     // The creating threads hold the termination signals blocked, so none of them is this one; each is at
-    // most one openat from being done.
-    while (g_creating.load() != 0) {
+    // most one openat from being done. A thread in an in-place rewrite never comes here (the signal is held
+    // for it), so the rewrites waited for are on other threads.
+    while (g_creating.load() != 0 || g_inPlace.load() != 0) {
         const timespec pause{0, 1000000};
         ::nanosleep(&pause, nullptr);
     }
@@ -118,7 +124,17 @@ namespace writes {
 InProgress::InProgress() { g_writes.fetch_add(1); }
 InProgress::~InProgress() { g_writes.fetch_sub(1); }
 
-InPlace::InPlace() { g_inPlace.fetch_add(1); }
+InPlace::InPlace()
+{
+    // The same handshake as for temporary files: a rewrite that would begin after the process began to end
+    // does not begin, the file stays untouched, and this thread waits for the end.
+    g_inPlace.fetch_add(1);
+    if (g_ending.load() != 0) {
+        g_inPlace.fetch_sub(1);
+        for (;;)
+            ::pause();
+    }
+}
 InPlace::~InPlace()
 {
     if (g_inPlace.fetch_sub(1) == 1) {
