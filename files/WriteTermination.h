@@ -35,6 +35,8 @@ public:
 };
 
 // Marks an in-place rewrite: a termination signal that arrives meanwhile ends the process when it is over.
+// Once the process is ending on another thread, no rewrite starts: the constructor waits for the end, the
+// file untouched.
 class InPlace {
 public:
     InPlace();
