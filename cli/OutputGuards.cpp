@@ -19,16 +19,21 @@ namespace fm::cli {
 
 namespace {
 
-// What makes two names one file: device and inode of an existing regular file, or the path where a file that
-// does not exist yet would be created.
+// What makes two names one file: device and inode of an existing regular file; for a file that does not exist
+// yet, the device and inode of the folder it would be created in and its name there, so that every spelling
+// of that folder (a link, "..", a bind mount) names the same new file; the path where the folder does not
+// exist either.
 struct FileIdentity {
+    enum Kind { Existing, NewInFolder, NewPath };
+    Kind kind = Existing;
     dev_t device = 0;
     ino_t inode = 0;
-    std::string path;  // set for files that do not exist
+    std::string name;  // the name in the folder (NewInFolder) or the whole path (NewPath)
 
     bool operator==(const FileIdentity& other) const
     {
-        return path == other.path && (!path.empty() || (device == other.device && inode == other.inode));
+        return kind == other.kind && name == other.name &&
+               (kind == NewPath || (device == other.device && inode == other.inode));
     }
 };
 
@@ -109,9 +114,15 @@ std::optional<FileIdentity> identityOf(const std::string& name)
     if (::stat(name.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             return std::nullopt;
-        return FileIdentity{st.st_dev, st.st_ino, {}};
+        return FileIdentity{FileIdentity::Existing, st.st_dev, st.st_ino, {}};
     }
-    return FileIdentity{0, 0, newFilePath(name)};
+    const std::string path = newFilePath(name);
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+    struct stat dir {};
+    if (::stat(folder.c_str(), &dir) == 0 && S_ISDIR(dir.st_mode))
+        return FileIdentity{FileIdentity::NewInFolder, dir.st_dev, dir.st_ino, path.substr(slash + 1)};
+    return FileIdentity{FileIdentity::NewPath, 0, 0, path};
 }
 
 std::vector<std::pair<const char*, const std::string*>> perInputOutputs(const OutputFiles& o)
@@ -170,7 +181,7 @@ void CheckOutputNames(const AnalyzeOptions& options)
             // An input that cannot be examined is refused later, when it is read.
             struct stat st {};
             if (::stat(input.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-                taken.push_back({"", input, FileIdentity{st.st_dev, st.st_ino, {}}});
+                taken.push_back({"", input, FileIdentity{FileIdentity::Existing, st.st_dev, st.st_ino, {}}});
         }
     }
     auto claim = [&](const char* option, const std::string& name) {

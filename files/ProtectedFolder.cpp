@@ -7,7 +7,10 @@
 #include <memory>
 #include <mutex>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fm {
 
@@ -47,6 +50,37 @@ bool sameFolder(const std::string& a, const std::string& b)
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// Whether `file` is one of the folder's own files under another name: a hard link elsewhere to a file of the
+// folder, which a folder check of the other name does not see. Only a regular file with more than one link on
+// the folder's device can be one; then the folder's entries are compared by device and inode.
+bool linkedIntoFolder(const struct stat& file, const std::string& folder)
+{
+    if (!S_ISREG(file.st_mode) || file.st_nlink < 2)
+        return false;
+    struct stat dir {};
+    if (::stat(folder.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode) || dir.st_dev != file.st_dev)
+        return false;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* entries = ::fdopendir(fd);
+    if (!entries) {
+        ::close(fd);
+        return false;
+    }
+    bool found = false;
+    while (const dirent* e = ::readdir(entries)) {
+        struct stat st {};
+        if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_dev == file.st_dev && st.st_ino == file.st_ino) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(entries);
+    return found;
+}
+
 }  // namespace
 
 ProtectedFileError::ProtectedFileError(const std::string& path)
@@ -60,20 +94,28 @@ void SetProtectedFolder(std::string folder)
     g_folder = std::move(folder);
 }
 
-std::optional<std::string> ProtectedFileRefusal(const std::string& path)
+std::optional<std::string> ProtectedFileRefusal(const std::string& path, const struct stat& opened)
 {
     const std::string folder = protectedFolder();
     if (folder.empty())
         return std::nullopt;
-    const std::optional<std::string> holder = realFolderOf(path);  // nothing for a file that does not exist
-    if (!holder || !sameFolder(*holder, folder))
-        return std::nullopt;
-    return refusalText(path);
+    const std::optional<std::string> holder = realFolderOf(path);
+    if ((holder && sameFolder(*holder, folder)) || linkedIntoFolder(opened, folder))
+        return refusalText(path);
+    return std::nullopt;
 }
 
-void RefuseProtectedFile(const std::string& path)
+std::optional<std::string> ProtectedFileRefusal(const std::string& path)
 {
-    if (ProtectedFileRefusal(path))
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;  // no file to replace
+    return ProtectedFileRefusal(path, st);
+}
+
+void RefuseProtectedFile(const std::string& path, const struct stat& opened)
+{
+    if (ProtectedFileRefusal(path, opened))
         throw ProtectedFileError(path);
 }
 

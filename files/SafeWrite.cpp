@@ -446,9 +446,10 @@ std::string DescribeFileError(int error)
     return text;
 }
 
-void WriteFileWhole(const std::string& target, std::string_view bytes)
+namespace {
+
+void writeWhole(const std::string& target, std::string_view bytes)
 {
-    const writes::InProgress busy;
     // The kernel resolves the name, with its own rules for links (a link in a sticky world-writable folder
     // that belongs to someone else is refused when fs.protected_symlinks is on), and checks that this process
     // may write the file. Nothing is written where this open is refused. O_NONBLOCK: a FIFO without a reader
@@ -462,10 +463,25 @@ void WriteFileWhole(const std::string& target, std::string_view bytes)
     struct stat old {};
     if (::fstat(file.get(), &old) != 0)
         throw FileWriteError(target, errno);
-    RefuseProtectedFile(target);
+    // By the file opened, not only by its name: a hard link elsewhere to an archived file is that file, and
+    // an in-place rewrite would write it.
+    RefuseProtectedFile(target, old);
     if (!S_ISREG(old.st_mode))
         return writeToSpecialFile(target, file, bytes);
     replaceExisting(target, file, old, bytes);
+}
+
+}  // namespace
+
+void WriteFileWhole(const std::string& target, std::string_view bytes)
+{
+    const writes::InProgress busy;
+    try {
+        writeWhole(target, bytes);
+    } catch (...) {
+        writes::WaitIfEnding();
+        throw;
+    }
 }
 
 }  // namespace fm

@@ -14,7 +14,8 @@ namespace fm {
 bool EndIfWriting(int signal) noexcept;
 
 // Removes the temporary files of the writes in progress and ends the process with the signal's default
-// action. Async-signal-safe; does not return.
+// action. Whatever thread it runs on, no temporary file is created from then on, and one whose creation is
+// under way on another thread is waited for and removed too. Async-signal-safe; does not return.
 [[noreturn]] void EndBySignal(int signal) noexcept;
 
 // For programs without an event loop (fallmass-analyze): SIGTERM, SIGINT and SIGHUP end the program with their
@@ -34,6 +35,8 @@ public:
 };
 
 // Marks an in-place rewrite: a termination signal that arrives meanwhile ends the process when it is over.
+// Once the process is ending on another thread, no rewrite starts: the constructor waits for the end, the
+// file untouched.
 class InPlace {
 public:
     InPlace();
@@ -42,13 +45,20 @@ public:
     InPlace& operator=(const InPlace&) = delete;
 };
 
-// Creates the temporary file `name` in `folder` (O_EXCL, mode 0600) with the termination signals blocked in
-// this thread until it is on record, so a signal cannot slip between the creation and the record. Returns the
-// descriptor and sets `slot` (-1 when the record is full: the file is then only removed on the usual paths),
-// or -1 with errno set.
+// Creates the temporary file `name` in `folder` (O_EXCL, mode 0600) and puts it on record, with the
+// termination signals blocked in this thread meanwhile, so a handler on this thread cannot come between the
+// creation and the record. A handler on another thread waits until the file is on record before it removes
+// what the record holds, and a creation that comes after the process began to end waits for the end instead.
+// Returns the descriptor and sets `slot`, or -1 with errno set (EMFILE when the record is full: a file that
+// could not be removed by the handlers is not made).
 int CreateTemporary(int folder, const char* name, int& slot);
 // The temporary file of `slot` was renamed or removed: off the record.
 void ForgetTemporary(int slot);
+
+// For a write that failed: when the process is ending by a signal taken on another thread, whose handler may
+// have removed this write's temporary file under it, the failure is moot and this thread waits for the end
+// instead of reporting it. Otherwise returns at once.
+void WaitIfEnding() noexcept;
 
 }  // namespace writes
 

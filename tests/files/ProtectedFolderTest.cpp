@@ -46,11 +46,13 @@ TEST_F(ProtectedFolder, AnExistingFileIsRefusedUnderEverySpelling)
 {
     ASSERT_EQ(::symlink(archive().c_str(), (m_root / "linked").c_str()), 0);
     ASSERT_EQ(::symlink((archive() + "/run.dat").c_str(), (m_root / "other/alias.dat").c_str()), 0);
+    ASSERT_EQ(::link((archive() + "/run.dat").c_str(), (m_root / "other/hard.txt").c_str()), 0);
     const std::string spellings[] = {
         archive() + "/run.dat",
         m_root / "other/../archive/run.dat",
         m_root / "linked/run.dat",
         m_root / "other/alias.dat",  // a link elsewhere naming the archived file
+        m_root / "other/hard.txt",   // a hard link elsewhere: the archived file itself under another name
     };
     for (const std::string& path : spellings) {
         SCOPED_TRACE(path);
@@ -64,6 +66,7 @@ TEST_F(ProtectedFolder, AnExistingFileIsRefusedUnderEverySpelling)
         EXPECT_EQ(ReadBytes(archive() + "/run.dat"), "series");
     }
     EXPECT_EQ(test::ListFolder(archive()), std::vector<std::string>{"run.dat"}) << "no temporary file left";
+    EXPECT_EQ(test::ListFolder(m_root / "other"), (std::vector<std::string>{"alias.dat", "hard.txt"}));
 }
 
 TEST_F(ProtectedFolder, NewFilesAndOtherFoldersAreWrittenAsUsual)
@@ -75,10 +78,15 @@ TEST_F(ProtectedFolder, NewFilesAndOtherFoldersAreWrittenAsUsual)
         {"a new file in the folder", archive() + "/new.dat"},
         {"an existing file elsewhere", m_root / "other/run.dat"},
         {"a file in a subfolder", archive() + "/sub/run.dat"},
+        {"a hard link elsewhere to a file of a subfolder", m_root / "other/sub.txt"},
+        {"a file elsewhere with two names of its own", m_root / "other/twice.txt"},
     };
     ASSERT_EQ(::mkdir((archive() + "/sub").c_str(), 0755), 0);
     WriteBytes(m_root / "other/run.dat", "old");
     WriteBytes(archive() + "/sub/run.dat", "old");
+    ASSERT_EQ(::link((archive() + "/sub/run.dat").c_str(), (m_root / "other/sub.txt").c_str()), 0);
+    WriteBytes(m_root / "other/twice.txt", "old");
+    ASSERT_EQ(::link((m_root / "other/twice.txt").c_str(), (m_root / "other/second.txt").c_str()), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_NO_THROW(WriteFileWhole(c.path, "written"));
@@ -99,25 +107,58 @@ TEST_F(ProtectedFolder, AFolderThatAppearsLaterIsProtectedFromThen)
     EXPECT_NO_THROW(WriteFileWhole(archive() + "/run.dat", "replaced"));
 }
 
+// Every writer, by the archived file's own name and, as an ordinary user, through a hard link to it in a
+// folder that refuses new files: there the rewrite in place would write the archived file itself.
 TEST_F(ProtectedFolder, EveryWriterRefusesAnArchivedFile)
 {
+    const bool root = ::geteuid() == 0;
+    const std::string readOnly = m_root / "read-only";
+    ASSERT_EQ(::mkdir(readOnly.c_str(), 0755), 0);
+    ASSERT_EQ(::link((archive() + "/run.dat").c_str(), (readOnly + "/h.txt").c_str()), 0);
+    ::chmod(m_root.path().c_str(), 0755);
+    if (root) {
+        for (const std::string& path : {m_root.path(), archive(), archive() + "/run.dat", readOnly})
+            test::Chown(path, test::NobodyId);
+    }
+    ::chmod(readOnly.c_str(), 0555);
+    test::ChildLimits ordinaryUser;
+    if (root)
+        ordinaryUser.user = test::NobodyId;
+
     auto record = std::make_unique<MeasureRecord>();
     FillTestExample(record->data);
     const TMeasureData& d = record->data;
-    const QString target = QFile::decodeName(QByteArray::fromStdString(archive() + "/run.dat"));
-    const std::pair<const char*, std::function<void()>> writers[] = {
-        {"measurement file", [&] { SaveMeasureFile(target, d); }},
-        {"text export", [&] { SaveTextExport(target, d, ','); }},
-        {"report", [&] { SaveReportLines({"d50"}, target); }},
-        {"picture", [&] { SavePictureAsBmp(NewPicture(60, 35), target); }},
-        {"CSV table", [&] { cli::WriteCsv(archive() + "/run.dat", {{"N"}}, '.'); }},
-        {"workbook", [&] { WriteSeriesWorkbook(archive() + "/run.dat", d.Count, TimeSeries(d), MassSeries(d)); }},
+    const struct {
+        const char* name;
+        std::string path;
+        bool asOrdinaryUser;
+    } targets[] = {
+        {"the archived file", archive() + "/run.dat", false},
+        {"a hard link in a read-only folder", readOnly + "/h.txt", true},
     };
-    for (const auto& [name, write] : writers) {
-        SCOPED_TRACE(name);
-        EXPECT_THROW(write(), FileWriteError);
-        EXPECT_EQ(ReadBytes(archive() + "/run.dat"), "series");
+    for (const auto& t : targets) {
+        const QString target = QFile::decodeName(QByteArray::fromStdString(t.path));
+        const std::pair<const char*, std::function<void()>> writers[] = {
+            {"measurement file", [&] { SaveMeasureFile(target, d); }},
+            {"text export", [&] { SaveTextExport(target, d, ','); }},
+            {"report", [&] { SaveReportLines({"d50"}, target); }},
+            {"picture", [&] { SavePictureAsBmp(NewPicture(60, 35), target); }},
+            {"CSV table", [&] { cli::WriteCsv(t.path, {{"N"}}, '.'); }},
+            {"workbook", [&] { WriteSeriesWorkbook(t.path, d.Count, TimeSeries(d), MassSeries(d)); }},
+        };
+        for (const auto& [name, write] : writers) {
+            SCOPED_TRACE(std::string(t.name) + ", " + name);
+            if (t.asOrdinaryUser) {
+                const test::ChildResult r = test::RunInChild(write, ordinaryUser);
+                ASSERT_TRUE(r.threw) << (r.finished ? "written" : r.message);
+                EXPECT_NE(r.message.find("архива"), std::string::npos) << r.message;
+            } else {
+                EXPECT_THROW(write(), FileWriteError);
+            }
+            EXPECT_EQ(ReadBytes(archive() + "/run.dat"), "series");
+        }
     }
+    EXPECT_EQ(test::ListFolder(readOnly), std::vector<std::string>{"h.txt"});
 }
 
 }  // namespace

@@ -3,17 +3,24 @@
 // a successful save keeps of the old file (permission bits, the link that named it) and the special files
 // it must write directly.
 #include "files/SafeWrite.h"
+#include "files/WriteTermination.h"
 #include "support/FailingDisk.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fm {
@@ -294,6 +301,115 @@ TEST(FolderSyncsAtEnd, BelongsToItsThreadAndNests)
     EXPECT_EQ(ReadBytes(folder / "old.txt"), NewBytes);
     EXPECT_EQ(ReadBytes(folder / "new.txt"), "new");
     EXPECT_EQ(test::ListFolder(folder.path()), (std::vector<std::string>{"new.txt", "old.txt"}));
+}
+
+// A child process whose three threads write their own files, w0, w1 and w2 in `folder`, through
+// WriteFileWhole over and over, each time the whole file in one letter, the next letter each time; with the
+// termination handlers of fallmass-analyze. Its main thread keeps the signals blocked, so one of the writing
+// threads takes each: often not the one that is creating a temporary file at that moment. One byte on
+// `ready` once the first file is written. With `user`, the child runs as that user.
+pid_t startThreeWriters(const std::string& folder, int ready, std::size_t size, std::optional<uid_t> user)
+{
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    if (user && (::setgid(*user) != 0 || ::setuid(*user) != 0))
+        ::_exit(91);
+    EndOnTerminationSignals();
+    std::atomic<int> written{0};
+    for (int i = 0; i < 3; ++i) {
+        std::thread([&written, folder, i, size] {
+            for (int n = 0;; ++n) {
+                try {
+                    WriteFileWhole(folder + "/w" + std::to_string(i), std::string(size, char('a' + n % 26)));
+                } catch (...) {
+                    ::_exit(90);
+                }
+                written.fetch_add(1);
+            }
+        }).detach();
+    }
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&set, signal);
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    while (written.load() < 1)
+        ::usleep(100);
+    [[maybe_unused]] const ssize_t n = ::write(ready, "r", 1);
+    for (;;)
+        ::pause();
+}
+
+// SIGTERM, SIGINT or SIGHUP at a random moment, on whatever thread takes it: every round ends by the signal
+// with no temporary file left and every file whole (one letter throughout). Where the folder refuses new
+// files, an ordinary user's writes are rewrites in place, which are let finish.
+TEST(WriteTermination, NoTemporarySurvivesASignalOnAnyThread)
+{
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* name;
+        bool inPlace;
+    } cases[] = {
+        {"new files renamed over the old ones", false},
+        {"rewrites in place", true},
+    };
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    const std::size_t size = 4096;
+    std::mt19937 random(38);
+    std::uniform_int_distribution<int> delay(0, 3000);  // microseconds after the writers are under way
+    for (const auto& c : cases) {
+        ScratchFolder scratch;
+        const std::string folder = scratch / "out";
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        std::optional<uid_t> user;
+        if (c.inPlace) {
+            for (const char* name : {"w0", "w1", "w2"})
+                WriteBytes(folder + "/" + name, std::string(size, 'z'));
+            if (root) {
+                user = test::NobodyId;
+                ::chmod(scratch.path().c_str(), 0755);
+                for (const char* name : {"", "/w0", "/w1", "/w2"})
+                    test::Chown(folder + name, test::NobodyId);
+            }
+            ::chmod(folder.c_str(), 0555);
+        }
+        for (int round = 0; round < 100; ++round) {
+            const int signal = signals[round % 3];
+            SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round) + ", signal " +
+                         std::to_string(signal));
+            int ready[2];
+            ASSERT_EQ(::pipe(ready), 0);
+            const pid_t pid = startThreeWriters(folder, ready[1], size, user);
+            ::close(ready[1]);
+            char byte = 0;
+            const bool started = ::read(ready[0], &byte, 1) == 1;
+            ::close(ready[0]);
+            if (started) {
+                ::usleep(useconds_t(delay(random)));
+                ::kill(pid, signal);
+            }
+            int status = 0;
+            int waited = 0;
+            while (::waitpid(pid, &status, WNOHANG) != pid) {
+                if (++waited == 30000) {  // 30 s at least: the child hangs
+                    ::kill(pid, SIGKILL);
+                    ::waitpid(pid, &status, 0);
+                    break;
+                }
+                ::usleep(1000);
+            }
+            ASSERT_TRUE(started) << "the writers did not start: status " << status;
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+            const std::vector<std::string> names = test::ListFolder(folder);
+            ASSERT_EQ(names, (std::vector<std::string>{"w0", "w1", "w2"})) << "a temporary file was left behind";
+            for (const std::string& name : names) {
+                const std::string bytes = ReadBytes(folder + "/" + name);
+                ASSERT_EQ(bytes.size(), size) << name;
+                ASSERT_EQ(bytes.find_first_not_of(bytes[0]), std::string::npos) << name << " is not whole";
+            }
+        }
+    }
 }
 
 TEST(DescribeFileError, NamesEveryReasonInPlainWords)
