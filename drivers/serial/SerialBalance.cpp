@@ -466,7 +466,10 @@ void SerialBalance::finish(BalanceReply reply)
     const Request request = *m_onLine;
     m_onLine.reset();
     m_windowTimer->stop();
-    if (request.purpose == Purpose::Weight || request.purpose == Purpose::Live) {
+    // How long the balance takes to answer with a weight (what it needs for anything else, such as an
+    // over-long line of garbage, says nothing about when the next weight will come).
+    if ((request.purpose == Purpose::Weight || request.purpose == Purpose::Live) &&
+        reply.kind == BalanceReply::Kind::Weight) {
         m_replyTimes.push_back(request.sent.elapsed());
         if (m_replyTimes.size() > ReplyTimesKept)
             m_replyTimes.pop_front();

@@ -667,13 +667,13 @@ TEST(SerialDriver, WindowShowsTheLiveReadingTheFaultAndSendsTareAndZero)
     InitPondlink();
     fake.setResponder(answering(Make.fiveGrams));
     EXPECT_DOUBLE_EQ(timedGetWRes().result, 5.0);
-    fake.setResponder(answering(Make.pounds));
-    EXPECT_EQ(timedGetWRes().result, Untouched) << "a weight in lb is no reading";
+    fake.setResponder(answering(""));
+    timedGetWRes();  // a silent balance: one fault
     fake.setResponder(answering(Make.sevenGrams));
     withStatusWindow([](QWidget& window) {
         EXPECT_TRUE(window.findChild<QLabel*>("MakeLabel")->text().contains(QLatin1String(Make.name)));
         auto* fault = window.findChild<QLabel*>("FaultLabel");
-        EXPECT_TRUE(fault->text().contains(QStringLiteral("единица «lb»"))) << fault->text().toStdString();
+        EXPECT_TRUE(fault->text().contains(QStringLiteral("не ответили"))) << fault->text().toStdString();
         auto* reading = window.findChild<QLabel*>("ReadingLabel");
         EXPECT_TRUE(QTest::qWaitFor([reading] { return reading->text().contains(QStringLiteral("нестабильно")); }, 4000))
             << reading->text().toStdString();
@@ -695,6 +695,22 @@ TEST(SerialDriver, WindowShowsTheLiveReadingTheFaultAndSendsTareAndZero)
     DonePondlink();
 }
 
+// A weight in another unit is no reading, and the window says which unit it is.
+TEST(SerialDriver, WindowNamesAWrongUnit)
+{
+    FakeBalance fake(Make.make);
+    pointDriverAt(fake.slavePath());
+    InitPondlink();
+    fake.setResponder(answering(Make.pounds));
+    EXPECT_EQ(timedGetWRes().result, Untouched) << "a weight in lb is no reading";
+    withStatusWindow([](QWidget& window) {
+        const QString fault = window.findChild<QLabel*>("FaultLabel")->text();
+        EXPECT_TRUE(fault.contains(QStringLiteral("единица «lb»"), Qt::CaseInsensitive)) << fault.toStdString();
+    });
+    GetStatusWindow();
+    DonePondlink();
+}
+
 TEST(SerialDriver, WindowWithoutASessionLeavesNoPortOpen)
 {
     FakeBalance fake(Make.make);
@@ -703,7 +719,8 @@ TEST(SerialDriver, WindowWithoutASessionLeavesNoPortOpen)
     withStatusWindow([&fake](QWidget& window) {
         auto* reading = window.findChild<QLabel*>("ReadingLabel");
         EXPECT_TRUE(QTest::qWaitFor([reading] { return reading->text().contains(QStringLiteral("5")); }, 3000));
-        EXPECT_EQ(OpenDescriptorsOf(fake.slavePath()), 2) << "the window opened the port";
+        EXPECT_TRUE(QTest::qWaitFor([&fake] { return OpenDescriptorsOf(fake.slavePath()) == 2; }, 3000))
+            << "the window opened the port";
         window.findChild<QPushButton*>("TareButton")->click();  // closed right after: the tare still goes out
     });
     GetStatusWindow();
@@ -851,6 +868,9 @@ TEST(SecondDriver, OnThePortOfTheFirst)
         GTEST_SKIP() << "started by SerialDriver.OneBalanceOneProgram";
     const bool busy = std::string(mode) == "busy";
     pointDriverAt(std::getenv("FM_SECOND_PORT"));
+    // 8 data bits without parity: a pseudo-terminal that one side has set up refuses the 7-bit settings of
+    // the Sartorius and A&D defaults from the other.
+    setDriverLine(FakeBalance::DefaultLine(Make.make));
     InitPondlink();
     const std::vector<Call> calls = poll(3, 300);
     QString fault;
