@@ -140,8 +140,6 @@ private:
     qint64 expectedReplyMs() const;
     void cutLineUnderWay();
     bool portLost();
-    // The port is opened: true when this driver has it to itself; otherwise it is closed again.
-    bool holdAlone(const QString& name);
     void fault(const QString& text);
     // Publishes the state to status() and emits changed().
     void publish();
