@@ -558,8 +558,10 @@ void SerialBalance::sendNext()
     if (!m_status.session)
         return;
     // An answer already waiting that is still fresh when the next call comes makes this request needless.
+    // While the interval is not known, a fresh answer is kept on hand instead.
     const qint64 untilCall = std::max<qint64>(0, m_intervalMs - m_lastCall.elapsed());
-    if (m_held && m_held->firstByte.isValid() && m_held->firstByte.elapsed() + untilCall <= MaxReadingAgeMs - AheadMarginMs)
+    if (m_intervalMs > 0 && m_held && m_held->firstByte.isValid() &&
+        m_held->firstByte.elapsed() + untilCall <= MaxReadingAgeMs - AheadMarginMs)
         return;
     send(Purpose::Weight, m_protocol->weightRequest());
 }
@@ -633,13 +635,19 @@ void SerialBalance::scheduleAhead()
 {
     m_aheadDue = false;
     m_aheadTimer->stop();
-    if (!m_port || !m_status.session || m_intervalMs <= 0 || m_replyTimes.empty())
+    if (!m_port || !m_status.session || !m_lastCall.isValid() || m_replyTimes.empty())
         return;
     const auto [quickest, slowest] = std::minmax_element(m_replyTimes.begin(), m_replyTimes.end());
     // Answered well within a call: the next call asks for itself, and its reading is the freshest.
     const qint64 inCall = CallBudgetMs - ReplyAllowanceMs - AheadMarginMs;
     if (*slowest <= inCall)
         return;
+    // After the first call of a session the interval is not known yet: the balance is asked again as soon
+    // as it has answered, so the second call finds an answer at most one answer's time old.
+    if (m_intervalMs <= 0) {
+        m_aheadTimer->start(0);
+        return;
+    }
     // Relative to the next call's start: the slowest answer must be whole by inCall, and the first byte of
     // the quickest must come no earlier than MaxReadingAgeMs (less the margin) before the start. The
     // request goes out halfway between these two limits, so a call a little early or late still finds it.
