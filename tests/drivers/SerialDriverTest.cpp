@@ -400,9 +400,9 @@ const std::vector<Scenario> Scenarios = {
      ConfirmingWithBytes},
     {"latency across the deadline, no confirmations", Confirm::None, true, 850, 1100, 8, 1000, 0, false, 9600, false,
      {FakeMake::Sartorius, FakeMake::And}},
-    {"300 baud: replies cut by the deadline", Confirm::Text, true, 300, 700, 8, 1000, 0, false, 300, false,
+    {"300 baud: replies still arriving at the deadline", Confirm::Text, true, 300, 700, 8, 1000, 0, false, 300, false,
      ConfirmingWithLines},
-    {"300 baud, no confirmations: replies cut by the deadline", Confirm::None, true, 300, 700, 8, 1000, 0, false, 300,
+    {"300 baud, no confirmations: replies still arriving at the deadline", Confirm::None, true, 300, 700, 8, 1000, 0, false, 300,
      false, {FakeMake::Sartorius}},
 };
 
