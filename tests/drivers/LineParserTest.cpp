@@ -298,9 +298,9 @@ TEST(AndLineParser, RejectsOverloadCountsErrorsUnitsAndGarbage)
     });
 }
 
-// A reply cut by the deadline arrives in two pieces; neither ever reads as a weight. For Ohaus, whose
-// field width varies between models, a tail that keeps every digit and only loses leading blanks reads
-// the same weight, which is harmless; every cut into the digits is rejected.
+// A line cut in two (lost halfway, or heard from the middle when the port opened): neither piece ever
+// reads as a weight. For Ohaus, whose field width varies between models, a tail that keeps every digit and
+// only loses leading blanks reads the same weight, which is harmless; every cut into the digits is rejected.
 TEST(BalanceLineParsers, PiecesOfAWholeLineAreNeverADifferentWeight)
 {
     struct Whole {
