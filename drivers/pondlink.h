@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The balance driver interface. Fallmass binds these four functions at load time from libpondlink.so;
-   every driver build (simulated, recording, Ohaus, Vibra) exports them. Nothing thrown ever leaves them.
+   every driver build (simulated, recording, the five serial makes) exports them. Nothing thrown ever leaves them.
 
    No reading, no sample: before each GetWRes call Fallmass sets the slot to a quiet NaN. A driver writes
-   the slot only when the balance sent a fresh, whole reading for that call; otherwise it leaves the slot
-   alone (and shows the failure in its own window). It never writes an earlier reading again as a new one.
+   the slot only when the balance sent a fresh, whole reading for that call (fresh: its first byte came at
+   most 1.1 s before GetWRes returns, so its time is the tick's); otherwise it leaves the slot alone (and
+   shows the failure in its own window). It never writes an earlier reading again as a new one.
    A slot still NaN, or holding anything not finite, after the call is no reading: Fallmass adds no sample
    for that tick, its time still passes, and the operator is told that the balance gives no readings.
 

@@ -49,8 +49,8 @@ std::string ErrorMeaning(std::string_view code)
     return "весы сообщили об ошибке " + Quote(code);
 }
 
-// Sign, then digits with at most one point, zero or blank padded, right-aligned.
-std::optional<double> AndNumber(std::string_view field)
+// Sign, then digits with at most one point, zero or blank padded, right-aligned: the number's text.
+std::optional<std::string> AndNumber(std::string_view field)
 {
     std::string digits;
     std::size_t i = 0;
@@ -64,7 +64,9 @@ std::optional<double> AndNumber(std::string_view field)
     if (i == field.size())
         return std::nullopt;
     digits.append(field.substr(i));
-    return ParseDecimal(digits);
+    if (!ParseDecimal(digits))
+        return std::nullopt;
+    return digits;
 }
 
 // The reply in A&D's layout, or nullopt when the line is not in it.
@@ -96,17 +98,19 @@ std::optional<BalanceReply> ParseAndLayout(std::string_view raw)
         return Fault(field[0] == '-' ? "недогрузка весов (OL)" : "перегрузка весов (OL)");
     if (header == "QT" || unit == "PC")
         return Fault("весы считают штуки, а не взвешивают: переключите их на граммы");
+    // Any other header is no line of this layout: the comparator's result (OK, LO, HI) opens the tail of
+    // a line whose first header was cut off.
     if (header != "ST" && header != "US")
-        return Fault("весы прислали не вес: " + Quote(line));
-    const std::optional<double> value = AndNumber(field);
+        return NotInLayout(line);
+    const std::optional<std::string> value = AndNumber(field);
     if (!value)
         return std::nullopt;
     if (unit.empty())
         return Fault("в ответе весов нет единицы: " + Quote(line));
-    const std::optional<double> factor = GramsPerUnit(unit);
-    if (!factor)
+    const std::optional<double> grams = Grams(*value, unit);
+    if (!grams)
         return UnitRejected(unit);
-    return Weight(*value * *factor, header == "ST");
+    return Weight(*grams, header == "ST");
 }
 
 // The probe asks for data: a lone AK is no answer to it, and one garbled byte could pass for it.
@@ -150,7 +154,7 @@ BalanceReply ParseAndLine(std::string_view line)
         return EmptyLine();
     if (!IsPrintable(Trim(line)))
         return Unreadable();
-    return Fault("ошибка весов: " + Quote(line));
+    return NotInLayout(line);
 }
 
 std::unique_ptr<BalanceProtocol> MakeAndProtocol() { return std::make_unique<AndProtocol>(); }

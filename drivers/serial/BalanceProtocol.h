@@ -19,6 +19,10 @@ struct BalanceReply {
     double grams = 0.0;
     bool stable = false;
     std::string text;  // plain words: what went wrong (Refused, Fault); empty otherwise
+    // A Fault that is no reply of the balance at all: a line not in the make's layout (the tail of a line
+    // begun before the port heard it, garbage, an empty line). It never answers a request: the driver keeps
+    // waiting for the real answer and names this line only when none comes.
+    bool foreign = false;
 };
 
 enum class Parity { None, Even, Odd };

@@ -6,50 +6,59 @@
 
 namespace fm::lineparsing {
 
-std::optional<double> ParseDecimal(std::string_view text)
+std::optional<double> ParseDecimal(std::string_view text, int exponent)
 {
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
-    std::string digits;  // the number without its sign, for from_chars
-    std::size_t digitCount = 0;
+    // The digits without the point, and the power of ten of the last one: "12.345" is 12345e-3.
+    std::string digits;
+    int fractionDigits = 0;
     bool point = false;
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (c >= '0' && c <= '9') {
-            ++digitCount;
+            digits += c;
+            fractionDigits += point ? 1 : 0;
         } else if (c == '.' && !point) {
             point = true;
         } else {
             return std::nullopt;
         }
-        digits += c;
     }
-    if (digitCount == 0 || digitCount > MaxDigits)
+    if (digits.empty() || digits.size() > MaxDigits)
         return std::nullopt;
-    if (digits.front() == '.')
-        digits.insert(digits.begin(), '0');
+    // from_chars rounds the decimal "digits e power" once, correctly.
+    const std::string decimal = digits + 'e' + std::to_string(exponent - fractionDigits);
     double value = 0.0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
-                                              std::chars_format::fixed);
-    if (error != std::errc() || end != digits.data() + digits.size())
+    const auto [end, error] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value,
+                                              std::chars_format::scientific);
+    if (error != std::errc() || end != decimal.data() + decimal.size())
         return std::nullopt;
     return negative ? -value : value;
 }
 
-std::optional<double> GramsPerUnit(std::string_view unit)
+std::optional<int> GramsExponent(std::string_view unit)
 {
     std::string lower;
     for (char c : unit)
         lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (lower == "g")
-        return 1.0;
+        return 0;
     if (lower == "kg")
-        return 1000.0;
+        return 3;
     if (lower == "mg")
-        return 0.001;
+        return -3;
     return std::nullopt;
+}
+
+std::optional<double> Grams(std::string_view number, std::string_view unit)
+{
+    const std::optional<int> exponent = GramsExponent(unit);
+    if (!exponent)
+        return std::nullopt;
+    return ParseDecimal(number, *exponent);
 }
 
 bool IsPrintable(std::string_view line)
@@ -116,12 +125,24 @@ BalanceReply Acknowledged()
     return r;
 }
 
-BalanceReply Unreadable() { return Fault("нечитаемый ответ весов"); }
-BalanceReply EmptyLine() { return Fault("пустая строка от весов"); }
+namespace {
+
+BalanceReply Foreign(std::string text)
+{
+    BalanceReply r = Fault(std::move(text));
+    r.foreign = true;
+    return r;
+}
+
+}  // namespace
+
+BalanceReply Unreadable() { return Foreign("нечитаемый ответ весов"); }
+BalanceReply EmptyLine() { return Foreign("пустая строка от весов"); }
+BalanceReply NotInLayout(std::string_view line) { return Foreign("ошибка весов: " + Quote(line)); }
 
 BalanceReply UnitRejected(std::string_view unit)
 {
-    return Fault("весы показывают в «" + Quote(unit) + "», а не в граммах: переключите единицу на г");
+    return Fault("единица «" + Quote(unit) + "» не читается: переключите весы на граммы (г, кг или мг)");
 }
 
 }  // namespace fm::lineparsing

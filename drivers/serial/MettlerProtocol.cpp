@@ -89,10 +89,10 @@ std::optional<BalanceReply> ParseSicsLayout(std::string_view line)
         return std::nullopt;
     if (t.size() < 4)
         return Fault("в ответе весов нет единицы: " + Quote(line));
-    const std::optional<double> factor = GramsPerUnit(t[3]);
-    if (!factor)
+    const std::optional<double> grams = Grams(t[2], t[3]);
+    if (!grams)
         return UnitRejected(t[3]);
-    return Weight(*value * *factor, status == "S");
+    return Weight(*grams, status == "S");
 }
 
 bool SicsAnswers(std::string_view line)
@@ -141,7 +141,7 @@ BalanceReply ParseMettlerLine(std::string_view raw)
         return Unreadable();
     if (std::optional<BalanceReply> reply = ParseSicsLayout(line))
         return *reply;
-    return Fault("ошибка весов: " + Quote(line));
+    return NotInLayout(line);
 }
 
 std::unique_ptr<BalanceProtocol> MakeMettlerProtocol() { return std::make_unique<MettlerProtocol>(); }

@@ -71,7 +71,7 @@ BalanceReply ParseOhausLine(std::string_view raw)
     const std::optional<double> value = i > digitsStart ? ParseDecimal(number) : std::nullopt;
     if (!value || fieldWidth < MinWeightField || fieldWidth > MaxWeightField ||
         (i < line.size() && line[i] != ' ' && !std::isalpha(static_cast<unsigned char>(line[i]))))
-        return Fault("ошибка весов: " + Quote(line));
+        return NotInLayout(line);
 
     // One blank, then the unit, left-justified: letters up to the next blank or the end of the line.
     if (i < line.size() && line[i] == ' ')
@@ -83,15 +83,15 @@ BalanceReply ParseOhausLine(std::string_view raw)
     if (unit.empty()) {
         if (Trim(line.substr(unitStart)).empty())
             return Fault("в ответе весов нет единицы: " + Quote(line));
-        return Fault("ошибка весов: " + Quote(line));
+        return NotInLayout(line);
     }
     if (unit.size() > MaxUnit || (i < line.size() && line[i] != ' '))
-        return Fault("ошибка весов: " + Quote(line));
-    const std::optional<double> factor = GramsPerUnit(unit);
-    if (!factor)
+        return NotInLayout(line);
+    const std::optional<double> grams = Grams(number, unit);
+    if (!grams)
         return UnitRejected(unit);
     const bool unstable = line.find('?', i) != std::string_view::npos;
-    return Weight(*value * *factor, !unstable);
+    return Weight(*grams, !unstable);
 }
 
 std::unique_ptr<BalanceProtocol> MakeOhausProtocol() { return std::make_unique<OhausProtocol>(); }

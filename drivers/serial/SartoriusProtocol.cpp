@@ -98,7 +98,8 @@ std::optional<SbiLine> ParseSbi(std::string_view raw, std::string_view unitWhile
     if (start == std::string_view::npos || field.back() == ' ')
         return std::nullopt;
     const std::string_view number = field.substr(start);
-    const std::optional<double> value = ParseDecimal((sign == '-' ? "-" : "") + std::string(number));
+    const std::string signedNumber = (sign == '-' ? "-" : "") + std::string(number);
+    const std::optional<double> value = ParseDecimal(signedNumber);
     if (!value || number.front() == '+' || number.front() == '-')
         return std::nullopt;
     if (!WeightCode(code))
@@ -113,10 +114,10 @@ std::optional<SbiLine> ParseSbi(std::string_view raw, std::string_view unitWhile
         return SbiLine{Fault("вес нестабилен, а единицу весы показывают только у стабильного веса: "
                              "показание будет после первого стабильного"),
                        {}};
-    const std::optional<double> factor = GramsPerUnit(readIn);
-    if (!factor)
+    const std::optional<double> grams = Grams(signedNumber, readIn);
+    if (!grams)
         return SbiLine{UnitRejected(readIn), std::string(unit)};
-    return SbiLine{Weight(*value * *factor, stable), std::string(unit)};
+    return SbiLine{Weight(*grams, stable), std::string(unit)};
 }
 
 bool SbiAnswers(std::string_view line) { return ParseSbi(line, "g").has_value(); }
@@ -191,7 +192,7 @@ BalanceReply ParseSartoriusLine(std::string_view line, std::string_view unitWhil
         return EmptyLine();
     if (!IsPrintable(bare))
         return Unreadable();
-    return Fault("ошибка весов: " + Quote(bare));
+    return NotInLayout(bare);
 }
 
 std::unique_ptr<BalanceProtocol> MakeSartoriusProtocol() { return std::make_unique<SartoriusProtocol>(); }

@@ -3,6 +3,7 @@
 
 #include "drivers/common/NoThrow.h"
 
+#include <QFile>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QMetaObject>
@@ -11,7 +12,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace fm {
 
@@ -27,6 +34,8 @@ constexpr int QuietLineMs = 50;
 constexpr int MinSettleMs = 3;
 constexpr int ReplyAllowanceMs = 40;  // a line of the balance takes this long to arrive at 9600 baud, roughly
 constexpr std::size_t ReplyTimesKept = 8;
+constexpr int AheadMarginMs = 100;  // room on either side of the span in which an answer sent ahead may come
+constexpr int WeightLineChars = 16;
 
 BalanceReply FaultReply(const char* text)
 {
@@ -62,6 +71,25 @@ QString handshakeName(Handshake h)
     return QStringLiteral("none");
 }
 
+// Whether another program has the device: it holds the lock every driver takes on its port, or opened the
+// device for itself alone (TIOCEXCL).
+bool HeldElsewhere(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EBUSY;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+QString busyText(const QString& name)
+{
+    return QStringLiteral("Порт %1 занят другой программой (другим окном Fallmass?): закройте её или выберите другой порт")
+        .arg(name);
+}
+
 QString firstPortFound()
 {
     const auto ports = QSerialPortInfo::availablePorts();
@@ -77,6 +105,15 @@ SerialBalance::SerialBalance(std::unique_ptr<BalanceProtocol> protocol, QObject*
     m_windowTimer->setSingleShot(true);
     m_windowTimer->setTimerType(Qt::PreciseTimer);
     connect(m_windowTimer, &QTimer::timeout, this, [this] { NoThrow([this] { pump(); }); });
+    m_aheadTimer = new QTimer(this);
+    m_aheadTimer->setSingleShot(true);
+    m_aheadTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_aheadTimer, &QTimer::timeout, this, [this] {
+        NoThrow([this] {
+            m_aheadDue = true;
+            pump();
+        });
+    });
 }
 
 SerialBalance::~SerialBalance()
@@ -177,7 +214,21 @@ bool SerialBalance::ensureOpen()
                          : ps.line.handshake == Handshake::Software ? QSerialPort::SoftwareControl
                                                                     : QSerialPort::NoFlowControl);
     if (!port->open(QIODevice::ReadWrite)) {
-        fault(QStringLiteral("порт %1 не открывается: %2").arg(name, port->errorString()));
+        // QSerialPort refuses a port another program has locked or opened alone with a permission error:
+        // the device itself is accessible, or another driver holds it.
+        const QByteArray native = QFile::encodeName(name);
+        const bool busy = port->error() == QSerialPort::PermissionError &&
+                          (::access(native.constData(), R_OK | W_OK) == 0 || HeldElsewhere(name));
+        fault(busy ? busyText(name) : QStringLiteral("порт %1 не открывается: %2").arg(name, port->errorString()));
+        return false;
+    }
+    // One balance, one program: two drivers on one line would mix their requests and take each other's
+    // answers. QSerialPort's lock file depends on the name the port is opened by and on a writable lock
+    // folder, and TIOCEXCL does not hold back root; a lock on the open device holds in every case and goes
+    // with the descriptor, also when the program ends abnormally.
+    if (::flock(static_cast<int>(port->handle()), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        port->close();
+        fault(busyText(name));
         return false;
     }
     // Some balances send nothing unless their CTS input is on: assert DTR and RTS. A line without modem
@@ -199,6 +250,7 @@ bool SerialBalance::ensureOpen()
     const int charUs = bitsPerChar * 1'000'000 / std::max(1, ps.line.baud);
     m_quietMs = std::max(QuietLineMs, 20 * charUs / 1000);
     m_settleMs = std::max(MinSettleMs, (3 * charUs + 999) / 1000);
+    m_lineMs = WeightLineChars * charUs / 1000;
     m_lastByte.invalidate();
     m_replyTimes.clear();
     // Stop auto-print or continuous output so that every reading answers a request of ours; its
@@ -221,9 +273,11 @@ void SerialBalance::closePort()
     m_afterCr = false;
     m_onLine.reset();
     m_queued.clear();
-    m_answer.reset();
+    m_held.reset();
+    m_aheadDue = false;
     m_replyTimes.clear();
     m_windowTimer->stop();
+    m_aheadTimer->stop();
     publish();
 }
 
@@ -235,6 +289,8 @@ void SerialBalance::beginSession()
     // Whether the balance acknowledges is learnt again for every session (its menu may have changed);
     // a reconnect within the session is the same balance.
     m_confirmationSeen = false;
+    m_lastCall.invalidate();
+    m_intervalMs = 0;
     ensureOpen();
     publish();
 }
@@ -357,9 +413,12 @@ void SerialBalance::takeByte(char c)
     if (m_discarding)
         return;
     if (m_line.isEmpty() && m_protocol->isLoneReplyByte(c)) {
+        m_lineStart.start();
         takeLine(std::string_view(&c, 1));
         return;
     }
+    if (m_line.isEmpty())
+        m_lineStart.start();  // the bytes of one read came together: this is when they were read
     m_line += c;
     if (m_line.size() > MaxLineBytes) {
         cutLineUnderWay();
@@ -372,7 +431,7 @@ void SerialBalance::takeLine(std::string_view line)
 {
     if (line.empty()) {
         if (m_onLine)
-            m_onLine->sawEmptyLine = true;
+            m_onLine->foreign = "пустая строка от весов";
         return;
     }
     const BalanceReply reply = m_protocol->parseLine(line);
@@ -384,9 +443,16 @@ void SerialBalance::takeLine(std::string_view line)
     if (!m_onLine)
         return;  // unsolicited output: the live reading only
     if (m_onLine->purpose == Purpose::Weight || m_onLine->purpose == Purpose::Live) {
-        // A confirmation here belongs to an earlier command, or is an ACK ahead of the weight line.
-        if (reply.kind != BalanceReply::Kind::Acknowledged)
-            finish(reply);
+        // A confirmation here belongs to an earlier command, or is an ACK ahead of the weight line. A line
+        // not in the make's layout is no answer either: the tail of a line the balance had under way
+        // (continuous output, auto print), garbage; the real answer may still follow.
+        if (reply.kind == BalanceReply::Kind::Acknowledged)
+            return;
+        if (reply.foreign) {
+            m_onLine->foreign = reply.text;
+            return;
+        }
+        finish(reply);
     } else if (reply.kind == BalanceReply::Kind::Acknowledged || reply.kind == BalanceReply::Kind::Refused) {
         // A balance that acknowledged a command does so for every command: wait for it from now on.
         m_confirmationSeen = m_confirmationSeen || reply.kind == BalanceReply::Kind::Acknowledged;
@@ -400,15 +466,21 @@ void SerialBalance::finish(BalanceReply reply)
     const Request request = *m_onLine;
     m_onLine.reset();
     m_windowTimer->stop();
-    if (request.purpose == Purpose::Weight || request.purpose == Purpose::Live) {
+    // How long the balance takes to answer with a weight (what it needs for anything else, such as an
+    // over-long line of garbage, says nothing about when the next weight will come).
+    if ((request.purpose == Purpose::Weight || request.purpose == Purpose::Live) &&
+        reply.kind == BalanceReply::Kind::Weight) {
         m_replyTimes.push_back(request.sent.elapsed());
         if (m_replyTimes.size() > ReplyTimesKept)
             m_replyTimes.pop_front();
     }
+    const bool weight = reply.kind == BalanceReply::Kind::Weight;
+    if (weight && (request.purpose == Purpose::Weight || request.purpose == Purpose::Live))
+        m_status.lastFault.clear();  // readings are back
     switch (request.purpose) {
-    case Purpose::Weight: break;  // readWeight takes it, or it came too late and is the live reading only
+    case Purpose::Weight: break;  // the call that is waiting takes it, or the next one while it is fresh
     case Purpose::Live:
-        if (reply.kind != BalanceReply::Kind::Weight)
+        if (!weight && !m_status.session)
             fault(QString::fromStdString(reply.text));
         break;
     case Purpose::Connect:
@@ -418,7 +490,13 @@ void SerialBalance::finish(BalanceReply reply)
             fault(QStringLiteral("%1 (команда %2)").arg(QString::fromStdString(reply.text), commandName(request.command)));
         break;
     }
-    m_answer = Answer{request.id, std::move(reply)};
+    // During a session every answer to a weight request is a call's reading: the call waiting for it, or
+    // the next one while it is fresh.
+    if ((request.purpose == Purpose::Weight || request.purpose == Purpose::Live) && m_status.session) {
+        m_held = Held{std::move(reply), m_lineStart};
+        // A late answer tells how slow the balance is: the next call may need its request ahead.
+        scheduleAhead();
+    }
     publish();
 }
 
@@ -464,15 +542,28 @@ qint64 SerialBalance::expectedReplyMs() const
 
 void SerialBalance::sendNext()
 {
-    if (!m_port || m_onLine || m_queued.empty())
+    if (!m_port || m_onLine || (m_queued.empty() && !m_aheadDue))
         return;
     if (const int left = settleLeftMs(); left > 0) {
         m_windowTimer->start(left);  // the balance is finishing its last line
         return;
     }
-    const Purpose purpose = m_queued.front();
-    m_queued.pop_front();
-    send(purpose, purpose == Purpose::Tare ? m_protocol->tareCommand() : m_protocol->zeroCommand());
+    if (!m_queued.empty()) {
+        const Purpose purpose = m_queued.front();
+        m_queued.pop_front();
+        send(purpose, purpose == Purpose::Tare ? m_protocol->tareCommand() : m_protocol->zeroCommand());
+        return;
+    }
+    m_aheadDue = false;
+    if (!m_status.session)
+        return;
+    // An answer already waiting that is still fresh when the next call comes makes this request needless.
+    // While the interval is not known, a fresh answer is kept on hand instead.
+    const qint64 untilCall = std::max<qint64>(0, m_intervalMs - m_lastCall.elapsed());
+    if (m_intervalMs > 0 && m_held && m_held->firstByte.isValid() &&
+        m_held->firstByte.elapsed() + untilCall <= MaxReadingAgeMs - AheadMarginMs)
+        return;
+    send(Purpose::Weight, m_protocol->weightRequest());
 }
 
 bool SerialBalance::waitForBytes(const QDeadlineTimer& until)
@@ -506,58 +597,116 @@ bool SerialBalance::waitIdle(const QDeadlineTimer& deadline)
     }
 }
 
-std::optional<BalanceReply> SerialBalance::waitAnswer(std::uint64_t id, const QDeadlineTimer& deadline)
+void SerialBalance::waitOnLine(const QDeadlineTimer& deadline)
 {
-    for (;;) {
-        pump();
-        if (m_answer && m_answer->id == id)
-            return m_answer->reply;
-        if (!m_port || !m_onLine || m_onLine->id != id || deadline.hasExpired())
-            return std::nullopt;
-        if (!waitForBytes(deadline) && !m_port)
-            return std::nullopt;
+    QDeadlineTimer until = deadline;
+    if (m_onLine && m_onLine->window.deadline() < until.deadline())
+        until = m_onLine->window;
+    if (!m_onLine) {
+        if (const int settle = settleLeftMs(); settle > 0 && QDeadlineTimer(settle).deadline() < until.deadline())
+            until = QDeadlineTimer(settle);  // the balance is finishing its last line (LF after CR)
     }
+    waitForBytes(until);
+}
+
+std::optional<BalanceReply> SerialBalance::takeHeld()
+{
+    if (!m_held)
+        return std::nullopt;
+    const Held held = std::move(*m_held);
+    m_held.reset();
+    // Begun too long ago, it would not be this tick's reading: the call asks again.
+    if (!held.firstByte.isValid() || held.firstByte.elapsed() > MaxReadingAgeMs)
+        return std::nullopt;
+    return held.reply;
+}
+
+void SerialBalance::noteCall()
+{
+    if (m_lastCall.isValid())
+        m_intervalMs = m_lastCall.elapsed();
+    m_lastCall.start();
+    // The call asks for itself.
+    m_aheadDue = false;
+    m_aheadTimer->stop();
+}
+
+void SerialBalance::scheduleAhead()
+{
+    m_aheadDue = false;
+    m_aheadTimer->stop();
+    if (!m_port || !m_status.session || !m_lastCall.isValid() || m_replyTimes.empty())
+        return;
+    const auto [quickest, slowest] = std::minmax_element(m_replyTimes.begin(), m_replyTimes.end());
+    // Answered well within a call: the next call asks for itself, and its reading is the freshest.
+    const qint64 inCall = CallBudgetMs - ReplyAllowanceMs - AheadMarginMs;
+    if (*slowest <= inCall)
+        return;
+    // After the first call of a session the interval is not known yet: the balance is asked again as soon
+    // as it has answered, so the second call finds an answer at most one answer's time old.
+    if (m_intervalMs <= 0) {
+        m_aheadTimer->start(0);
+        return;
+    }
+    // Relative to the next call's start: the slowest answer must be whole by inCall, and the first byte of
+    // the quickest must come no earlier than MaxReadingAgeMs (less the margin) before the start. The
+    // request goes out halfway between these two limits, so a call a little early or late still finds it.
+    const qint64 latest = inCall - *slowest;
+    const qint64 earliest = -(MaxReadingAgeMs - AheadMarginMs) - (*quickest - m_lineMs);
+    const qint64 offset = std::min<qint64>(0, (latest + earliest) / 2);
+    const qint64 wait = m_intervalMs + offset - m_lastCall.elapsed();
+    m_aheadTimer->start(static_cast<int>(std::clamp<qint64>(wait, 0, INT_MAX)));
 }
 
 std::optional<double> SerialBalance::readWeight(QDeadlineTimer deadline)
 {
+    noteCall();
     if (!m_status.session) {
         fault(QStringLiteral("соединение не открыто: опрос не запущен"));
         return std::nullopt;
     }
     if (!ensureOpen())
         return std::nullopt;
-    // One request at a time: the one on the line is answered or given up first.
-    if (!waitIdle(deadline)) {
-        if (m_port)
-            fault(QStringLiteral("весы ещё не ответили на прежнюю команду"));
-        return std::nullopt;
-    }
-    if (deadline.remainingTime() < std::max<qint64>(MinReplyBudgetMs, expectedReplyMs())) {
-        fault(QStringLiteral("весы отвечают медленно: на запрос веса не осталось времени"));
-        return std::nullopt;
-    }
-    const std::uint64_t id = send(Purpose::Weight, m_protocol->weightRequest());
-    const std::optional<BalanceReply> reply = waitAnswer(id, deadline);
-    if (!reply) {
-        if (m_port && m_onLine && m_onLine->id == id) {
-            if (!m_line.isEmpty()) {
-                // The answer was still arriving: it is cut, and so is its rest when it comes.
-                cutLineUnderWay();
-                m_onLine.reset();
-                m_windowTimer->stop();
-                fault(QStringLiteral("ответ весов не пришёл целиком вовремя"));
-            } else {
-                // Not begun: the request stays on the line until its window passes; a late answer is
-                // the live reading only.
-                fault(m_onLine->sawEmptyLine ? QStringLiteral("пустая строка от весов")
-                                             : QStringLiteral("весы не ответили вовремя"));
+    // The reading is the answer to the one weight request on the line: one sent ahead of this call, one
+    // the last call left there, or one sent now once the line is free.
+    std::optional<BalanceReply> reply;
+    for (;;) {
+        pump();
+        if (!m_port)
+            return std::nullopt;  // lost: counted as a fault
+        if ((reply = takeHeld()))
+            break;
+        if (!m_onLine && m_queued.empty() && settleLeftMs() == 0) {
+            if (deadline.remainingTime() < std::max<qint64>(MinReplyBudgetMs, expectedReplyMs())) {
+                fault(QStringLiteral("весы отвечают медленно: на запрос веса не осталось времени"));
+                scheduleAhead();
+                return std::nullopt;
             }
+            send(Purpose::Weight, m_protocol->weightRequest());
+            continue;
+        }
+        if (deadline.hasExpired())
+            break;
+        waitOnLine(deadline);
+    }
+    scheduleAhead();
+    if (!reply) {
+        if (m_onLine && (m_onLine->purpose == Purpose::Weight || m_onLine->purpose == Purpose::Live)) {
+            // The request stays on the line until its window passes: its answer is the next call's
+            // reading while it is fresh.
+            fault(!m_line.isEmpty()              ? QStringLiteral("ответ весов не пришёл целиком вовремя")
+                  : !m_onLine->foreign.empty() ? QString::fromStdString(m_onLine->foreign)
+                                               : QStringLiteral("весы не ответили вовремя"));
+        } else if (m_onLine || !m_queued.empty()) {
+            fault(QStringLiteral("весы ещё не ответили на прежнюю команду"));
+        } else {
+            fault(QStringLiteral("весы не ответили вовремя"));
         }
         return std::nullopt;
     }
     if (reply->kind == BalanceReply::Kind::Weight) {
         m_status.lastGood = reply->grams;
+        m_status.lastFault.clear();
         publish();
         return reply->grams;
     }

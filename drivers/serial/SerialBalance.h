@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The serial core shared by the serial balance drivers (Ohaus, Vibra, Mettler Toledo, Sartorius, A&D):
-// opens the port from the driver's own settings and keeps one request at a time on the line, matching every
-// whole reply to the request it answers. GetWRes uses the blocking path (readWeight, bounded by
-// CallBudgetMs); the driver window and the replies that come between calls go through readyRead and the
-// event loop of the balance's thread.
+// opens the port from the driver's own settings, holding it alone, and keeps one request at a time on the
+// line, matching every whole reply to the request it answers. GetWRes uses the blocking path (readWeight,
+// bounded by CallBudgetMs); the driver window, the replies that come between calls and the weight request
+// sent ahead of the next call for a slow balance go through readyRead and the event loop of the balance's
+// thread.
 //
 // Threads: the balance and its port live on one thread (the driver's own, see SerialDriver). The session
 // calls (beginSession, endSession, readWeight, settle, closePort, ensureOpen) run on that thread. The
@@ -45,7 +46,7 @@ struct BalanceStatus {
     std::optional<double> live;      // the newest whole weight line of any kind (display only), g
     bool liveStable = false;
     int faults = 0;
-    QString lastFault;  // plain words; empty while none happened
+    QString lastFault;  // plain words; empty while none happened and again once a reading came after it
 };
 
 class SerialBalance : public QObject {
@@ -59,6 +60,9 @@ public:
     static constexpr int TareReplyMs = 5000;         // tare and zero may wait for a stable pan first
     static constexpr int UnconfirmedSettleMs = 150;  // a command that gets no confirmation holds the line this long
     static constexpr int MaxLineBytes = 128;         // a longer reply without terminator is garbage
+    // A reading is a weight line whose first byte came at most this long before GetWRes takes it: GetWRes
+    // returns it within 1.1 s of that byte, so its time stays the tick's.
+    static constexpr int MaxReadingAgeMs = 1000;
 
     explicit SerialBalance(std::unique_ptr<BalanceProtocol> protocol, QObject* parent = nullptr);
     ~SerialBalance() override;
@@ -76,8 +80,9 @@ public:
     // next request (through the event loop or inside the next call). A new connection has no good reading.
     void beginSession();
     void endSession();  // DonePondlink: closes the port
-    // One fresh reading: the whole answer to a request sent in this call. Otherwise nullopt, and the fault
-    // is counted; an earlier reading is never given again. Returns by `deadline` (CallBudgetMs from now
+    // One fresh reading: the whole answer to a weight request (sent in this call, left on the line by the
+    // last one, or sent ahead of this one), its first byte at most MaxReadingAgeMs old. Otherwise nullopt,
+    // and the fault is counted; a reading is given once only. Returns by `deadline` (CallBudgetMs from now
     // unless given: GetWRes starts it when called, so the wait for the balance's thread counts too).
     std::optional<double> readWeight(QDeadlineTimer deadline = QDeadlineTimer(CallBudgetMs));
     // Queued behind the request on the line; the confirmation comes through the event loop.
@@ -103,11 +108,12 @@ private:
         std::uint64_t id = 0;
         QDeadlineTimer window;  // when it passes, the request is given up and its reply no longer expected
         QElapsedTimer sent;
-        bool sawEmptyLine = false;
+        std::string foreign;  // the last line not in the make's layout that came meanwhile (plain words)
     };
-    struct Answer {
-        std::uint64_t id = 0;
+    // The answer to a weight request that no call has taken yet.
+    struct Held {
         BalanceReply reply;
+        QElapsedTimer firstByte;  // since its first byte was read
     };
 
     void pump();
@@ -122,8 +128,14 @@ private:
     bool commandsConfirmed() const;
     int windowMs(Purpose purpose) const;
     bool waitIdle(const QDeadlineTimer& deadline);
-    std::optional<BalanceReply> waitAnswer(std::uint64_t id, const QDeadlineTimer& deadline);
+    // Waits for bytes until `deadline`, or sooner when the request on the line or the rest after a line ends.
+    void waitOnLine(const QDeadlineTimer& deadline);
     bool waitForBytes(const QDeadlineTimer& until);
+    std::optional<BalanceReply> takeHeld();
+    // After a call: when the balance answers too slowly for a request sent within a call, the next
+    // request goes out ahead of the next call, timed from the interval between calls.
+    void noteCall();
+    void scheduleAhead();
     int settleLeftMs() const;
     qint64 expectedReplyMs() const;
     void cutLineUnderWay();
@@ -141,16 +153,22 @@ private:
     BalanceStatus m_status;             // the balance's thread only
     mutable QMutex m_publishedLock;
     BalanceStatus m_published;          // what status() returns, under m_publishedLock
+    QTimer* m_aheadTimer = nullptr;
     QByteArray m_line;          // the line being received
+    QElapsedTimer m_lineStart;  // since the first byte of m_line was read
     bool m_discarding = false;  // the line being received is the rest of a cut or earlier line: dropped
     bool m_afterCr = false;     // CR LF is one terminator
     QElapsedTimer m_lastByte;   // since the last byte arrived
     int m_quietMs = 50;         // a line silent this long is not being sent any more
     int m_settleMs = 3;         // after a line, the line rests this long before the next command
+    int m_lineMs = 16;          // a weight line of 16 characters takes this long on the line
     std::deque<qint64> m_replyTimes;  // how long the latest weight requests took to be answered, ms
     std::optional<Request> m_onLine;  // the one request the balance is answering
     std::deque<Purpose> m_queued;     // tare and zero waiting for the line
-    std::optional<Answer> m_answer;   // the reply to the last request finished
+    std::optional<Held> m_held;       // the answer to a weight request, for the next call
+    bool m_aheadDue = false;          // a weight request goes out ahead of the next call once the line is free
+    QElapsedTimer m_lastCall;         // since the last call began
+    qint64 m_intervalMs = 0;          // between the last two calls
     std::uint64_t m_nextId = 1;
     bool m_confirmationSeen = false;  // the balance has acknowledged a command (Ohaus OK!)
     bool m_pumping = false;

@@ -159,6 +159,7 @@ void SerialWindow::probeClicked()
     }
     if (m_balance.status().session) {
         m_probeState->setText(QStringLiteral("Во время опроса весов определять настройки нельзя: сначала «Стоп»"));
+        fitToText();
         return;
     }
     // The probe needs the port to itself: the live reading pauses until it is done.
@@ -181,6 +182,7 @@ void SerialWindow::probeClicked()
     connect(m_probe.get(), &ProbeRun::finished, this, [this] { NoThrow([this] { probeFinished(); }); });
     m_probeButton->setText(QStringLiteral("Остановить"));
     m_probeState->setText(QStringLiteral("Определяю настройки порта %1...").arg(port));
+    fitToText();
 }
 
 void SerialWindow::probeFinished()
@@ -199,7 +201,18 @@ void SerialWindow::probeFinished()
     } else {
         m_probeState->setText(QString::fromStdString(outcome.failure));
     }
+    fitToText();
     m_timer->start(LiveRequestMs);
+}
+
+void SerialWindow::fitToText()
+{
+    // A wrapped text grows taller with its words; the window grows with it, so no line is cut off.
+    if (!layout())
+        return;
+    layout()->activate();
+    if (const int needed = heightForWidth(width()); needed > height())
+        resize(width(), needed);
 }
 
 void SerialWindow::loadSettings()
@@ -244,8 +257,13 @@ void SerialWindow::refresh()
         m_reading->setText(QStringLiteral("нет показания"));
     m_state->setText(st.portOpen ? QStringLiteral("порт %1 открыт").arg(st.portName)
                                  : QStringLiteral("порт закрыт"));
-    m_fault->setText(st.faults == 0 ? QStringLiteral("нет")
-                                    : QStringLiteral("%1 (всего сбоев: %2)").arg(st.lastFault, QString::number(st.faults)));
+    // Once readings come again the fault is over; the count stays.
+    if (st.lastFault.isEmpty())
+        m_fault->setText(st.faults == 0 ? QStringLiteral("нет")
+                                        : QStringLiteral("нет (прежних сбоев: %1)").arg(st.faults));
+    else
+        m_fault->setText(QStringLiteral("%1 (всего сбоев: %2)").arg(st.lastFault, QString::number(st.faults)));
+    fitToText();
 }
 
 }  // namespace fm

@@ -27,6 +27,7 @@ public:
 
 private:
     void refresh();
+    void fitToText();
     void applyClicked();
     void loadSettings();
     void probeClicked();

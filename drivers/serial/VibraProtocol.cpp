@@ -38,20 +38,20 @@ public:
     BalanceReply parseLine(std::string_view line) const override { return ParseVibraLine(line); }
 };
 
-BalanceReply WeightInUnit(double value, std::string_view unit, bool stable, std::string_view line)
+BalanceReply WeightInUnit(const std::string& number, std::string_view unit, bool stable, std::string_view line)
 {
     const std::string_view name = Trim(unit);
     if (name.empty())
         return Fault("в ответе весов нет единицы: " + Quote(line));
-    const std::optional<double> factor = GramsPerUnit(name);
-    if (!factor)
+    const std::optional<double> grams = Grams(number, name);
+    if (!grams)
         return UnitRejected(name);
-    return Weight(value * *factor, stable);
+    return Weight(*grams, stable);
 }
 
 // D1..Dn: digits with at most one point; blanks only as leading padding, or alone in the last place when
-// there is no point; a "/" before the last digit (verified models) is dropped.
-std::optional<double> ShinkoNumber(char sign, std::string_view field)
+// there is no point; a "/" before the last digit (verified models) is dropped. The number's text.
+std::optional<std::string> ShinkoNumber(char sign, std::string_view field)
 {
     std::string digits;
     if (field.size() > 2 && field[field.size() - 2] == '/' && std::isdigit(static_cast<unsigned char>(field.back()))) {
@@ -70,7 +70,10 @@ std::optional<double> ShinkoNumber(char sign, std::string_view field)
     const std::string body = digits.substr(start);
     if (body.find_first_not_of("0123456789.") != std::string::npos)
         return std::nullopt;
-    return ParseDecimal((sign == '-' ? "-" : "") + body);
+    std::string number = (sign == '-' ? "-" : "") + body;
+    if (!ParseDecimal(number))
+        return std::nullopt;
+    return number;
 }
 
 BalanceReply ParseShinkoLine(std::string_view line)
@@ -79,14 +82,14 @@ BalanceReply ParseShinkoLine(std::string_view line)
     const char status = line.back();
     const char result = line[line.size() - 2];
     if (sign != '+' && sign != '-' && sign != ' ')
-        return Fault("ошибка весов: " + Quote(line));
+        return NotInLayout(line);
     if (status == 'E')
         return Fault("перегрузка или недогрузка весов (ошибка данных)");
     if ((status != 'S' && status != 'U') || ResultFlags.find(result) == std::string_view::npos)
-        return Fault("ошибка весов: " + Quote(line));
-    const std::optional<double> value = ShinkoNumber(sign, line.substr(1, line.size() - 5));
+        return NotInLayout(line);
+    const std::optional<std::string> value = ShinkoNumber(sign, line.substr(1, line.size() - 5));
     if (!value)
-        return Fault("ошибка весов: " + Quote(line));
+        return NotInLayout(line);
     return WeightInUnit(*value, line.substr(line.size() - 4, 2), status == 'S', line);
 }
 
@@ -124,7 +127,7 @@ BalanceReply ParseVibraLine(std::string_view raw)
     // Sign, 7 to 9 digits (one more with a verification "/"), unit, result flag, status.
     if (line.size() >= MinFieldDigits + 5 && line.size() <= MaxFieldDigits + 6)
         return ParseShinkoLine(line);
-    return Fault("ошибка весов: " + Quote(line));
+    return NotInLayout(line);
 }
 
 std::unique_ptr<BalanceProtocol> MakeVibraProtocol() { return std::make_unique<VibraProtocol>(); }

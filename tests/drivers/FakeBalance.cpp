@@ -546,8 +546,10 @@ void FakeBalance::run()
             const char byte = closed || sameFraming() ? o.bytes[o.sent] : static_cast<char>(o.bytes[o.sent] ^ 0xA5);
             // A weight line is whole once its terminator goes out (a reader may end the line at CR); the
             // time is taken before the write, so it is never later than the reader's.
+            if (o.sent == 0)
+                o.firstByte = Clock::now();
             if (o.grams && !o.recorded && (byte == '\r' || byte == '\n' || o.sent + 1 == o.bytes.size())) {
-                m_readings.push_back({*o.grams, o.answer, o.requested, Clock::now()});
+                m_readings.push_back({*o.grams, o.answer, o.requested, o.firstByte, Clock::now()});
                 o.recorded = true;
             }
             if (!closed) {

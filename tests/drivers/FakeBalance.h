@@ -50,6 +50,7 @@ struct SentReading {
     double grams = 0.0;
     bool answer = false;          // false: unsolicited (continuous output)
     Clock::time_point requested;  // when the request it answers arrived (answers only)
+    Clock::time_point started;    // when its first byte went out
     Clock::time_point completed;  // when its last byte went out
 };
 
@@ -108,6 +109,7 @@ private:
         Clock::time_point requested;
         bool hangUpHalfway = false;
         bool recorded = false;  // in readings()
+        Clock::time_point firstByte;
     };
 
     void run();

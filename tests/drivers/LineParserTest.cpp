@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The line parsers of every serial make, fed directly: every line a balance may send, good or bad.
 #include "drivers/serial/BalanceProtocol.h"
+#include "drivers/serial/LineParsing.h"
 
 #include <gtest/gtest.h>
 
@@ -297,9 +298,9 @@ TEST(AndLineParser, RejectsOverloadCountsErrorsUnitsAndGarbage)
     });
 }
 
-// A reply cut by the deadline arrives in two pieces; neither ever reads as a weight. For Ohaus, whose
-// field width varies between models, a tail that keeps every digit and only loses leading blanks reads
-// the same weight, which is harmless; every cut into the digits is rejected.
+// A line cut in two (lost halfway, or heard from the middle when the port opened): neither piece ever
+// reads as a weight. For Ohaus, whose field width varies between models, a tail that keeps every digit and
+// only loses leading blanks reads the same weight, which is harmless; every cut into the digits is rejected.
 TEST(BalanceLineParsers, PiecesOfAWholeLineAreNeverADifferentWeight)
 {
     struct Whole {
@@ -332,10 +333,97 @@ TEST(BalanceLineParsers, PiecesOfAWholeLineAreNeverADifferentWeight)
             for (const std::string& piece : {w.line.substr(0, cut), w.line.substr(cut)}) {
                 SCOPED_TRACE(testing::Message() << "\"" << w.line << "\" cut to \"" << piece << "\"");
                 const BalanceReply r = w.parse(piece);
-                if (r.kind == Kind::Weight)
+                if (r.kind == Kind::Weight) {
                     EXPECT_DOUBLE_EQ(r.grams, whole.grams);
+                }
             }
         }
+    }
+}
+
+// kg and mg are read by moving the decimal point in the balance's text: the stored double is the one nearest
+// to the decimal the balance printed, exactly (0.004321 kg is 4.321 g, not 4.321000000000001 g).
+TEST(BalanceLineParsers, KilogramsAndMilligramsAreTheDecimalThePrintedOne)
+{
+    struct Case {
+        BalanceReply (*parse)(std::string_view);
+        std::string line;
+        double grams;
+    };
+    const Case cases[] = {
+        {fm::ParseOhausLine, "   0.004321 kg", 4.321},
+        {fm::ParseOhausLine, "     4321 mg", 4.321},
+        {fm::ParseOhausLine, "    -0.0001 kg ?", -0.1},
+        {fm::ParseOhausLine, "     4.321 g", 4.321},
+        {fm::ParseVibraLine, "+0.004321KG S", 4.321},
+        {fm::ParseVibraLine, "-0004.321MG U", -0.004321},
+        {fm::ParseVibraLine, "ST,+0.004321 kg", 4.321},
+        {fm::ParseMettlerLine, "S S   0.004321 kg", 4.321},
+        {fm::ParseMettlerLine, "S D  -0.000007 kg", -0.007},
+        {fm::ParseMettlerLine, "S S 123456.789012 mg", 123.456789012},  // twelve digits
+        {fm::ParseMettlerLine, "S S 0.1 mg", 0.0001},
+        {ParseSartoriusInGrams, "+ 0.004321 kg ", 4.321},
+        {ParseSartoriusInGrams, "-   4321.7 mg ", -4.3217},
+        {ParseSartoriusInGrams, "N     + 1.234567 kg ", 1234.567},
+        {fm::ParseAndLine, "ST,+0.004321 kg", 4.321},
+        {fm::ParseAndLine, "US,-004321.0 mg", -4.321},
+        {fm::ParseAndLine, "ST,OK,+0.000001 kg", 0.001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const BalanceReply r = c.parse(c.line);
+        ASSERT_EQ(static_cast<int>(r.kind), static_cast<int>(Kind::Weight)) << r.text;
+        EXPECT_EQ(r.grams, c.grams);
+    }
+    // The number itself: plain decimals only, the point moved by the unit's power of ten.
+    EXPECT_EQ(fm::lineparsing::ParseDecimal("0.004321", 3), 4.321);
+    EXPECT_EQ(fm::lineparsing::ParseDecimal("-.5", -3), -0.0005);
+    EXPECT_EQ(fm::lineparsing::ParseDecimal("000000000001", 0), 1.0);
+    EXPECT_EQ(fm::lineparsing::ParseDecimal("1e3", 0), std::nullopt);
+    EXPECT_EQ(fm::lineparsing::ParseDecimal("1.5E-3", 0), std::nullopt);
+    EXPECT_EQ(fm::lineparsing::ParseDecimal("0x1p3", 0), std::nullopt);
+    EXPECT_EQ(fm::lineparsing::ParseDecimal("1234567890123", 0), std::nullopt);  // thirteen digits
+    EXPECT_EQ(fm::lineparsing::ParseDecimal(".", 3), std::nullopt);
+}
+
+// A line not in the make's layout is no reply of the balance (the tail of a line begun before the port
+// heard it, garbage): it never answers a request. A status in the layout (overload, busy, an error code,
+// a wrong unit) is the balance's answer. One table for the five makes.
+TEST(BalanceLineParsers, LinesOutsideTheLayoutAreNoAnswer)
+{
+    struct Case {
+        BalanceReply (*parse)(std::string_view);
+        std::string line;
+        bool foreign;
+    };
+    const Case cases[] = {
+        {fm::ParseOhausLine, "23.45 g", true},
+        {fm::ParseOhausLine, "TOTAL", true},
+        {fm::ParseOhausLine, "     1.25 lb", false},
+        {fm::ParseOhausLine, "ES", false},
+        {fm::ParseVibraLine, "23.45 G S", true},
+        {fm::ParseVibraLine, "S", true},
+        {fm::ParseVibraLine, "+9999999 G E", false},
+        {fm::ParseVibraLine, "E01", false},
+        {fm::ParseMettlerLine, "  123.45 g", true},
+        {fm::ParseMettlerLine, "D     123.45 g", true},
+        {fm::ParseMettlerLine, "S +", false},
+        {fm::ParseMettlerLine, "S I", false},
+        {ParseSartoriusInGrams, "23.45 g  ", true},
+        {ParseSartoriusInGrams, "   ", true},
+        {ParseSartoriusInGrams, "Stat     High       ", false},
+        {ParseSartoriusInGrams, "T1    +    10.00 g  ", false},
+        {fm::ParseAndLine, "0012.34  g", true},
+        {fm::ParseAndLine, "OK,+0001.234 kg", true},
+        {fm::ParseAndLine, "OL,+999999.9  g", false},
+        {fm::ParseAndLine, "EC,E02", false},
+        {fm::ParseAndLine, std::string("\x80\x81garble", 8), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const BalanceReply r = c.parse(c.line);
+        EXPECT_NE(static_cast<int>(r.kind), static_cast<int>(Kind::Weight));
+        EXPECT_EQ(r.foreign, c.foreign) << r.text;
     }
 }
 

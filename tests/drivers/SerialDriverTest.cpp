@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -46,6 +47,7 @@ struct MakeSpec {
     const char* zero;
     std::string fiveGrams;   // a good reply of 5 g
     std::string sevenGrams;  // another, unstable, 7 g
+    std::string pounds;      // a weight in lb, which the driver does not read
     Confirm soakConfirm;     // how the soak's balance confirms commands
     // The balance confirms commands only when switched on in its menu, and the driver learns it from the
     // first confirmation of a session.
@@ -61,6 +63,7 @@ struct ReplyCase {
 
 #if defined(FM_TEST_MAKE_OHAUS)
 const MakeSpec Make{FakeMake::Ohaus, "ohaus", "Ohaus", "IP", "T", "Z", "       5.00 g\r\n", "       7.00 g ?\r\n",
+                   "       1.25 lb\r\n",
                    Confirm::Text, true, true};
 const std::vector<ReplyCase> Cases = {
     {"stable", "     192.21 g\r\n", 192.21},
@@ -68,6 +71,7 @@ const std::vector<ReplyCase> Cases = {
     {"negative", "     -12.50 g\r\n", -12.5},
     {"kilograms", "       0.211 kg ?\r\n", 211.0},
     {"milligrams", "     1500 mg\r\n", 1.5},
+    {"kilograms, six places", "   0.004321 kg\r\n", 4.321},
     {"legend", "     207.80 g TOTAL\r\n", 207.8},
     {"pounds", "       1.25 lb\r\n", std::nullopt},
     {"error code", "Err 0\r\n", std::nullopt},
@@ -79,6 +83,7 @@ const std::vector<ReplyCase> Cases = {
 };
 #elif defined(FM_TEST_MAKE_VIBRA)
 const MakeSpec Make{FakeMake::Vibra, "vibra", "Vibra", "O8", "T ", "Z ", "+0005.00 G S\r\n", "+0007.00 G U\r\n",
+                   "+0001.25LB S\r\n",
                    Confirm::Bytes, false, true};
 const std::vector<ReplyCase> Cases = {
     {"stable", "+0012.34 G S\r\n", 12.34},
@@ -86,6 +91,7 @@ const std::vector<ReplyCase> Cases = {
     {"space padding", "+  12.34 G S\r\n", 12.34},
     {"kilograms", "-65.4321KG U\r\n", -65432.1},
     {"milligrams", "+1500.00MG S\r\n", 1.5},
+    {"kilograms, six places", "+0.004321KG S\r\n", 4.321},
     {"A&D style", "ST,+00012.34  g\r\n", 12.34},
     {"ACK glued to the line", "\x06+0012.34 G S\r\n", 12.34},
     {"A00 ahead of the line", "A00\r\n+0012.34 G S\r\n", 12.34},
@@ -100,12 +106,14 @@ const std::vector<ReplyCase> Cases = {
 #elif defined(FM_TEST_MAKE_METTLER)
 // "I4" on connecting leaves output started by SIR running until the first SI.
 const MakeSpec Make{FakeMake::Mettler, "mettler", "Mettler", "SI", "T", "Z", "S S       5.00 g\r\n",
-                   "S D       7.00 g\r\n", Confirm::Text, false, false};
+                   "S D       7.00 g\r\n", "S S       1.25 lb\r\n", Confirm::Text, false, false};
 const std::vector<ReplyCase> Cases = {
     {"stable", "S S     192.21 g\r\n", 192.21},
     {"dynamic, negative", "S D     -12.50 g\r\n", -12.5},
     {"kilograms", "S S    0.21100 kg\r\n", 211.0},
     {"milligrams", "S S     1500.0 mg\r\n", 1.5},
+    {"kilograms, six places", "S S   0.004321 kg\r\n", 4.321},
+    {"milligrams, one place", "S S     4321.0 mg\r\n", 4.321},
     {"blanks collapsed, as the manuals print it", "S S 100.00 g\r\n", 100.0},
     {"CR alone ends the line", "S S      12.34 g\r", 12.34},
     {"LF alone ends the line", "S S      12.34 g\n", 12.34},
@@ -125,7 +133,7 @@ const std::vector<ReplyCase> Cases = {
 // Lines in kg, mg or lb would make the unstable 7 g that follows each case read in that unit, as the
 // balance means it: those units are in the parser tests.
 const MakeSpec Make{FakeMake::Sartorius, "sartorius", "Sartorius", "\x1bP", "\x1bT", "\x1bV", "+     5.00 g  \r\n",
-                   "+     7.00    \r\n", Confirm::None, false, false};
+                   "+     7.00    \r\n", "+     1.25 lb \r\n", Confirm::None, false, false};
 const std::vector<ReplyCase> Cases = {
     {"16 characters", "+   1255.7 g  \r\n", 1255.7},
     {"22 characters, net", "N     +   123.56 g  \r\n", 123.56},
@@ -142,12 +150,15 @@ const std::vector<ReplyCase> Cases = {
 };
 #else
 const MakeSpec Make{FakeMake::And, "and", "A&D", "Q", "T", "R", "ST,+00005.00  g\r\n", "US,+00007.00  g\r\n",
+                   "ST,+00001.25 lb\r\n",
                    Confirm::Bytes, true, true};
 const std::vector<ReplyCase> Cases = {
     {"stable", "ST,+00123.45  g\r\n", 123.45},
     {"unstable, negative", "US,-00183.96  g\r\n", -183.96},
     {"kilograms", "ST,+001.2345 kg\r\n", 1234.5},
     {"milligrams", "ST,+001500.0 mg\r\n", 1.5},
+    {"kilograms, six places", "ST,+0.004321 kg\r\n", 4.321},
+    {"milligrams, one place", "ST,-004321.0 mg\r\n", -4.321},
     {"comparator result", "ST,OK,+0001.234 kg\r\n", 1234.0},
     {"CR alone ends the line", "ST,+00012.34  g\r", 12.34},
     {"AK glued to the line", "\x06ST,+00012.34  g\r\n", 12.34},
@@ -241,6 +252,7 @@ std::vector<Call> poll(int ticks, int intervalMs)
     std::vector<Call> calls;
     QEventLoop loop;
     QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);  // as Fallmass's polling timer
     timer.setInterval(intervalMs);
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
         calls.push_back(timedGetWRes());
@@ -252,9 +264,13 @@ std::vector<Call> poll(int ticks, int intervalMs)
     return calls;
 }
 
-// Every result sorted: fresh (a whole weight line the balance finished during the call; with
-// answersOnly, the answer to a request that arrived during the call) or nothing written. Anything else
-// (a fragment, a late answer, a stale line, an earlier reading given again) is wrong.
+// A reading is no older than this when GetWRes returns: its first byte came at most 1.1 s before.
+constexpr auto MaxReadingAge = milliseconds(1100);
+
+// Every result sorted: fresh (a whole weight line the balance finished before the call returned, its
+// first byte at most MaxReadingAge before that, given once only; with answersOnly, an answer to a request
+// rather than output of the balance's own) or nothing written. Anything else (a fragment, a stale line,
+// an earlier reading given again, a value never sent) is wrong.
 struct Verdict {
     int fresh = 0;
     int untouched = 0;
@@ -265,12 +281,16 @@ struct Verdict {
 Verdict judge(const std::vector<Call>& calls, const std::vector<SentReading>& sent, bool answersOnly = true)
 {
     Verdict v;
+    std::vector<bool> given(sent.size(), false);
     for (std::size_t i = 0; i < calls.size(); ++i) {
         const Call& c = calls[i];
-        const bool fresh = std::any_of(sent.begin(), sent.end(), [&](const SentReading& r) {
-            return r.grams == c.result && r.completed >= c.start && r.completed <= c.end &&
-                   (!answersOnly || (r.answer && r.requested >= c.start));
-        });
+        bool fresh = false;
+        for (std::size_t j = 0; j < sent.size() && !fresh; ++j) {
+            const SentReading& r = sent[j];
+            fresh = !given[j] && r.grams == c.result && r.completed <= c.end && r.started >= c.end - MaxReadingAge &&
+                    (!answersOnly || r.answer);
+            given[j] = given[j] || fresh;
+        }
         if (fresh) {
             ++v.fresh;
             v.firstFresh = v.firstFresh || i == 0;
@@ -312,7 +332,7 @@ TEST(SerialDriver, EveryReplyOfTheBalanceWithinOneSecond)
         fake.setResponder(answering(c.reply));
         const double w = timedGetWRes().result;
         if (c.grams)
-            EXPECT_NEAR(w, *c.grams, 1e-9 * std::max(1.0, std::abs(*c.grams)));
+            EXPECT_EQ(w, *c.grams) << "the double nearest to the decimal the balance printed";
         else
             EXPECT_EQ(w, Untouched) << "a failed reading writes nothing";
         // The next good reply is read correctly whatever came before, once the balance has finished.
@@ -380,9 +400,9 @@ const std::vector<Scenario> Scenarios = {
      ConfirmingWithBytes},
     {"latency across the deadline, no confirmations", Confirm::None, true, 850, 1100, 8, 1000, 0, false, 9600, false,
      {FakeMake::Sartorius, FakeMake::And}},
-    {"300 baud: replies cut by the deadline", Confirm::Text, true, 300, 700, 8, 1000, 0, false, 300, false,
+    {"300 baud: replies still arriving at the deadline", Confirm::Text, true, 300, 700, 8, 1000, 0, false, 300, false,
      ConfirmingWithLines},
-    {"300 baud, no confirmations: replies cut by the deadline", Confirm::None, true, 300, 700, 8, 1000, 0, false, 300,
+    {"300 baud, no confirmations: replies still arriving at the deadline", Confirm::None, true, 300, 700, 8, 1000, 0, false, 300,
      false, {FakeMake::Sartorius}},
 };
 
@@ -425,29 +445,81 @@ TEST(SerialDriver, EveryTickIsAWholeFreshReadingOrNothing)
     }
 }
 
-TEST(SerialDriver, SlowAnswerIsNeverTheNextTicksReading)
+// A balance answering 0.8 to 1.1 s after each request (a slow model, a low baud rate, a busy line) still
+// gives a reading on nearly every tick, at a short interval and at a longer one: the driver sends the
+// request ahead of the call, or the call takes the answer to the last one while it is fresh. Each reading
+// is a whole answer whose first byte came at most 1.1 s before GetWRes returned. The share over a long run
+// is measured in the soak; here the bound (two ticks in three) leaves room for a loaded machine, and a
+// driver one answer behind (a reading on every second or third tick at best) still fails it.
+TEST(SerialDriver, LateBalanceStillGivesItsReadings)
+{
+    struct Run {
+        int intervalMs;
+        int ticks;
+    };
+    for (const Run run : {Run{1000, 12}, Run{2500, 5}}) {
+        SCOPED_TRACE(testing::Message() << "every " << run.intervalMs << " ms");
+        FakeBalance fake(Make.make);
+        fake.setStrict(true);
+        fake.setConfirm(Make.soakConfirm);
+        fake.setLatencyMs(800, 1100);
+        fake.setWeights(50.0, 0.25);
+        FakeLine line = FakeBalance::DefaultLine(Make.make);
+        line.baud = 9600;
+        fake.setLine(line);
+        pointDriverAt(fake.slavePath());
+        setDriverLine(line);
+        InitPondlink();
+        const std::vector<Call> calls = poll(run.ticks, run.intervalMs);
+        DonePondlink();
+        const Verdict v = judge(calls, fake.readings());
+        std::cout << "[ " << Make.name << " ] latency 0.8-1.1 s, every " << run.intervalMs << " ms: " << describe(v)
+                  << std::endl;
+        EXPECT_TRUE(v.wrong.empty()) << describe(v);
+        // The first tick has no answer ahead of it: the balance's pace is not known yet (and an Ohaus or A&D
+        // balance may lose the first request, see the soak).
+        EXPECT_GE(v.fresh * 3, (run.ticks - 1) * 2) << describe(v);
+        EXPECT_LE(fake.lostCommands(), Make.learnsConfirmations ? 1 : 0);
+    }
+}
+
+// With continuous output or auto print, the rest of a line the balance had under way can come just before
+// the real answer: it is no answer, and the real one is read in the same call. One table for every make.
+struct TailCase {
+    FakeMake make;
+    const char* name;
+    std::string reply;  // the tail, then the real answer
+    double grams;
+};
+
+const std::vector<TailCase> TailCases = {
+    {FakeMake::Ohaus, "the digits and the unit", "23.45 g\r\n       5.00 g\r\n", 5.0},
+    {FakeMake::Ohaus, "a legend", "TOTAL\r\n       5.00 g\r\n", 5.0},
+    {FakeMake::Vibra, "the digits, unit and status", "23.45 G S\r\n+0005.00 G S\r\n", 5.0},
+    {FakeMake::Vibra, "the status alone", "S\r\n+0005.00 G S\r\n", 5.0},
+    {FakeMake::Mettler, "the value and the unit", "  123.45 g\r\nS S       5.00 g\r\n", 5.0},
+    {FakeMake::Mettler, "the status, value and unit", "D     123.45 g\r\nS S       5.00 g\r\n", 5.0},
+    {FakeMake::Sartorius, "the digits and the unit", "23.45 g  \r\n+     5.00 g  \r\n", 5.0},
+    {FakeMake::Sartorius, "a blank unit", "   \r\n+     5.00 g  \r\n", 5.0},
+    {FakeMake::And, "the digits and the unit", "0012.34  g\r\nST,+00005.00  g\r\n", 5.0},
+    {FakeMake::And, "the comparator's result and the weight", "OK,+0001.234 kg\r\nST,+00005.00  g\r\n", 5.0},
+};
+
+TEST(SerialDriver, TheTailOfAnOldLineIsNoAnswer)
 {
     FakeBalance fake(Make.make);
-    fake.setStrict(true);
-    fake.setWeights(50.0, 1.0);
-    fake.setLatencyMs(20, 40);
+    fake.setLatencyMs(50, 100);
     pointDriverAt(fake.slavePath());
-    InitPondlink();
-    std::vector<Call> calls = poll(1, 1000);
-    fake.setLatencyMs(1200, 1200);  // every answer comes after the call has given up
-    for (const Call& c : poll(4, 1000))
-        calls.push_back(c);
-    fake.setLatencyMs(20, 40);
-    for (const Call& c : poll(3, 1000))
-        calls.push_back(c);
-    DonePondlink();
-
-    const Verdict v = judge(calls, fake.readings());
-    EXPECT_TRUE(v.wrong.empty()) << describe(v);
-    for (std::size_t i = 1; i <= 4; ++i)
-        EXPECT_EQ(calls[i].result, Untouched) << "tick " << i + 1 << " writes nothing";
-    EXPECT_NE(calls.back().result, calls[0].result) << "a prompt balance again gives fresh readings";
-    EXPECT_EQ(fake.lostCommands(), 0);
+    for (const TailCase& c : TailCases) {
+        if (c.make != Make.make)
+            continue;
+        SCOPED_TRACE(c.name);
+        InitPondlink();
+        fake.setResponder(answering(c.reply));
+        EXPECT_EQ(timedGetWRes().result, c.grams);
+        DonePondlink();
+        waitUntilQuiet(fake);
+    }
 }
 
 TEST(SerialDriver, PortLostDuringARequestAndTheFirstReadingAfterReplugging)
@@ -600,11 +672,14 @@ TEST(SerialDriver, WindowShowsTheLiveReadingTheFaultAndSendsTareAndZero)
     fake.setResponder(answering(Make.sevenGrams));
     withStatusWindow([](QWidget& window) {
         EXPECT_TRUE(window.findChild<QLabel*>("MakeLabel")->text().contains(QLatin1String(Make.name)));
-        EXPECT_TRUE(window.findChild<QLabel*>("FaultLabel")->text().contains(QStringLiteral("не ответили")));
+        auto* fault = window.findChild<QLabel*>("FaultLabel");
+        EXPECT_TRUE(fault->text().contains(QStringLiteral("не ответили"))) << fault->text().toStdString();
         auto* reading = window.findChild<QLabel*>("ReadingLabel");
         EXPECT_TRUE(QTest::qWaitFor([reading] { return reading->text().contains(QStringLiteral("нестабильно")); }, 4000))
             << reading->text().toStdString();
         EXPECT_TRUE(reading->text().contains(QStringLiteral("7")));
+        // Readings are back: the fault field says so, keeping the count.
+        EXPECT_TRUE(fault->text().startsWith(QStringLiteral("нет"))) << fault->text().toStdString();
         window.findChild<QPushButton*>("TareButton")->click();
         window.findChild<QPushButton*>("ZeroButton")->click();
     });
@@ -620,6 +695,22 @@ TEST(SerialDriver, WindowShowsTheLiveReadingTheFaultAndSendsTareAndZero)
     DonePondlink();
 }
 
+// A weight in another unit is no reading, and the window says which unit it is.
+TEST(SerialDriver, WindowNamesAWrongUnit)
+{
+    FakeBalance fake(Make.make);
+    pointDriverAt(fake.slavePath());
+    InitPondlink();
+    fake.setResponder(answering(Make.pounds));
+    EXPECT_EQ(timedGetWRes().result, Untouched) << "a weight in lb is no reading";
+    withStatusWindow([](QWidget& window) {
+        const QString fault = window.findChild<QLabel*>("FaultLabel")->text();
+        EXPECT_TRUE(fault.contains(QStringLiteral("единица «lb»"), Qt::CaseInsensitive)) << fault.toStdString();
+    });
+    GetStatusWindow();
+    DonePondlink();
+}
+
 TEST(SerialDriver, WindowWithoutASessionLeavesNoPortOpen)
 {
     FakeBalance fake(Make.make);
@@ -628,7 +719,8 @@ TEST(SerialDriver, WindowWithoutASessionLeavesNoPortOpen)
     withStatusWindow([&fake](QWidget& window) {
         auto* reading = window.findChild<QLabel*>("ReadingLabel");
         EXPECT_TRUE(QTest::qWaitFor([reading] { return reading->text().contains(QStringLiteral("5")); }, 3000));
-        EXPECT_EQ(OpenDescriptorsOf(fake.slavePath()), 2) << "the window opened the port";
+        EXPECT_TRUE(QTest::qWaitFor([&fake] { return OpenDescriptorsOf(fake.slavePath()) == 2; }, 3000))
+            << "the window opened the port";
         window.findChild<QPushButton*>("TareButton")->click();  // closed right after: the tare still goes out
     });
     GetStatusWindow();
@@ -705,6 +797,11 @@ TEST(SerialDriver, WindowProbeFillsInTheSettingTheBalanceAnswersAt)
         window.findChild<QPushButton*>("ProbeButton")->click();
         EXPECT_TRUE(QTest::qWaitFor([label] { return label->text().contains(QStringLiteral("ответили")); }, 10000))
             << label->text().toStdString();
+        // The whole text shows: the label is as tall as its text needs at its width, inside the window.
+        EXPECT_TRUE(QTest::qWaitFor([label, &window] {
+            const QRect inWindow(label->mapTo(&window, QPoint(0, 0)), label->size());
+            return label->height() >= label->heightForWidth(label->width()) && window.rect().contains(inWindow);
+        }, 2000)) << label->width() << "x" << label->height() << ", needs " << label->heightForWidth(label->width());
         EXPECT_EQ(window.findChild<QComboBox*>("BaudBox")->currentData().toInt(), line.baud);
         // Filled in, not applied: the saved settings change with "Применить".
         window.findChild<QPushButton*>("ApplyButton")->click();
@@ -761,35 +858,117 @@ TEST(SerialDriver, GetWResFromAnotherThreadWhileTheWindowIsOpen)
     EXPECT_EQ(fake.lostCommands(), 0) << "the window's requests and GetWRes shared the line one at a time";
 }
 
-// 200 ticks at Fallmass's shortest interval against a balance whose latency straddles the deadline: only
-// whole fresh readings or nothing written. Long; runs in its own ctest entry (serial_driver_soak), both
-// makes at once, and is skipped elsewhere.
-TEST(SerialDriverSoak, TwoHundredTicksWithLatencyAcrossTheDeadline)
+// The second driver of OneBalanceOneProgram, in a process of its own: FM_SECOND_DRIVER says whether the
+// port is held by the first (busy) or free again (free), FM_SECOND_PORT names it (another name for the
+// same device, so the lock does not rest on the name).
+TEST(SecondDriver, OnThePortOfTheFirst)
+{
+    const char* mode = std::getenv("FM_SECOND_DRIVER");
+    if (!mode)
+        GTEST_SKIP() << "started by SerialDriver.OneBalanceOneProgram";
+    const bool busy = std::string(mode) == "busy";
+    pointDriverAt(std::getenv("FM_SECOND_PORT"));
+    // 8 data bits without parity: a pseudo-terminal that one side has set up refuses the 7-bit settings of
+    // the Sartorius and A&D defaults from the other.
+    setDriverLine(FakeBalance::DefaultLine(Make.make));
+    InitPondlink();
+    const std::vector<Call> calls = poll(3, 300);
+    QString fault;
+    withStatusWindow([&fault](QWidget& window) { fault = window.findChild<QLabel*>("FaultLabel")->text(); });
+    GetStatusWindow();
+    DonePondlink();
+    if (busy) {
+        for (const Call& c : calls)
+            EXPECT_EQ(c.result, Untouched) << "no reading from a port another driver holds";
+        EXPECT_TRUE(fault.contains(QStringLiteral("занят другой программой"))) << fault.toStdString();
+    } else {
+        EXPECT_NE(calls.back().result, Untouched) << "the port is free again";
+    }
+}
+
+// Two drivers (two processes) on one port: the second says the port is taken and reads nothing; the first
+// keeps its line to itself, every tick fresh, no request of the other in between. Once the first lets the
+// port go, the second reads.
+TEST(SerialDriver, OneBalanceOneProgram)
+{
+    FakeBalance fake(Make.make);
+    fake.setStrict(true);
+    fake.setWeights(70.0, 0.5);
+    fake.setLatencyMs(20, 60);
+    pointDriverAt(fake.slavePath());
+    QTemporaryDir dir;
+    const QString otherName = QDir(dir.path()).filePath(QStringLiteral("ttyOTHER"));
+    std::filesystem::create_symlink(fake.slavePath(), otherName.toStdString());
+    const auto startSecond = [&otherName](QProcess& second, const char* mode) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FM_SECOND_DRIVER"), QString::fromLatin1(mode));
+        env.insert(QStringLiteral("FM_SECOND_PORT"), otherName);
+        second.setProcessEnvironment(env);
+        second.setProcessChannelMode(QProcess::MergedChannels);
+        second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SecondDriver.*")});
+        EXPECT_TRUE(second.waitForStarted(10000));
+    };
+
+    InitPondlink();
+    std::vector<Call> calls = poll(1, 300);
+    QProcess second;
+    startSecond(second, "busy");
+    while (second.state() != QProcess::NotRunning && calls.size() < 100)
+        calls.push_back(poll(1, 300).front());
+    if (second.state() != QProcess::NotRunning) {
+        EXPECT_TRUE(second.waitForFinished(30000));
+    }
+    DonePondlink();
+    EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+    const Verdict v = judge(calls, fake.readings());
+    EXPECT_EQ(v.fresh, static_cast<int>(calls.size())) << describe(v);
+    EXPECT_EQ(fake.lostCommands(), 0) << "no request of the second driver on the line";
+
+    QProcess again;
+    startSecond(again, "free");
+    EXPECT_TRUE(again.waitForFinished(30000));
+    EXPECT_EQ(again.exitCode(), 0) << again.readAll().toStdString();
+}
+
+// A balance whose latency is random in 0.8 to 1.1 s, polled at Fallmass's shortest interval for 150 ticks,
+// then every 5 s and every 30 s: the share of ticks with a reading (at least 90 %, the first tick of a
+// session aside, which has no answer ahead of it) and only whole fresh readings or nothing written. Long;
+// runs in its own ctest entry (serial_driver_soak), the five makes at once, and is skipped elsewhere.
+TEST(SerialDriverSoak, LateBalanceAtIntervalsFromOneToThirtySeconds)
 {
     if (!std::getenv("FM_DRIVER_SOAK"))
         GTEST_SKIP() << "runs in the serial_driver_soak entry";
-    FakeBalance fake(Make.make);
-    fake.setStrict(true);
-    fake.setConfirm(Make.soakConfirm);
-    fake.setLatencyMs(800, 1100);
-    fake.setWeights(123.45, 0.01);
-    // At 9600 baud for every make: at Sartorius' factory 1200 baud a line alone takes 133 ms, and no answer
-    // that starts 0.8 s after its request could ever be whole within the call.
-    FakeLine line = FakeBalance::DefaultLine(Make.make);
-    line.baud = 9600;
-    fake.setLine(line);
-    pointDriverAt(fake.slavePath());
-    setDriverLine(line);
-    InitPondlink();
-    const std::vector<Call> calls = poll(200, 1000);
-    DonePondlink();
-    const Verdict v = judge(calls, fake.readings());
-    std::cout << "[ " << Make.name << " ] 200 ticks, latency 0.8-1.1 s: " << describe(v) << std::endl;
-    EXPECT_TRUE(v.wrong.empty()) << describe(v);
-    EXPECT_GT(v.fresh, 0);
-    // An Ohaus or A&D balance shows that it acknowledges only with its first OK! or AK: when that comes
-    // later than the first tick, the first weight request goes out too early and is lost. Never more.
-    EXPECT_LE(fake.lostCommands(), Make.learnsConfirmations ? 1 : 0);
+    struct Run {
+        int intervalMs;
+        int ticks;
+    };
+    for (const Run run : {Run{1000, 150}, Run{5000, 10}, Run{30000, 3}}) {
+        SCOPED_TRACE(testing::Message() << "every " << run.intervalMs << " ms");
+        FakeBalance fake(Make.make);
+        fake.setStrict(true);
+        fake.setConfirm(Make.soakConfirm);
+        fake.setLatencyMs(800, 1100);
+        fake.setWeights(123.45, 0.01);
+        // At 9600 baud for every make: at Sartorius' factory 1200 baud a line alone takes 133 ms, and one
+        // request at a time cannot keep up with a tick a second when each answer takes 0.95 + 0.13 s.
+        FakeLine line = FakeBalance::DefaultLine(Make.make);
+        line.baud = 9600;
+        fake.setLine(line);
+        pointDriverAt(fake.slavePath());
+        setDriverLine(line);
+        InitPondlink();
+        const std::vector<Call> calls = poll(run.ticks, run.intervalMs);
+        DonePondlink();
+        const Verdict v = judge(calls, fake.readings());
+        std::cout << "[ " << Make.name << " ] every " << run.intervalMs / 1000 << " s, latency 0.8-1.1 s: "
+                  << 100 * v.fresh / run.ticks << " % of " << run.ticks << " ticks with a reading (" << describe(v)
+                  << ")" << std::endl;
+        EXPECT_TRUE(v.wrong.empty()) << describe(v);
+        EXPECT_GE(v.fresh * 10, (run.ticks - 1) * 9) << describe(v);
+        // An Ohaus or A&D balance shows that it acknowledges only with its first OK! or AK: when that comes
+        // later than the first tick, the first weight request goes out too early and is lost. Never more.
+        EXPECT_LE(fake.lostCommands(), Make.learnsConfirmations ? 1 : 0);
+    }
 }
 
 }  // namespace
