@@ -307,7 +307,8 @@ TEST(FolderSyncsAtEnd, BelongsToItsThreadAndNests)
 // WriteFileWhole over and over, each time the whole file in one letter, the next letter each time; with the
 // termination handlers of fallmass-analyze. Its main thread keeps the signals blocked, so one of the writing
 // threads takes each: often not the one that is creating a temporary file at that moment. One byte on
-// `ready` once the first file is written. With `user`, the child runs as that user.
+// `ready` once each thread has written its file once, so all three files exist from then on. With `user`,
+// the child runs as that user.
 pid_t startThreeWriters(const std::string& folder, int ready, std::size_t size, std::optional<uid_t> user)
 {
     const pid_t pid = ::fork();
@@ -316,7 +317,7 @@ pid_t startThreeWriters(const std::string& folder, int ready, std::size_t size, 
     if (user && (::setgid(*user) != 0 || ::setuid(*user) != 0))
         ::_exit(91);
     EndOnTerminationSignals();
-    std::atomic<int> written{0};
+    std::atomic<int> written{0};  // threads that have written their file once
     for (int i = 0; i < 3; ++i) {
         std::thread([&written, folder, i, size] {
             for (int n = 0;; ++n) {
@@ -325,7 +326,8 @@ pid_t startThreeWriters(const std::string& folder, int ready, std::size_t size, 
                 } catch (...) {
                     ::_exit(90);
                 }
-                written.fetch_add(1);
+                if (n == 0)
+                    written.fetch_add(1);
             }
         }).detach();
     }
@@ -334,7 +336,7 @@ pid_t startThreeWriters(const std::string& folder, int ready, std::size_t size, 
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaddset(&set, signal);
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    while (written.load() < 1)
+    while (written.load() < 3)
         ::usleep(100);
     [[maybe_unused]] const ssize_t n = ::write(ready, "r", 1);
     for (;;)
