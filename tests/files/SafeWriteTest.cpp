@@ -316,6 +316,9 @@ pid_t startThreeWriters(const std::string& folder, int ready, std::size_t size, 
         return pid;
     if (user && (::setgid(*user) != 0 || ::setuid(*user) != 0))
         ::_exit(91);
+    // A test started in the background of a shell inherits SIGINT ignored, which the handlers would keep.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(signal, SIG_DFL);
     EndOnTerminationSignals();
     std::atomic<int> written{0};  // threads that have written their file once
     for (int i = 0; i < 3; ++i) {
