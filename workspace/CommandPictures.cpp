@@ -148,33 +148,33 @@ void drawPicture(QPainter& p, CommandPicture picture)
     }
 }
 
-QPixmap renderPicture(CommandPicture picture, int size)
+// An icon of `paint`'s picture, drawn on the 16-pixel grid at one and at twice the icon size.
+template <typename Paint>
+QIcon drawnIcon(Paint paint)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.scale(double(size) / iconSize, double(size) / iconSize);
-    drawPicture(p, picture);
-    return pixmap;
+    QIcon icon;
+    for (const int size : {iconSize, 2 * iconSize}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.scale(double(size) / iconSize, double(size) / iconSize);
+        paint(p);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 }  // namespace
 
 QIcon CommandIcon(CommandPicture picture)
 {
-    QIcon icon;
-    icon.addPixmap(renderPicture(picture, iconSize));
-    icon.addPixmap(renderPicture(picture, 2 * iconSize));
-    return icon;
+    return drawnIcon([picture](QPainter& p) { drawPicture(p, picture); });
 }
 
 QIcon ExitIcon()
 {
-    auto render = [](int size) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.scale(double(size) / iconSize, double(size) / iconSize);
+    return drawnIcon([](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QColor(100, 60, 20), 1));
         p.setBrush(QColor(170, 110, 50));
@@ -183,21 +183,12 @@ QIcon ExitIcon()
         p.drawLine(QPointF(7, 8), QPointF(15, 8));  // and an arrow out of it
         p.drawLine(QPointF(12, 5), QPointF(15, 8));
         p.drawLine(QPointF(12, 11), QPointF(15, 8));
-        return pixmap;
-    };
-    QIcon icon;
-    icon.addPixmap(render(iconSize));
-    icon.addPixmap(render(2 * iconSize));
-    return icon;
+    });
 }
 
 QIcon CurrentSeriesIcon()
 {
-    auto render = [](int size) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.scale(double(size) / iconSize, double(size) / iconSize);
+    return drawnIcon([](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(ink, 1));
         p.drawLine(QPointF(1.5, 14.5), QPointF(14.5, 14.5));  // the time axis
@@ -209,12 +200,7 @@ QIcon CurrentSeriesIcon()
         p.setPen(QPen(QColor(20, 100, 40), 1));
         p.setBrush(goGreen);
         p.drawEllipse(QPointF(12.5, 3.5), 2.5, 2.5);  // the sample being taken
-        return pixmap;
-    };
-    QIcon icon;
-    icon.addPixmap(render(iconSize));
-    icon.addPixmap(render(2 * iconSize));
-    return icon;
+    });
 }
 
 QPixmap ProgramPicture(int size)
