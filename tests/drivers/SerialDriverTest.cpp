@@ -445,6 +445,29 @@ TEST(SerialDriver, EveryTickIsAWholeFreshReadingOrNothing)
     }
 }
 
+// Polls this make's fake balance, answering 0.8 to 1.1 s after each request at 9600 baud, `ticks` times every
+// `intervalMs`, its weights starting at `weight` and growing by `step`; the verdict, and the commands the
+// balance lost in `lost`. 9600 baud for every make: at Sartorius' factory 1200 baud a line alone takes
+// 133 ms, and one request at a time cannot keep up with a tick a second when each answer takes 0.95 + 0.13 s.
+Verdict pollLateBalance(int ticks, int intervalMs, double weight, double step, int& lost)
+{
+    FakeBalance fake(Make.make);
+    fake.setStrict(true);
+    fake.setConfirm(Make.soakConfirm);
+    fake.setLatencyMs(800, 1100);
+    fake.setWeights(weight, step);
+    FakeLine line = FakeBalance::DefaultLine(Make.make);
+    line.baud = 9600;
+    fake.setLine(line);
+    pointDriverAt(fake.slavePath());
+    setDriverLine(line);
+    InitPondlink();
+    const std::vector<Call> calls = poll(ticks, intervalMs);
+    DonePondlink();
+    lost = fake.lostCommands();
+    return judge(calls, fake.readings());
+}
+
 // A balance answering 0.8 to 1.1 s after each request (a slow model, a low baud rate, a busy line) still
 // gives a reading on nearly every tick, at a short interval and at a longer one: the driver sends the
 // request ahead of the call, or the call takes the answer to the last one while it is fresh. Each reading
@@ -459,27 +482,15 @@ TEST(SerialDriver, LateBalanceStillGivesItsReadings)
     };
     for (const Run run : {Run{1000, 12}, Run{2500, 5}}) {
         SCOPED_TRACE(testing::Message() << "every " << run.intervalMs << " ms");
-        FakeBalance fake(Make.make);
-        fake.setStrict(true);
-        fake.setConfirm(Make.soakConfirm);
-        fake.setLatencyMs(800, 1100);
-        fake.setWeights(50.0, 0.25);
-        FakeLine line = FakeBalance::DefaultLine(Make.make);
-        line.baud = 9600;
-        fake.setLine(line);
-        pointDriverAt(fake.slavePath());
-        setDriverLine(line);
-        InitPondlink();
-        const std::vector<Call> calls = poll(run.ticks, run.intervalMs);
-        DonePondlink();
-        const Verdict v = judge(calls, fake.readings());
+        int lost = 0;
+        const Verdict v = pollLateBalance(run.ticks, run.intervalMs, 50.0, 0.25, lost);
         std::cout << "[ " << Make.name << " ] latency 0.8-1.1 s, every " << run.intervalMs << " ms: " << describe(v)
                   << std::endl;
         EXPECT_TRUE(v.wrong.empty()) << describe(v);
         // The first tick has no answer ahead of it: the balance's pace is not known yet (and an Ohaus or A&D
         // balance may lose the first request, see the soak).
         EXPECT_GE(v.fresh * 3, (run.ticks - 1) * 2) << describe(v);
-        EXPECT_LE(fake.lostCommands(), Make.learnsConfirmations ? 1 : 0);
+        EXPECT_LE(lost, Make.learnsConfirmations ? 1 : 0);
     }
 }
 
@@ -944,22 +955,8 @@ TEST(SerialDriverSoak, LateBalanceAtIntervalsFromOneToThirtySeconds)
     };
     for (const Run run : {Run{1000, 150}, Run{5000, 10}, Run{30000, 3}}) {
         SCOPED_TRACE(testing::Message() << "every " << run.intervalMs << " ms");
-        FakeBalance fake(Make.make);
-        fake.setStrict(true);
-        fake.setConfirm(Make.soakConfirm);
-        fake.setLatencyMs(800, 1100);
-        fake.setWeights(123.45, 0.01);
-        // At 9600 baud for every make: at Sartorius' factory 1200 baud a line alone takes 133 ms, and one
-        // request at a time cannot keep up with a tick a second when each answer takes 0.95 + 0.13 s.
-        FakeLine line = FakeBalance::DefaultLine(Make.make);
-        line.baud = 9600;
-        fake.setLine(line);
-        pointDriverAt(fake.slavePath());
-        setDriverLine(line);
-        InitPondlink();
-        const std::vector<Call> calls = poll(run.ticks, run.intervalMs);
-        DonePondlink();
-        const Verdict v = judge(calls, fake.readings());
+        int lost = 0;
+        const Verdict v = pollLateBalance(run.ticks, run.intervalMs, 123.45, 0.01, lost);
         std::cout << "[ " << Make.name << " ] every " << run.intervalMs / 1000 << " s, latency 0.8-1.1 s: "
                   << 100 * v.fresh / run.ticks << " % of " << run.ticks << " ticks with a reading (" << describe(v)
                   << ")" << std::endl;
@@ -967,7 +964,7 @@ TEST(SerialDriverSoak, LateBalanceAtIntervalsFromOneToThirtySeconds)
         EXPECT_GE(v.fresh * 10, (run.ticks - 1) * 9) << describe(v);
         // An Ohaus or A&D balance shows that it acknowledges only with its first OK! or AK: when that comes
         // later than the first tick, the first weight request goes out too early and is lost. Never more.
-        EXPECT_LE(fake.lostCommands(), Make.learnsConfirmations ? 1 : 0);
+        EXPECT_LE(lost, Make.learnsConfirmations ? 1 : 0);
     }
 }
 
