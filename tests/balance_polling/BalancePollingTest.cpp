@@ -219,16 +219,23 @@ TEST_F(BalancePolling, WrongUnitIsNamedNotTakenForASilentBalance)
             return std::nullopt;
         return *grams ? Make.readings[0].line : Make.pounds;
     });
+    // The unit as the balance writes it (Vibra: "LB").
     const QString unit = QStringLiteral(": единица «lb» не читается: переключите весы на граммы (г, кг или мг)");
+    const auto fieldNamesTheUnit = [this, &unit] {
+        const QString expected = QStringLiteral("Нет показаний %1 раз подряд").arg(form().session().missesInRow()) + unit;
+        const QString field = form().BalanceSilent->text();
+        EXPECT_EQ(field.compare(expected, Qt::CaseInsensitive), 0) << field.toStdString();
+    };
     click("BtnGoACP");
     EXPECT_TRUE(QTest::qWaitFor([this] { return !form().BalanceSilent->isHidden(); }, GenerousMs));
-    EXPECT_EQ(form().BalanceSilent->text(), QStringLiteral("Нет показаний %1 раз подряд").arg(form().session().missesInRow()) + unit);
+    fieldNamesTheUnit();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !prompts.messages.empty(); }, GenerousMs));
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("Нет показаний 10 раз подряд") + unit + "."))
+    EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("Нет показаний 10 раз подряд") + unit + ".",
+                                                    Qt::CaseInsensitive))
         << prompts.messages[0].text.toStdString();
     EXPECT_FALSE(prompts.messages[0].text.contains(QStringLiteral("не отвечают")));
-    EXPECT_EQ(form().BalanceSilent->text(), QStringLiteral("Нет показаний %1 раз подряд").arg(form().session().missesInRow()) + unit);
+    fieldNamesTheUnit();
     EXPECT_EQ(form().session().series().Count, 0);
 
     *grams = true;

@@ -696,9 +696,9 @@ TEST(SerialDriver, WindowShowsTheLiveReadingTheFaultAndSendsTareAndZero)
     DonePondlink();
 }
 
-// A weight in another unit is no reading, and the window says which unit it is; so does GetPondlinkFault,
-// until a call gives a reading or the balance gives no answer.
-TEST(SerialDriver, WindowAndGetPondlinkFaultNameAWrongUnit)
+// A weight in another unit is no reading, and GetPondlinkFault says which unit it is (as the balance
+// writes it), until a call gives a reading or the balance gives no answer; so does the window.
+TEST(SerialDriver, GetPondlinkFaultAndTheWindowNameAWrongUnit)
 {
     FakeBalance fake(Make.make);
     pointDriverAt(fake.slavePath());
@@ -708,15 +708,9 @@ TEST(SerialDriver, WindowAndGetPondlinkFaultNameAWrongUnit)
     InitPondlink();
     fake.setResponder(answering(Make.pounds));
     EXPECT_EQ(timedGetWRes().result, Untouched) << "a weight in lb is no reading";
-    withStatusWindow([](QWidget& window) {
-        const QString fault = window.findChild<QLabel*>("FaultLabel")->text();
-        EXPECT_TRUE(fault.contains(QStringLiteral("единица «lb»"), Qt::CaseInsensitive)) << fault.toStdString();
-    });
-    GetStatusWindow();
-
     const int length = GetPondlinkFault(text, sizeof text);
     EXPECT_EQ(length, int(std::strlen(text)));
-    EXPECT_EQ(QString::fromUtf8(text),
+    EXPECT_EQ(QString::fromUtf8(text).toLower(),
               QStringLiteral("единица «lb» не читается: переключите весы на граммы (г, кг или мг)"));
     EXPECT_EQ(GetPondlinkFault(nullptr, 0), length) << "the length alone";
     // Cut where the room ends inside a character (here «, two bytes): the text stops before it.
@@ -736,6 +730,14 @@ TEST(SerialDriver, WindowAndGetPondlinkFaultNameAWrongUnit)
     fake.setResponder(answering(""));
     EXPECT_EQ(timedGetWRes().result, Untouched);
     EXPECT_EQ(GetPondlinkFault(text, sizeof text), 0) << "a silent balance says nothing: " << text;
+
+    fake.setResponder(answering(Make.pounds));
+    EXPECT_EQ(timedGetWRes().result, Untouched);
+    withStatusWindow([](QWidget& window) {
+        const QString fault = window.findChild<QLabel*>("FaultLabel")->text();
+        EXPECT_TRUE(fault.contains(QStringLiteral("единица «lb»"), Qt::CaseInsensitive)) << fault.toStdString();
+    });
+    GetStatusWindow();
     DonePondlink();
 }
 

@@ -279,10 +279,11 @@ TEST(DriverBuilds, OnlyTheSimulatedBalanceCarriesTheMarkAndOnlyTheSerialBuildsTh
         const void* getWRes = dlsym(library, "GetWRes");
         ASSERT_NE(getWRes, nullptr);
         EXPECT_EQ(fm::IsSimulatedBuild(getWRes), build.simulated);
-        const fm::PondlinkFaultFunction fault = fm::FaultFunctionOf(getWRes);
+        const PondlinkFaultFunction fault = fm::FaultFunctionOf(getWRes);
         EXPECT_EQ(fault != nullptr, build.fault);
-        if (fault)
+        if (fault) {
             EXPECT_EQ(reinterpret_cast<void*>(fault), dlsym(library, PONDLINK_FAULT_FUNCTION));
+        }
         dlclose(library);
     }
 }
