@@ -491,9 +491,9 @@ void TForm1::Timer1Timer()
             fm::Guarded([this, ticket, reading] { TakeReading(ticket, reading); });
     };
     // The reading asked for by an earlier tick has not come back: this tick has none, and no later call
-    // may pass for it.
+    // may pass for it. The balance said nothing new, so the reason known so far stands.
     if (!m_balance->read(m_session->boundDriver(), take))
-        take({});
+        take({std::nullopt, m_session->answerFault()});
 }
 
 void TForm1::TakeReading(const fm::SampleTicket& ticket, const fm::BalanceReading& reading)

@@ -711,8 +711,9 @@ std::optional<double> SerialBalance::readWeight(QDeadlineTimer deadline)
         publish();
         return reply->grams;
     }
-    m_answerFault = reply->kind == BalanceReply::Kind::Acknowledged ? QStringLiteral("весы вместо веса подтвердили команду")
-                                                                    : QString::fromStdString(reply->text);
+    m_answerFault = reply->kind == BalanceReply::Kind::Acknowledged
+                        ? QStringLiteral("весы вместо веса подтвердили команду")
+                        : QString::fromStdString(reply->text);
     fault(m_answerFault);
     return std::nullopt;
 }
