@@ -43,6 +43,20 @@ PONDLINK_API void PONDLINK_CALL GetWRes(double* weight);
 /* Shows the driver's own status and taring window (modal); returns the current reading. */
 PONDLINK_API double GetStatusWindow(void);
 
+/* Optional: a build may export this one beside the four (the serial builds do); Fallmass looks it up by
+   name in the library its GetWRes came from and never binds it at load time, so a build without it works
+   as before. Why the latest GetWRes call wrote no reading, when the balance did answer that call but its
+   answer is no weight (a unit that cannot be read, an overload, an error code, a refusal): writes that
+   reason in plain words, UTF-8, at text, cut at a character boundary to fit size bytes with its closing
+   NUL, and returns the whole reason's length in bytes (more than size - 1: it was cut). Returns 0, writing
+   an empty text when size > 0, when the latest call gave a reading, when the balance gave no answer to it
+   (silent, too late, a line that is no answer, no port), or before the first call. text may be null when
+   size is 0 (only the length is asked). Any thread may call it, also while a GetWRes call is under way on
+   another one (it then tells about the call before). */
+#define PONDLINK_FAULT_FUNCTION "GetPondlinkFault"
+typedef int(PONDLINK_CALL* PondlinkFaultFunction)(char* text, int size);
+PONDLINK_API int PONDLINK_CALL GetPondlinkFault(char* text, int size);
+
 #ifdef __cplusplus
 }
 #endif

@@ -59,7 +59,7 @@ bool BalanceThread::read(const BalanceDriver& driver, OnReading onReading)
     if (m_readingUnderWay)
         return false;
     m_readingUnderWay = true;
-    auto reading = std::make_shared<std::optional<double>>();
+    auto reading = std::make_shared<BalanceReading>();
     post([driver, reading] { *reading = ReadBalance(driver); },
          [this, reading, onReading = std::move(onReading)] {
              m_readingUnderWay = false;

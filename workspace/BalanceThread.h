@@ -21,7 +21,7 @@ namespace fm {
 
 class BalanceThread {
 public:
-    using OnReading = std::function<void(std::optional<double>)>;
+    using OnReading = std::function<void(BalanceReading)>;
 
     BalanceThread();
     // Drops the calls still waiting and their outcomes, and waits for the call under way: by the driver
@@ -34,7 +34,8 @@ public:
     // Queued behind every call asked for before. `driver` must be bound.
     void init(const BalanceDriver& driver);
     void done(const BalanceDriver& driver);
-    // Asks for one reading (ReadBalance); `onReading` gets it, nullopt for none, on this object's thread.
+    // Asks for one reading (ReadBalance); `onReading` gets it (no grams for none, with the driver's reason
+    // when it tells one), on this object's thread.
     // Returns false and asks nothing while the reading asked for before has not come back yet: one
     // reading at a time, so readings come back in the order of the ticks that asked for them.
     bool read(const BalanceDriver& driver, OnReading onReading);

@@ -11,6 +11,7 @@ inline BalanceDriver LinkedBalanceDriver()
 {
     BalanceDriver driver{&InitPondlink, &DonePondlink, &GetWRes, &GetStatusWindow};
     driver.simulated = IsSimulatedBuild(reinterpret_cast<const void*>(&GetWRes));
+    driver.readFault = FaultFunctionOf(reinterpret_cast<const void*>(&GetWRes));
     return driver;
 }
 

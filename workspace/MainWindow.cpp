@@ -54,6 +54,11 @@ const QString missNotice = QStringLiteral(
     "Возможные причины: кабель весов не подключен или отошёл; выбран не тот порт; настройки линии "
     "(скорость, чётность, стоп-биты) в окне \"Тарирование\" не совпадают с настройками весов; весы "
     "выключены.\n\nОпрос продолжается; отсчёты без показания в серию не попадают.");
+// The same when the balance answers, but not with a weight the driver can read, and the driver says why.
+const QString answeredMissNotice = QStringLiteral(
+    "Нет показаний %1 раз подряд: %2.\n\n"
+    "Весы отвечают, но их ответ не читается как вес; исправьте причину на весах или в окне \"Тарирование\".\n\n"
+    "Опрос продолжается; отсчёты без показания в серию не попадают.");
 
 const QString noSeriesYet = QStringLiteral("Текущей серии нет: опрос весов ещё не начинался.");
 
@@ -479,23 +484,23 @@ void TForm1::Timer1Timer()
     const fm::SampleTicket ticket = m_session->advance(PollInterval());
     // A sample is drawn, and a failure to draw it repeats on every sample: its box must neither wait for OK
     // nor come again per sample. A tick without a reading draws nothing and leaves that count alone.
-    auto take = [this, ticket](std::optional<double> reading) {
-        if (reading)
+    auto take = [this, ticket](fm::BalanceReading reading) {
+        if (reading.grams)
             m_ticks.run([this, ticket, reading] { TakeReading(ticket, reading); });
         else
-            fm::Guarded([this, ticket] { TakeReading(ticket, std::nullopt); });
+            fm::Guarded([this, ticket, reading] { TakeReading(ticket, reading); });
     };
     // The reading asked for by an earlier tick has not come back: this tick has none, and no later call
-    // may pass for it.
+    // may pass for it. The balance said nothing new, so the reason known so far stands.
     if (!m_balance->read(m_session->boundDriver(), take))
-        take(std::nullopt);
+        take({std::nullopt, m_session->answerFault()});
 }
 
-void TForm1::TakeReading(const fm::SampleTicket& ticket, std::optional<double> reading)
+void TForm1::TakeReading(const fm::SampleTicket& ticket, const fm::BalanceReading& reading)
 {
     const int32_t before = Data.Count;
     const bool follows = m_session->recordFollows();
-    const bool full = m_session->take(ticket, reading);
+    const bool full = m_session->take(ticket, reading.grams, reading.answerFault);
     // Only a window that shows the live series changes. A tick without a reading changes nothing on the
     // chart, except that the first ticks of a series show it empty rather than the curve shown before
     // "Старт".
@@ -508,7 +513,11 @@ void TForm1::TakeReading(const fm::SampleTicket& ticket, std::optional<double> r
     if (!m_missNoticeShown && m_session->running() && m_session->missesInRow() >= missNoticeTicks
         && m_session->missedSeconds() >= missNoticeSeconds)
         m_missNoticeShown = fm::Prompts().modelessNotice(
-            this, fm::ApplicationTitle(), missNotice.arg(m_session->missesInRow()), fm::MessageIcon::Warning);
+            this, fm::ApplicationTitle(),
+            m_session->answerFault().isEmpty()
+                ? missNotice.arg(m_session->missesInRow())
+                : answeredMissNotice.arg(m_session->missesInRow()).arg(m_session->answerFault()),
+            fm::MessageIcon::Warning);
     try {
         if (redraw)
             ShowSeries();

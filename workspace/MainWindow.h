@@ -31,6 +31,7 @@ struct BalanceDriver;
 class BalanceThread;
 class PollingSession;
 struct SampleTicket;
+struct BalanceReading;
 }  // namespace fm
 
 // The windows created after the main window at start-up; TForm1 shows them modally from its commands.
@@ -145,7 +146,7 @@ private:
     void ShowPollingLine();
 
     // The outcome of one tick's reading, back from the balance thread.
-    void TakeReading(const fm::SampleTicket& ticket, std::optional<double> reading);
+    void TakeReading(const fm::SampleTicket& ticket, const fm::BalanceReading& reading);
     void createControls();
     void createCommands();
 };

@@ -51,6 +51,7 @@ void PollingSession::begin()
     m_missesInRow = 0;
     m_misses = 0;
     m_missedSeconds = 0;
+    m_answerFault.clear();
     QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     if (m_driver.simulated)
         name += QStringLiteral("-sim");
@@ -86,7 +87,7 @@ SampleTicket PollingSession::advance(int32_t intervalSeconds)
     return {m_seriesId, m_elapsedSeconds};
 }
 
-bool PollingSession::take(const SampleTicket& ticket, std::optional<double> reading)
+bool PollingSession::take(const SampleTicket& ticket, std::optional<double> reading, const QString& answerFault)
 {
     if (!m_running || ticket.series != m_seriesId)
         return false;
@@ -96,12 +97,14 @@ bool PollingSession::take(const SampleTicket& ticket, std::optional<double> read
     if (!reading || !std::isfinite(*reading)) {
         ++m_missesInRow;
         ++m_misses;
+        m_answerFault = answerFault;
         // Since the last reading, or since Start.
         m_missedSeconds = ticket.seconds - (series.Count > 0 ? int64_t(TimeSeries(series)[series.Count - 1]) : 0);
         return false;
     }
     m_missesInRow = 0;
     m_missedSeconds = 0;
+    m_answerFault.clear();
     const double time = double(ticket.seconds);
     if (m_recordFollows && m_record.Count >= 0 && m_record.Count < MaxSamples) {
         const int32_t k = ++m_record.Count;
@@ -119,7 +122,8 @@ bool PollingSession::tick(int32_t intervalSeconds)
 {
     const BalanceDriver& driver = boundDriver();
     const SampleTicket ticket = advance(intervalSeconds);
-    return take(ticket, ReadBalance(driver));
+    const BalanceReading reading = ReadBalance(driver);
+    return take(ticket, reading.grams, reading.answerFault);
 }
 
 void PollingSession::end()
@@ -134,6 +138,9 @@ QString PollingSession::missText() const
 {
     if (!m_running || m_missesInRow == 0)
         return {};
+    // A balance that answers, only not with a weight, is no silent one: the reason helps more.
+    if (!m_answerFault.isEmpty())
+        return QStringLiteral("Нет показаний %1 раз подряд: %2").arg(m_missesInRow).arg(m_answerFault);
     return QStringLiteral("Весы не отвечают: нет показаний %1 раз подряд").arg(m_missesInRow);
 }
 

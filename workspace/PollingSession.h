@@ -42,10 +42,11 @@ public:
     // grows by `intervalSeconds`, the interval in effect now, so that a changed interval moves no earlier
     // time; the ticket carries that time. take: with a reading, the sample goes to the series and its
     // archive file, and to the record while the record follows the series; without one (nullopt) nothing is
-    // added and the tick counts as a miss. A ticket of an earlier series, or one taken after end(), is
+    // added and the tick counts as a miss, `answerFault` being the driver's reason when the balance answered
+    // but not with a weight (BalanceReading). A ticket of an earlier series, or one taken after end(), is
     // dropped. Returns true when polling must stop: the series is full.
     SampleTicket advance(int32_t intervalSeconds);
-    bool take(const SampleTicket& ticket, std::optional<double> reading);
+    bool take(const SampleTicket& ticket, std::optional<double> reading, const QString& answerFault = {});
     // Both steps with GetWRes called on this thread.
     bool tick(int32_t intervalSeconds);
     // The series takes no more samples. Closing the balance (DonePondlink) is the caller's.
@@ -81,8 +82,12 @@ public:
     // last reading in g (written with `sep`) and the archive file's name; once stopped, that the series
     // was kept and where, and how many ticks gave no reading. Empty before the first Start.
     QString statusText(char sep) const;
-    // While ticks give no reading, "Весы не отвечают: нет показаний N раз подряд"; empty otherwise.
+    // While ticks give no reading, "Весы не отвечают: нет показаний N раз подряд", or, when the balance
+    // answered the latest of them in a way the driver names (answerFault), "Нет показаний N раз подряд:
+    // <reason>"; empty otherwise.
     QString missText() const;
+    // The driver's reason for the latest tick's miss when the balance answered; empty otherwise.
+    const QString& answerFault() const { return m_answerFault; }
 
 private:
     TMeasureData& m_record;
@@ -93,6 +98,7 @@ private:
     int32_t m_missesInRow = 0;
     int32_t m_misses = 0;
     int64_t m_missedSeconds = 0;
+    QString m_answerFault;
     bool m_started = false;
     bool m_running = false;
     bool m_recordFollows = false;

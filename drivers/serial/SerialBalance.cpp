@@ -661,6 +661,7 @@ void SerialBalance::scheduleAhead()
 std::optional<double> SerialBalance::readWeight(QDeadlineTimer deadline)
 {
     noteCall();
+    m_answerFault.clear();
     if (!m_status.session) {
         fault(QStringLiteral("соединение не открыто: опрос не запущен"));
         return std::nullopt;
@@ -710,8 +711,10 @@ std::optional<double> SerialBalance::readWeight(QDeadlineTimer deadline)
         publish();
         return reply->grams;
     }
-    fault(reply->kind == BalanceReply::Kind::Acknowledged ? QStringLiteral("весы вместо веса подтвердили команду")
-                                                          : QString::fromStdString(reply->text));
+    m_answerFault = reply->kind == BalanceReply::Kind::Acknowledged
+                        ? QStringLiteral("весы вместо веса подтвердили команду")
+                        : QString::fromStdString(reply->text);
+    fault(m_answerFault);
     return std::nullopt;
 }
 

@@ -85,6 +85,10 @@ public:
     // and the fault is counted; a reading is given once only. Returns by `deadline` (CallBudgetMs from now
     // unless given: GetWRes starts it when called, so the wait for the balance's thread counts too).
     std::optional<double> readWeight(QDeadlineTimer deadline = QDeadlineTimer(CallBudgetMs));
+    // Why the last readWeight gave no reading when the balance did answer its request, but not with a weight
+    // (a unit that cannot be read, an overload, an error, a refusal): plain words. Empty after a reading, and
+    // when the balance gave no answer (silent, late, a line that is no answer, no port). Balance's thread.
+    const QString& answerFault() const { return m_answerFault; }
     // Queued behind the request on the line; the confirmation comes through the event loop.
     void tare();
     void zero();
@@ -172,6 +176,7 @@ private:
     std::uint64_t m_nextId = 1;
     bool m_confirmationSeen = false;  // the balance has acknowledged a command (Ohaus OK!)
     bool m_pumping = false;
+    QString m_answerFault;  // see answerFault()
 };
 
 }  // namespace fm

@@ -10,6 +10,9 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <algorithm>
+#include <climits>
+
 namespace fm {
 
 SerialDriver::SerialDriver() : m_balance(std::make_unique<SerialBalance>(DriverProtocol()))
@@ -59,9 +62,31 @@ void SerialDriver::getWRes(double* weight)
     // Only a fresh, whole reading is written; otherwise the caller's slot stays as it was.
     const QDeadlineTimer deadline(SerialBalance::CallBudgetMs);
     std::optional<double> w;
-    onBalanceThread([this, &w, deadline] { w = m_balance->readWeight(deadline); });
+    std::string why;
+    onBalanceThread([this, &w, &why, deadline] {
+        w = m_balance->readWeight(deadline);
+        why = m_balance->answerFault().toStdString();
+    });
+    {
+        const std::lock_guard lock(m_faultLock);
+        m_fault = std::move(why);
+    }
     if (weight && w)
         *weight = *w;
+}
+
+int SerialDriver::fault(char* text, int size) const
+{
+    const std::lock_guard lock(m_faultLock);
+    if (text && size > 0) {
+        std::size_t n = std::min(m_fault.size(), std::size_t(size) - 1);
+        // Not inside a character: back up over UTF-8 continuation bytes (10xxxxxx).
+        while (n > 0 && n < m_fault.size() && (static_cast<unsigned char>(m_fault[n]) & 0xC0) == 0x80)
+            --n;
+        m_fault.copy(text, n);
+        text[n] = '\0';
+    }
+    return static_cast<int>(std::min<std::size_t>(m_fault.size(), INT_MAX));
 }
 
 double SerialDriver::statusWindow()

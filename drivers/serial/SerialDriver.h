@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
 
 class QThread;
 
@@ -30,6 +32,10 @@ public:
     void done();
     void getWRes(double* weight);
     double statusWindow();
+    // GetPondlinkFault (pondlink.h): the latest call's reason for no reading when the balance answered it,
+    // UTF-8, cut at a character boundary to fit `size` bytes with its NUL; returns the whole length in bytes,
+    // 0 for none. Any thread.
+    int fault(char* text, int size) const;
 
 private:
     // Runs `work` on the balance's thread and waits for it.
@@ -37,6 +43,8 @@ private:
 
     std::unique_ptr<QThread> m_thread;  // null without a QCoreApplication: everything on the caller's thread
     std::unique_ptr<SerialBalance> m_balance;
+    mutable std::mutex m_faultLock;
+    std::string m_fault;  // the latest call's answerFault(), UTF-8, under m_faultLock
 };
 
 }  // namespace fm

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The four exported functions of a serial balance driver build, over one SerialDriver of the build's make.
+// The exported functions of a serial balance driver build, over one SerialDriver of the build's make: the
+// four of pondlink.h and the optional GetPondlinkFault.
 #include "drivers/common/PondlinkExports.h"
 #include "drivers/serial/SerialDriver.h"
 
@@ -14,3 +15,15 @@ fm::SerialDriver& driver()
 }  // namespace
 
 FALLMASS_PONDLINK_EXPORTS(driver())
+
+extern "C" PONDLINK_API int PONDLINK_CALL GetPondlinkFault(char* text, int size)
+{
+    int length = 0;
+    fm::NoThrow([&] { length = driver().fault(text, size); },
+                [&] {
+                    length = 0;
+                    if (text && size > 0)
+                        text[0] = '\0';
+                });
+    return length;
+}

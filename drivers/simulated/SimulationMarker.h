@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The mark of the simulated balance build: one function exported beside the four of pondlink.h, so that
-   Fallmass can tell that the readings it gets are not real and say so. The real drivers never export it and
-   keep exactly the four functions. */
+   Fallmass can tell that the readings it gets are not real and say so. The real drivers never export it. */
 #ifndef FALLMASS_SIMULATION_MARKER_H
 #define FALLMASS_SIMULATION_MARKER_H
 

@@ -54,14 +54,17 @@ struct MakeSpec {
     const char* driverFolder;
     const char* request;
     std::vector<Reading> readings;  // stable, unstable, in kilograms
+    std::string pounds;             // a weight in lb, which is no reading
 };
 
 #if defined(FM_TEST_MAKE_OHAUS)
 const MakeSpec Make{fmtest::FakeMake::Ohaus, "ohaus", "WOhaus", "IP",
-                    {{"      1.234 g\r\n", 1.234}, {"        2.5 g ?\r\n", 2.5}, {"       0.75 kg\r\n", 750.0}}};
+                    {{"      1.234 g\r\n", 1.234}, {"        2.5 g ?\r\n", 2.5}, {"       0.75 kg\r\n", 750.0}},
+                    "       1.25 lb\r\n"};
 #else
 const MakeSpec Make{fmtest::FakeMake::Vibra, "vibra", "WVibra", "O8",
-                    {{"+001.234 G S\r\n", 1.234}, {"+0002.50 G U\r\n", 2.5}, {"+00.7500KG S\r\n", 750.0}}};
+                    {{"+001.234 G S\r\n", 1.234}, {"+0002.50 G U\r\n", 2.5}, {"+00.7500KG S\r\n", 750.0}},
+                    "+0001.25LB S\r\n"};
 #endif
 
 constexpr int GenerousMs = 20000;  // a loaded machine; each reading is bounded by the driver anyway
@@ -183,9 +186,13 @@ TEST_F(BalancePolling, SilentBalanceForTenSecondsLeavesNoSampleAndWarns)
     });
     click("BtnGoACP");
     EXPECT_TRUE(QTest::qWaitFor([this] { return !form().BalanceSilent->isHidden(); }, GenerousMs));
+    EXPECT_TRUE(form().BalanceSilent->text().startsWith(QStringLiteral("Весы не отвечают: нет показаний ")))
+        << form().BalanceSilent->text().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !prompts.messages.empty(); }, GenerousMs));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("Весы не отвечают: нет показаний 10 раз подряд.")));
+    EXPECT_TRUE(form().BalanceSilent->text().startsWith(QStringLiteral("Весы не отвечают: нет показаний ")))
+        << form().BalanceSilent->text().toStdString();
     EXPECT_GE(form().session().misses(), 10);
     click("BtnStopACP");
     EXPECT_TRUE(QTest::qWaitFor([this] { return fmtest::OpenDescriptorsOf(m_fake.slavePath()) == 1; }, GenerousMs));
@@ -198,6 +205,44 @@ TEST_F(BalancePolling, SilentBalanceForTenSecondsLeavesNoSampleAndWarns)
     EXPECT_EQ(kept->data.Count, 0) << "the archive file of the series holds no sample";
     EXPECT_TRUE(form().PollingLine().contains(QStringLiteral("Серия (измерений 0, опросов без показания весов: ")))
         << form().PollingLine().toStdString();
+    prompts.clear();
+}
+
+// The balance answers every request, but in pounds: no sample, and the status bar's field and the box name
+// the unit the driver cannot read instead of calling the balance silent. Once it answers in grams again the
+// field goes.
+TEST_F(BalancePolling, WrongUnitIsNamedNotTakenForASilentBalance)
+{
+    auto grams = std::make_shared<std::atomic<bool>>(false);
+    m_fake.setResponder([grams](const std::string& command) -> std::optional<std::string> {
+        if (command != Make.request)
+            return std::nullopt;
+        return *grams ? Make.readings[0].line : Make.pounds;
+    });
+    // The unit as the balance writes it (Vibra: "LB").
+    const QString unit = QStringLiteral(": единица «lb» не читается: переключите весы на граммы (г, кг или мг)");
+    const auto fieldNamesTheUnit = [this, &unit] {
+        const QString expected = QStringLiteral("Нет показаний %1 раз подряд").arg(form().session().missesInRow()) + unit;
+        const QString field = form().BalanceSilent->text();
+        EXPECT_EQ(field.compare(expected, Qt::CaseInsensitive), 0) << field.toStdString();
+    };
+    click("BtnGoACP");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form().BalanceSilent->isHidden(); }, GenerousMs));
+    fieldNamesTheUnit();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !prompts.messages.empty(); }, GenerousMs));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("Нет показаний 10 раз подряд") + unit + ".",
+                                                    Qt::CaseInsensitive))
+        << prompts.messages[0].text.toStdString();
+    EXPECT_FALSE(prompts.messages[0].text.contains(QStringLiteral("не отвечают")));
+    fieldNamesTheUnit();
+    EXPECT_EQ(form().session().series().Count, 0);
+
+    *grams = true;
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form().session().series().Count > 0; }, GenerousMs));
+    EXPECT_TRUE(form().BalanceSilent->isHidden());
+    EXPECT_DOUBLE_EQ(form().session().series().Mass[0], Make.readings[0].grams);
+    click("BtnStopACP");
     prompts.clear();
 }
 

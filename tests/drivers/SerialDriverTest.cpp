@@ -23,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -706,14 +707,43 @@ TEST(SerialDriver, WindowShowsTheLiveReadingTheFaultAndSendsTareAndZero)
     DonePondlink();
 }
 
-// A weight in another unit is no reading, and the window says which unit it is.
-TEST(SerialDriver, WindowNamesAWrongUnit)
+// A weight in another unit is no reading, and GetPondlinkFault says which unit it is (as the balance
+// writes it), until a call gives a reading or the balance gives no answer; so does the window.
+TEST(SerialDriver, GetPondlinkFaultAndTheWindowNameAWrongUnit)
 {
     FakeBalance fake(Make.make);
     pointDriverAt(fake.slavePath());
+    char text[256] = "before";
+    EXPECT_EQ(GetPondlinkFault(text, sizeof text), 0) << "no call yet";
+    EXPECT_STREQ(text, "");
     InitPondlink();
     fake.setResponder(answering(Make.pounds));
     EXPECT_EQ(timedGetWRes().result, Untouched) << "a weight in lb is no reading";
+    const int length = GetPondlinkFault(text, sizeof text);
+    EXPECT_EQ(length, int(std::strlen(text)));
+    EXPECT_EQ(QString::fromUtf8(text).toLower(),
+              QStringLiteral("единица «lb» не читается: переключите весы на граммы (г, кг или мг)"));
+    EXPECT_EQ(GetPondlinkFault(nullptr, 0), length) << "the length alone";
+    // Cut where the room ends inside a character (here «, two bytes): the text stops before it.
+    const std::string whole = text;
+    const std::size_t quote = whole.find("«");
+    ASSERT_NE(quote, std::string::npos);
+    char cut[256];
+    EXPECT_EQ(GetPondlinkFault(cut, int(quote) + 2), length) << "the whole length, also when cut";
+    EXPECT_EQ(std::string(cut), whole.substr(0, quote));
+
+    fake.setResponder(answering(Make.fiveGrams));
+    EXPECT_DOUBLE_EQ(timedGetWRes().result, 5.0);
+    EXPECT_EQ(GetPondlinkFault(text, sizeof text), 0) << "a reading has no fault";
+    EXPECT_STREQ(text, "");
+    fake.setResponder(answering(Make.pounds));
+    EXPECT_EQ(timedGetWRes().result, Untouched);
+    fake.setResponder(answering(""));
+    EXPECT_EQ(timedGetWRes().result, Untouched);
+    EXPECT_EQ(GetPondlinkFault(text, sizeof text), 0) << "a silent balance says nothing: " << text;
+
+    fake.setResponder(answering(Make.pounds));
+    EXPECT_EQ(timedGetWRes().result, Untouched);
     withStatusWindow([](QWidget& window) {
         const QString fault = window.findChild<QLabel*>("FaultLabel")->text();
         EXPECT_TRUE(fault.contains(QStringLiteral("единица «lb»"), Qt::CaseInsensitive)) << fault.toStdString();

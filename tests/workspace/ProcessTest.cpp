@@ -258,17 +258,19 @@ TEST(TerminatedWhileWriting, WorkbookExportStopsAndLeavesNothing)
     EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
 }
 
-// Only the simulated build carries the mark; the real makes and the recording build do not.
-TEST(DriverBuilds, OnlyTheSimulatedBalanceCarriesTheMark)
+// Only the simulated build carries the mark; the real makes and the recording build do not. Only the serial
+// builds tell why a call gave no reading (GetPondlinkFault), found in the library itself.
+TEST(DriverBuilds, OnlyTheSimulatedBalanceCarriesTheMarkAndOnlyTheSerialBuildsTheFault)
 {
     const struct {
         const char* library;
         bool simulated;
+        bool fault;
     } builds[] = {
-        {FALLMASS_SIMULATED_DRIVER, true},
-        {FALLMASS_RECORDING_DRIVER, false},
-        {FALLMASS_OHAUS_DRIVER, false},
-        {FALLMASS_VIBRA_DRIVER, false},
+        {FALLMASS_SIMULATED_DRIVER, true, false},
+        {FALLMASS_RECORDING_DRIVER, false, false},
+        {FALLMASS_OHAUS_DRIVER, false, true},
+        {FALLMASS_VIBRA_DRIVER, false, true},
     };
     for (const auto& build : builds) {
         SCOPED_TRACE(build.library);
@@ -277,6 +279,11 @@ TEST(DriverBuilds, OnlyTheSimulatedBalanceCarriesTheMark)
         const void* getWRes = dlsym(library, "GetWRes");
         ASSERT_NE(getWRes, nullptr);
         EXPECT_EQ(fm::IsSimulatedBuild(getWRes), build.simulated);
+        const PondlinkFaultFunction fault = fm::FaultFunctionOf(getWRes);
+        EXPECT_EQ(fault != nullptr, build.fault);
+        if (fault) {
+            EXPECT_EQ(reinterpret_cast<void*>(fault), dlsym(library, PONDLINK_FAULT_FUNCTION));
+        }
         dlclose(library);
     }
 }
