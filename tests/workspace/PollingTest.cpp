@@ -529,6 +529,21 @@ QByteArray imageOf(const TMeasureData& record)
     return image;
 }
 
+// A workbook's bytes with the modification time and date of every zip entry zeroed: the entries carry the
+// time they were packed (in 2-second steps), so two packings of the same rows differ there alone.
+QByteArray withoutPackingTimes(QByteArray zip)
+{
+    const struct {
+        const char* signature;
+        int timeAt;  // the 2-byte time, then the 2-byte date
+    } headers[] = {{"PK\x03\x04", 10}, {"PK\x01\x02", 12}};
+    for (const auto& h : headers)
+        for (qsizetype at = zip.indexOf(h.signature); at >= 0; at = zip.indexOf(h.signature, at + 4))
+            if (at + h.timeAt + 4 <= zip.size())
+                std::fill_n(zip.begin() + at + h.timeAt, 4, '\0');
+    return zip;
+}
+
 QByteArray bytesOf(const QString& file)
 {
     QFile f(file);
@@ -636,8 +651,9 @@ TEST_F(Polling, CommandsDuringPollingWorkOnExactlyTheSeriesShown)
         prompts.clear();  // what the law fitting says of a few samples
         // "В Excel" writes exactly its rows.
         form().findChild<QAction*>("BtnExcel")->trigger();
-        EXPECT_TRUE(spreadsheet.bytes == QByteArray::fromStdString(SeriesWorkbookBytes(
-                                             shown->data.Count, TimeSeries(shown->data), MassSeries(shown->data))));
+        EXPECT_TRUE(withoutPackingTimes(spreadsheet.bytes)
+                    == withoutPackingTimes(QByteArray::fromStdString(SeriesWorkbookBytes(
+                        shown->data.Count, TimeSeries(shown->data), MassSeries(shown->data)))));
         // A cut takes its part, and no reading joins it afterwards.
         prompts.modals.push_back([](QDialog&) { return QDialog::Accepted; });
         form().findChild<QAction*>("BtnChoiceInterval")->trigger();
