@@ -208,6 +208,16 @@ TEST(AnalyzeGuards, OutputsUnderAFileSizeLimitKeepTheOldFiles)
     EXPECT_EQ(test::ListFolder(dir.path()).size(), outputs.size() + 1) << "a temporary file was left behind";
 }
 
+// `strings` as execve takes them: pointers into the strings, ended by a null pointer.
+std::vector<char*> execVector(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& s : strings)
+        pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 // The program started in `folder` with a slow disk (tests/support/SlowSync.cpp): its first sync of a file
 // waits, and `mark` appears when it does. Standard output goes to /dev/null, standard error to `err`.
 pid_t startWithSlowDisk(const std::string& folder, const std::vector<std::string>& args, const std::string& mark,
@@ -215,20 +225,14 @@ pid_t startWithSlowDisk(const std::string& folder, const std::vector<std::string
 {
     std::vector<std::string> argv = {FALLMASS_ANALYZE};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> rawArgs;
-    for (std::string& a : argv)
-        rawArgs.push_back(a.data());
-    rawArgs.push_back(nullptr);
+    const std::vector<char*> rawArgs = execVector(argv);
     std::vector<std::string> env = {"LD_PRELOAD=" FALLMASS_SLOW_SYNC, "FM_SLOW_SYNC_MARK=" + mark,
                                     "FM_SLOW_SYNC_SECONDS=" + std::to_string(syncSeconds),
                                     "QT_QPA_PLATFORM=offscreen", "LC_ALL=C.UTF-8"};
     // Under AddressSanitizer a preloaded library would otherwise stop the program at once.
     const char* asan = std::getenv("ASAN_OPTIONS");
     env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0");
-    std::vector<char*> rawEnv;
-    for (std::string& e : env)
-        rawEnv.push_back(e.data());
-    rawEnv.push_back(nullptr);
+    const std::vector<char*> rawEnv = execVector(env);
 
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -298,17 +302,11 @@ ProgramRun analyzeAfter(const std::string& folder, const std::vector<std::string
 {
     std::vector<std::string> argv = {FALLMASS_ANALYZE};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> rawArgs;
-    for (std::string& a : argv)
-        rawArgs.push_back(a.data());
-    rawArgs.push_back(nullptr);
+    const std::vector<char*> rawArgs = execVector(argv);
     std::vector<std::string> env = {"XDG_DATA_HOME=" + folder, "QT_QPA_PLATFORM=offscreen", "LC_ALL=C.UTF-8"};
     if (const char* asan = std::getenv("ASAN_OPTIONS"))
         env.push_back(std::string("ASAN_OPTIONS=") + asan);
-    std::vector<char*> rawEnv;
-    for (std::string& e : env)
-        rawEnv.push_back(e.data());
-    rawEnv.push_back(nullptr);
+    const std::vector<char*> rawEnv = execVector(env);
     const std::string out = folder + "/stdout.txt";
     const std::string err = folder + "/stderr.txt";
 

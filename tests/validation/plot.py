@@ -29,6 +29,15 @@ SHOWN_POINTS = (10, 20, 50, 100)
 STYLES = {10: ":", 20: "-.", 50: "--", 100: "-"}
 
 
+def run_length_axis(ax):
+    """The x axis of the run length in median settling times, log scale, and the error range in %."""
+    ax.set_xscale("log")
+    ax.set_xticks([1, 2, 3, 5, 10, 20, 35])
+    ax.set_xticklabels(["1", "2", "3", "5", "10", "20", "35"])
+    ax.set_ylim(-60, 80)
+    ax.set_xlabel("run length / settling time of the median particle")
+
+
 def main():
     rows = cases.read_csv(os.path.join(DOCS, "validation-cases.csv"))
     exact = [r for r in rows if float(r["noise_mg"]) == 0 and float(r["median_diameter_um"]) == 20
@@ -52,11 +61,7 @@ def main():
             ax.plot([x for x, _ in well], [y for _, y in well], "o", color=colours[spread], markersize=5)
         ax.axhspan(-10, 10, color="0.9", zorder=0)
         ax.axhline(0, color="0.5", linewidth=0.8)
-        ax.set_xscale("log")
-        ax.set_xticks([1, 2, 3, 5, 10, 20, 35])
-        ax.set_xticklabels(["1", "2", "3", "5", "10", "20", "35"])
-        ax.set_ylim(-60, 80)
-        ax.set_xlabel("run length / settling time of the median particle")
+        run_length_axis(ax)
         ax.set_ylabel("error of the chosen law's d50 against the true median radius, %")
         ax.set_title(title + " (dots: runs that meet the rule)")
         ax.legend(fontsize=7, ncol=3, loc="upper right")

@@ -24,6 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import analyze  # noqa: E402
 import cases  # noqa: E402
+import plot  # noqa: E402
 import powders  # noqa: E402
 
 DOCS = os.path.join(HERE, "..", "..", "docs")
@@ -54,11 +55,7 @@ def main(analyzer: str) -> None:
         highs = [max(fit_error(noisy[i * len(SEEDS) + k]) for k in range(len(SEEDS))) for i in range(len(RUNS))]
         ax.fill_between(RUNS, lows, highs, color="tab:orange", alpha=0.5, label="curve fit, 1 mg noise (5 seeds)")
         ax.axhline(0, color="0.5", linewidth=0.8)
-        ax.set_xscale("log")
-        ax.set_xticks([1, 2, 3, 5, 10, 20, 35])
-        ax.set_xticklabels(["1", "2", "3", "5", "10", "20", "35"])
-        ax.set_ylim(-60, 80)
-        ax.set_xlabel("run length / settling time of the median particle")
+        plot.run_length_axis(ax)
         ax.set_ylabel("error of d50 against the true median diameter, %")
         ax.set_title(powder.label().replace(" um", " µm"))
         ax.legend(fontsize=8, loc="upper right")
