@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/AnalysisOutput.h"
 
-#include "analysis/GrainStatistics.h"
 #include "numeric/NumberText.h"
 
 namespace fm::cli {
@@ -75,34 +74,26 @@ json curveLaw(const LawCurveFit& law)
     return j;
 }
 
-json curveFit(const std::optional<CurveFitResult>& fit)
+json curveFit(const CurveFitResult& fit)
 {
-    if (!fit)
-        return nullptr;
     json laws = json::array();
-    for (const LawCurveFit& law : fit->Laws)
+    for (const LawCurveFit& law : fit.Laws)
         laws.push_back(curveLaw(law));
-    return {{"best", fit->Best ? json(CurveLawName(*fit->Best)) : json(nullptr)},
-            {"failure", fit->Failure.empty() ? json(nullptr) : json(fit->Failure)},
+    return {{"best", fit.Best ? json(CurveLawName(*fit.Best)) : json(nullptr)},
+            {"failure", fit.Failure.empty() ? json(nullptr) : json(fit.Failure)},
             {"laws", std::move(laws)}};
 }
 
-json statistics(const std::optional<CurveFitResult>& fit)
+json statistics(const CurveSizeAnalysis& c)
 {
-    if (!fit || !fit->Best)
+    if (!c.Statistics)
         return nullptr;
-    const LawCurveFit& best = fit->Laws[static_cast<size_t>(*fit->Best)];
-    GrainStatistics s;
-    try {
-        s = ComputeGrainStatistics(best.Law, best.Parameters, fit->FinestUm, fit->CoarsestUm);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
+    const GrainStatistics& s = *c.Statistics;
     const FolkWardMeasures& f = s.FolkWard;
     json wentworth = json::object();
-    for (const WentworthShare& c : s.Wentworth)
-        wentworth[c.Name] = c.Percent;
-    return {{"law", CurveLawName(best.Law)},
+    for (const WentworthShare& w : s.Wentworth)
+        wentworth[w.Name] = w.Percent;
+    return {{"law", CurveLawName(*c.Fit.Best)},
             {"d10_um", s.D10}, {"d16_um", s.D16}, {"d25_um", s.D25}, {"d50_um", s.D50},
             {"d75_um", s.D75}, {"d84_um", s.D84}, {"d90_um", s.D90}, {"span", s.Span},
             {"folk_ward", {{"mean_um", f.MeanUm}, {"mean_phi", f.MeanPhi}, {"sorting_phi", f.SortingPhi},
@@ -110,6 +101,31 @@ json statistics(const std::optional<CurveFitResult>& fit)
                            {"sorting_class", f.SortingClass}, {"skewness_class", f.SkewnessClass},
                            {"kurtosis_class", f.KurtosisClass}}},
             {"wentworth", std::move(wentworth)}};
+}
+
+// The run rule's verdict on the analysed series and the figures it was reached from (null before an estimate
+// could be made: too few samples, or no mass on the pan).
+json run(const RunEstimate& e)
+{
+    const bool estimated = e.Verdict != RunVerdict::NotYet;
+    const auto figure = [estimated](double v) { return estimated ? json(v) : json(nullptr); };
+    return {{"verdict", RunVerdictName(e.Verdict)},
+            {"elapsed_s", figure(e.Elapsed)},
+            {"mass_g", figure(e.Mass)},
+            {"growth", figure(e.Growth)},
+            {"growth_per_minute", figure(e.GrowthPerMinute)},
+            {"half_mass_time_s", figure(e.HalfMassTime)},
+            {"smallest_radius_um", estimated ? optionalNumber(e.SmallestRadius) : json(nullptr)},
+            {"planned_points", estimated ? json(e.PlannedPoints) : json(nullptr)},
+            {"needed_points", estimated ? json(e.NeededPoints) : json(nullptr)}};
+}
+
+// The best law of the curve fit, when there is one.
+const LawCurveFit* bestLaw(const FileAnalysis& a)
+{
+    if (!a.curveSize || !a.curveSize->Fit.Best)
+        return nullptr;
+    return &a.curveSize->Fit.Laws[static_cast<size_t>(*a.curveSize->Fit.Best)];
 }
 
 }  // namespace
@@ -198,26 +214,36 @@ json ToJson(const FileAnalysis& a)
     }
     j["laws"] = std::move(laws);
     j["chosen"] = a.fit ? json(static_cast<int>(a.fit->Best)) : json(nullptr);
-    j["curve_fit"] = curveFit(a.curveFit);
-    j["statistics"] = statistics(a.curveFit);
-    j["warnings"] = a.warnings;
+    if (a.curveSize) {
+        j["curve_fit"] = curveFit(a.curveSize->Fit);
+        j["statistics"] = statistics(*a.curveSize);
+        j["run"] = run(a.curveSize->Run);
+        j["warnings"] = a.curveSize->Warnings;
+    } else {
+        j["curve_fit"] = nullptr;
+        j["statistics"] = nullptr;
+        j["run"] = nullptr;
+        j["warnings"] = json::array();
+    }
     j["report"] = a.report;
     j["messages"] = a.messages;
     j["error"] = a.error ? json(*a.error) : json(nullptr);
     return j;
 }
 
-std::vector<std::string> SummaryHeader()
+std::vector<std::string> SummaryHeader(bool curveFit)
 {
     std::vector<std::string> header = {"file", "count", "chosen"};
     for (const char* name : LawNames()) {
         header.push_back(std::string(name) + " d50");
         header.push_back(std::string(name) + " Q");
     }
+    if (curveFit)
+        header.insert(header.end(), {"curve best", "curve D10, um", "curve D50, um", "curve D90, um", "run"});
     return header;
 }
 
-std::vector<std::string> SummaryRow(const FileAnalysis& a, char sep)
+std::vector<std::string> SummaryRow(const FileAnalysis& a, char sep, bool curveFit)
 {
     std::vector<std::string> row = {a.file, a.count ? std::to_string(*a.count) : std::string()};
     const bool chosen = a.fit && a.fit->Best != Law::None;
@@ -226,6 +252,14 @@ std::vector<std::string> SummaryRow(const FileAnalysis& a, char sep)
         row.push_back(optionalText(law.median, sep));
         row.push_back(optionalText(law.q, sep));
     }
+    if (!curveFit)
+        return row;
+    if (const LawCurveFit* best = bestLaw(a))
+        row.insert(row.end(), {CurveLawName(best->Law), FormatGeneral(best->D10, sep), FormatGeneral(best->D50, sep),
+                               FormatGeneral(best->D90, sep)});
+    else
+        row.insert(row.end(), 4, std::string());
+    row.push_back(a.curveSize ? RunVerdictName(a.curveSize->Run.Verdict) : "");
     return row;
 }
 

@@ -28,12 +28,16 @@ void WriteDiagnostics(std::ostream& err, const FileAnalysis& a);
 // "statistics": those of the best law (GrainStatistics): "law", d10_um ... d90_um, span, folk_ward (mean_um,
 // mean_phi, sorting_phi, skewness, kurtosis and their classes), wentworth (class name -> percent of the mass,
 // for the classes the run covers); null without a fitted law.
+// "run": the run rule on the analysed series for the planned N: "verdict" ("enough", "too_short",
+// "more_points", "too_long") and the figures behind it (elapsed_s, mass_g, growth, growth_per_minute,
+// half_mass_time_s, smallest_radius_um, planned_points, needed_points; null before an estimate can be made).
 // "warnings": the texts of Stokes' law's validity for the best law's sizes, numbers with the separator.
 nlohmann::ordered_json ToJson(const FileAnalysis& a);
 
-// One summary line per input: file, count, chosen law, then each law's d50 and Q. Numbers in the general
-// 15-digit format with `sep`; empty fields for values not computed.
-std::vector<std::string> SummaryHeader();
-std::vector<std::string> SummaryRow(const FileAnalysis& a, char sep);
+// One summary line per input: file, count, chosen law, then each law's d50 and Q; with `curveFit` (the
+// --summary file) also the curve fit's best law, its D10, D50 and D90 (Stokes diameters, um) and the run's
+// verdict. Numbers in the general 15-digit format with `sep`; empty fields for values not computed.
+std::vector<std::string> SummaryHeader(bool curveFit);
+std::vector<std::string> SummaryRow(const FileAnalysis& a, char sep, bool curveFit);
 
 }  // namespace fm::cli

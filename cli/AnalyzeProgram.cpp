@@ -52,7 +52,9 @@ int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
 
     const size_t inputs = options.inputCount();
     const bool several = inputs > 1;
-    std::vector<std::vector<std::string>> summary{SummaryHeader()};
+    // Standard output's summary keeps its columns; the --summary file adds the curve fit's.
+    std::vector<std::vector<std::string>> summary{SummaryHeader(false)};
+    std::vector<std::vector<std::string>> summaryFile{SummaryHeader(true)};
     int status = ExitReport;
     int outputError = 0;  // the first failure of standard output
     for (size_t i = 0; i < inputs; ++i) {
@@ -68,7 +70,8 @@ int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (!out.flush() && outputError == 0)
             outputError = StreamWriteError(out);
         WriteDiagnostics(err, a);
-        summary.push_back(SummaryRow(a, options.separator));
+        summary.push_back(SummaryRow(a, options.separator, false));
+        summaryFile.push_back(SummaryRow(a, options.separator, true));
         status = std::max(status, static_cast<int>(a.outcome));
     }
 
@@ -82,7 +85,7 @@ int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
         status = std::max(status, StandardOutputFailed(err, outputError));
     if (!options.summary.empty()) {
         try {
-            WriteCsv(options.summary, summary, options.separator);
+            WriteCsv(options.summary, summaryFile, options.separator);
         } catch (const std::exception& e) {
             err << "fallmass-analyze: " << e.what() << '\n';
             status = std::max(status, ExitFileError);

@@ -365,11 +365,8 @@ void writeAndCalculate(FileAnalysis& a, const TMeasureData& d, const AnalyzeOpti
     Calculation c = ahead.calculation.get();
     a.table = std::move(c.table);
     a.points = c.points;
-    if (o.json) {
-        a.curveFit = FitSettlingCurve(d);
-        a.warnings = CurveFitWarnings(*a.curveFit, {d.Viscosity, d.LiquidDensity, d.SubstanceDensity, d.Height},
-                                      o.separator);
-    }
+    if (o.json || !o.summary.empty())
+        a.curveSize = AnalyzeCurveSize(d, o.separator);
     writeOutput(o.outputs.table, a.baseName, [&](const std::string& f) {
         std::vector<std::vector<std::string>> rows;
         rows.emplace_back(TableHeader().begin(), TableHeader().end());

@@ -5,7 +5,7 @@
 // kept here, messages included, for the text and JSON outputs.
 #pragma once
 
-#include "analysis/CurveFit.h"
+#include "analysis/CurveSize.h"
 #include "analysis/LawFitting.h"
 #include "analysis/Sedimentation.h"
 #include "cli/AnalyzeOptions.h"
@@ -55,8 +55,8 @@ struct FileAnalysis {
     QImage picture;                                   // the distribution picture once drawn
     std::vector<std::string> messages;                // in the order the windows show them
     std::optional<std::string> error;                 // the text of the error that ended the analysis
-    std::optional<CurveFitResult> curveFit;           // the fit of the whole curve (JSON output only)
-    std::vector<std::string> warnings;                // Stokes' law for the fitted sizes (JSON output only)
+    // The fit of the whole curve, its statistics, warnings and run verdict (for --json and --summary only).
+    std::optional<CurveSizeAnalysis> curveSize;
     Outcome outcome = Outcome::Report;
 };
 

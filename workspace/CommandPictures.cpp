@@ -203,6 +203,24 @@ QIcon CurrentSeriesIcon()
     });
 }
 
+QIcon CurveSizeIcon()
+{
+    return drawnIcon([](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ink, 1));
+        p.drawLine(QPointF(1.5, 14.5), QPointF(14.5, 14.5));  // the time axis
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        for (const QPointF& point : {QPointF(3, 11), QPointF(5.5, 7.5), QPointF(8.5, 5.5), QPointF(12, 4.5)})
+            p.drawEllipse(point, 1.2, 1.2);  // measured points
+        QPainterPath curve(QPointF(1.5, 13.5));  // and the law's curve through them
+        curve.cubicTo(QPointF(4.5, 7), QPointF(8, 5), QPointF(14.5, 4));
+        p.setPen(QPen(curveRed, 1.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(curve);
+    });
+}
+
 QPixmap ProgramPicture(int size)
 {
     constexpr double grid = 33;

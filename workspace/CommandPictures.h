@@ -28,6 +28,8 @@ QIcon CommandIcon(CommandPicture picture);
 QIcon ExitIcon();
 // The menu picture of "Текущая серия": a rising curve with the sample being taken.
 QIcon CurrentSeriesIcon();
+// The menu picture of "Размер по кривой": measured points with a fitted curve through them.
+QIcon CurveSizeIcon();
 // The program's picture: a balance pan under a rising sedimentation curve, `size` pixels square.
 QPixmap ProgramPicture(int size);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workspace/FallmassApp.h"
 
+#include "analysis/windows/CurveSizeWindow.h"
 #include "analysis/windows/PictureWindow.h"
 #include "analysis/windows/CalcParamsDialog.h"
 #include "analysis/windows/ResultsWindow.h"
@@ -32,6 +33,7 @@ FallmassApp::FallmassApp(const BalanceDriver& driver)
     m_graphDlg = std::make_unique<TGraphDlg>(owner);
     m_caseDlg = std::make_unique<TCaseDlg>(owner);
     m_aboutBox = std::make_unique<TAboutBox>(owner);
+    m_curveSizeDlg = std::make_unique<TCurveSizeDlg>(owner);
 
     FallmassWindows windows;
     windows.DlgCalcParam = m_dlgCalcParam.get();
@@ -40,12 +42,14 @@ FallmassApp::FallmassApp(const BalanceDriver& driver)
     windows.GraphDlg = m_graphDlg.get();
     windows.CaseDlg = m_caseDlg.get();
     windows.AboutBox = m_aboutBox.get();
+    windows.CurveSizeDlg = m_curveSizeDlg.get();
     m_form->attachWindows(windows);
 }
 
 FallmassApp::~FallmassApp()
 {
     // The hidden windows go first, in the reverse order of their creation; the main window last.
+    m_curveSizeDlg.reset();
     m_aboutBox.reset();
     m_caseDlg.reset();
     m_graphDlg.reset();

@@ -27,6 +27,7 @@ private:
     std::unique_ptr<TDlgCalcResult> m_dlgCalcResult;
     std::unique_ptr<TViewCalcDlg> m_viewCalcDlg;
     std::unique_ptr<TGraphDlg> m_graphDlg;
+    std::unique_ptr<TCurveSizeDlg> m_curveSizeDlg;
     std::unique_ptr<TCaseDlg> m_caseDlg;
     std::unique_ptr<TAboutBox> m_aboutBox;
 };

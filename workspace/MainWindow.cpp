@@ -69,7 +69,8 @@ const QString closeQuestion = QStringLiteral("Прием информации с
 struct Command {
     const char* name;           // the toolbar button's name, or the menu item's when there is no button
     const char* caption;        // the menu caption and the button's hint
-    int picture;                // image list index; -1: the exit picture; -2: the current series' picture
+    int picture;                // image list index; -1: the exit picture; -2: the current series' picture;
+                                // -3: the picture of "Размер по кривой"
     void (TForm1::*handler)();
 };
 
@@ -85,6 +86,7 @@ const Command commands[] = {
     {"BtnSplineSmooth", "Сглаживание сплайном", 9, &TForm1::SplineSmoothClick},
     {"BtnTest", "Тестовый пример", 10, &TForm1::TestClick},
     {"BtnCalc", "Расчет", 2, &TForm1::CalcClick},
+    {"CurveSizeItem", "Размер по кривой", -3, &TForm1::CurveSizeClick},
     {"BtnExcel", "В Excel", 3, &TForm1::ExcelClick},
     {"BtnAbout", "О программе", 6, &TForm1::AboutClick},
 };
@@ -102,7 +104,7 @@ struct MenuLayout {
 const MenuLayout menuLayout[] = {
     {"Файл", "FileMenu", {"BtnOpen", "CurrentSeriesItem", "BtnSave", nullptr, "ExitItem"}},
     {"Данные", "DataMenu", {"BtnTare", "BtnGoACP", "BtnStopACP"}},
-    {"Сервис", "ServiceMenu", {"BtnChoiceInterval", "BtnSplineSmooth", "BtnTest", "BtnCalc", "BtnExcel"}},
+    {"Сервис", "ServiceMenu", {"BtnChoiceInterval", "BtnSplineSmooth", "BtnTest", "BtnCalc", "CurveSizeItem", "BtnExcel"}},
     {"Помощь", "HelpMenu", {"BtnAbout"}},
 };
 
@@ -228,6 +230,7 @@ void TForm1::createCommands()
         action->setToolTip(action->text());
         action->setIcon(command.picture == -1   ? fm::ExitIcon()
                         : command.picture == -2 ? fm::CurrentSeriesIcon()
+                        : command.picture == -3 ? fm::CurveSizeIcon()
                                                 : fm::CommandIcon(static_cast<fm::CommandPicture>(command.picture)));
         action->setIconVisibleInMenu(true);
         const auto handler = command.handler;

@@ -22,6 +22,7 @@ class TDlgCalcParam;
 class TDlgCalcResult;
 class TViewCalcDlg;
 class TGraphDlg;
+class TCurveSizeDlg;
 class TCaseDlg;
 class TAboutBox;
 class QWidget;
@@ -42,6 +43,7 @@ struct FallmassWindows {
     TGraphDlg* GraphDlg = nullptr;
     TCaseDlg* CaseDlg = nullptr;
     TAboutBox* AboutBox = nullptr;
+    TCurveSizeDlg* CurveSizeDlg = nullptr;  // "Размер по кривой"
 };
 
 class TForm1 : public QMainWindow {
@@ -97,6 +99,7 @@ public:
     void SplineSmoothClick();
     void CalcClick();                                  // defined in analysis/
     void CalcLittle2(int32_t N, double* R, double* P); // defined in analysis/
+    void CurveSizeClick();                             // "Размер по кривой": the fit of the whole curve
     void ExcelClick();
     void AboutClick();
     void ExitClick();

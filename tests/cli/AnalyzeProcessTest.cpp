@@ -3,6 +3,7 @@
 // report, picture and chart equal what Fallmass's own windows show for the same record; its JSON reads back
 // to the very doubles of the computation; each exit status; several files with the summary.
 #include "analysis/CurveFit.h"
+#include "analysis/CurveSize.h"
 #include "analysis/GrainStatistics.h"
 #include "analysis/LawFitting.h"
 #include "analysis/ReportFile.h"
@@ -360,7 +361,7 @@ TEST_F(AnalyzeProcess, JsonHoldsTheComputedDoublesInTheDocumentedLayout)
     for (const auto& item : j.items())
         keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"file", "count", "parameters", "points", "table", "classes", "laws",
-                                              "chosen", "curve_fit", "statistics", "warnings", "report",
+                                              "chosen", "curve_fit", "statistics", "run", "warnings", "report",
                                               "messages", "error"}));
     EXPECT_EQ(j["file"], "test.dat");
     EXPECT_EQ(j["count"], 600);
@@ -463,6 +464,15 @@ TEST_F(AnalyzeProcess, JsonHoldsTheComputedDoublesInTheDocumentedLayout)
     EXPECT_EQ(j["warnings"].get<std::vector<std::string>>(),
               CurveFitWarnings(curve, {record->data.Viscosity, record->data.LiquidDensity,
                                        record->data.SubstanceDensity, record->data.Height}, '.'));
+    // "run": the run rule on the same series for the planned N.
+    const RunEstimate e = EstimateRun(record->data, record->data);
+    const json& r = j["run"];
+    EXPECT_EQ(r["verdict"], RunVerdictName(e.Verdict));
+    ASSERT_NE(e.Verdict, RunVerdict::NotYet);
+    EXPECT_EQ(r["growth"].get<double>(), e.Growth);
+    EXPECT_EQ(r["half_mass_time_s"].get<double>(), e.HalfMassTime);
+    EXPECT_EQ(r["planned_points"], e.PlannedPoints);
+    EXPECT_EQ(r["needed_points"], e.NeededPoints);
 }
 
 // --water-temperature fills the liquid's viscosity and density from water's properties at that temperature,
@@ -715,9 +725,10 @@ TEST_F(AnalyzeProcess, SeveralFilesGetTheirOwnOutputsAndOneSummary)
     const QList<QByteArray> rows = csv.readAll().split('\n');
     ASSERT_EQ(rows.size(), 5);  // header, three files, nothing after the last CR LF
     EXPECT_EQ(rows[0], "file,count,chosen,Gaudin d50,Gaudin Q,Rosin-Rammler d50,Rosin-Rammler Q,Normal d50,Normal Q,"
-                       "LogNormal d50,LogNormal Q\r");
+                       "LogNormal d50,LogNormal Q,curve best,\"curve D10, um\",\"curve D50, um\",\"curve D90, um\","
+                       "run\r");
     const QList<QByteArray> first = rows[1].trimmed().split(',');
-    ASSERT_EQ(first.size(), 11);
+    ASSERT_EQ(first.size(), 16);
     EXPECT_EQ(first[0].toStdString(), files[0].toStdString());
     EXPECT_EQ(first[1], "400");
     EXPECT_EQ(first[2].toStdString(), j["laws"][j["chosen"].get<int>() - 1]["name"].get<std::string>());
@@ -725,10 +736,24 @@ TEST_F(AnalyzeProcess, SeveralFilesGetTheirOwnOutputsAndOneSummary)
         EXPECT_NEAR(first[3 + 2 * k].toDouble(), j["laws"][k]["median"].get<double>(), 1e-12) << k;
         EXPECT_NEAR(first[4 + 2 * k].toDouble(), j["laws"][k]["Q"].get<double>(), 1e-12) << k;
     }
-    EXPECT_EQ(rows[2].trimmed(), QByteArray(files[1].toLocal8Bit() + ",2,,,,,,,,,"));
-    EXPECT_EQ(rows[3].trimmed(), QByteArray(files[2].toLocal8Bit() + ",,,,,,,,,,"));
-    // The same table closes the text output.
+    // The curve fit's columns: its best law, D10, D50 and D90 as in the JSON, and the run's verdict.
+    const json& fit = j["curve_fit"];
+    ASSERT_TRUE(fit["best"].is_string());
+    EXPECT_EQ(first[11].toStdString(), fit["best"].get<std::string>());
+    for (const json& law : fit["laws"]) {
+        if (law["name"] != fit["best"])
+            continue;
+        EXPECT_NEAR(first[12].toDouble(), law["d10_um"].get<double>(), 1e-9);
+        EXPECT_NEAR(first[13].toDouble(), law["d50_um"].get<double>(), 1e-9);
+        EXPECT_NEAR(first[14].toDouble(), law["d90_um"].get<double>(), 1e-9);
+    }
+    EXPECT_EQ(first[15].toStdString(), j["run"]["verdict"].get<std::string>());
+    // Two samples stop the calculation before the curve fit, as a file that cannot be read stops everything.
+    EXPECT_EQ(rows[2].trimmed(), QByteArray(files[1].toLocal8Bit() + ",2" + QByteArray(14, ',')));
+    EXPECT_EQ(rows[3].trimmed(), QByteArray(files[2].toLocal8Bit() + QByteArray(15, ',')));
+    // The same table closes the text output, without the curve fit's columns (not computed there).
     EXPECT_NE(run.out.find("\n\nfile\tcount\tchosen\t"), std::string::npos);
+    EXPECT_EQ(run.out.find("curve best"), std::string::npos);
     EXPECT_EQ(lines.back().substr(0, files[2].size()), files[2].toStdString());
 
     const ProcessRun jsonRun = analyze(files + QStringList{"--json"});

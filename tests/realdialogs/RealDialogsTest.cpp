@@ -5,7 +5,10 @@
 // dialog's filters and suffix and its question before replacing a file, and Qt's texts in Russian.
 #include "support/RealDialogs.h"
 
+#include "analysis/CurveFitPlot.h"
+#include "analysis/CurveSize.h"
 #include "analysis/Sedimentation.h"
+#include "analysis/windows/CurveSizeWindow.h"
 #include "analysis/windows/CalcParamsDialog.h"
 #include "analysis/windows/PictureWindow.h"
 #include "analysis/windows/ResultsWindow.h"
@@ -14,6 +17,7 @@
 #include "chart/windows/SimpleChart.h"
 #include "chart/windows/CoordinatesWindow.h"
 #include "drivers/recording/RecordingControl.h"
+#include "numeric/NumberText.h"
 #include "numeric/SmoothFuncs.h"
 #include "prompts/QtTranslation.h"
 #include "prompts/Regional.h"
@@ -29,6 +33,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -461,6 +466,34 @@ TEST_F(RealSession, FirstAndSecondCalculationDrawEveryChartWholeOnItsPage)
         EXPECT_EQ(form().Data.CalcPoints, std::atoi(points));
         EXPECT_EQ(double(form().Data.Viscosity), 0.002);
     }
+}
+
+// "Размер по кривой" from the menu: the window shows the fit of the series in the main window, the best law
+// marked, its statistics and verdict, and the picture of the fit; "Расчет"'s windows and the record stay.
+TEST_F(RealSession, CurveSizeWindowShowsTheFitOfTheSeriesInTheWindow)
+{
+    const CurveSizeAnalysis expected = AnalyzeCurveSize(form().Data, RegionalDecimalSeparator());
+    ASSERT_TRUE(expected.Fit.Best);
+    const LawCurveFit& best = expected.Fit.Laws[static_cast<size_t>(*expected.Fit.Best)];
+    const QByteArray before(reinterpret_cast<const char*>(&form().Data), sizeof(TMeasureData));
+    user.expect(QStringLiteral("Размер по кривой"), [&](QWidget& w) {
+        auto& window = dynamic_cast<TCurveSizeDlg&>(w);
+        const int row = 1 + static_cast<int>(best.Law);
+        EXPECT_EQ(window.Cells(0, row), QString::fromUtf8(CurveLawName(best.Law)) + QStringLiteral(" *"));
+        EXPECT_EQ(window.Cells(2, row), QString::fromStdString(FormatSignificant(best.D50, 4, RegionalDecimalSeparator())));
+        EXPECT_TRUE(window.Lines().first().startsWith(QStringLiteral("Лучший закон")));
+        EXPECT_EQ(window.Picture().size(), QSize(CurveFitPictureWidth, CurveFitPictureHeight));
+        EXPECT_TRUE(window.Image1->isVisible());
+        QTest::mouseClick(window.OKBtn, Qt::LeftButton);
+    });
+    user.run([&] {
+        QMenu* service = form().findChild<QMenu*>(QStringLiteral("ServiceMenu"));
+        ASSERT_NE(service, nullptr);
+        auto* item = form().findChild<QAction*>(QStringLiteral("CurveSizeItem"));
+        ASSERT_TRUE(service->actions().contains(item));
+        item->trigger();
+    });
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&form().Data), sizeof(TMeasureData)), before);
 }
 
 // The read-out maps with the size the picture was drawn at, not the control's present size.

@@ -96,7 +96,8 @@ TEST_F(MainWindow, MenuAndToolbarHaveTheCaptionsInOrderAndNothingIsDisabled)
     ASSERT_EQ(items.size(), 4);
     EXPECT_EQ(items[0], (QStringList{"Открыть", "Текущая серия", "Сохранить", "-", "Выход"}));
     EXPECT_EQ(items[1], (QStringList{"Тарирование", "Старт", "Стоп"}));
-    EXPECT_EQ(items[2], (QStringList{"Выбор интервала", "Сглаживание сплайном", "Тестовый пример", "Расчет", "В Excel"}));
+    EXPECT_EQ(items[2], (QStringList{"Выбор интервала", "Сглаживание сплайном", "Тестовый пример", "Расчет", "Размер по кривой",
+                                       "В Excel"}));
     EXPECT_EQ(items[3], (QStringList{"О программе"}));
     EXPECT_EQ(captions(form().ToolBar1->actions(), true),
               (QStringList{"Открыть", "Сохранить", "-", "Тарирование", "Старт", "Стоп", "-", "Выбор интервала",
