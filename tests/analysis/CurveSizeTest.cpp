@@ -135,9 +135,10 @@ TEST(CurveFitPlot, ExactFitDrawsTheCurveThroughThePointsAndFlatResiduals)
                 greyBottom = y;
             }
         }
-        for (int y = CurveFitResidualTop + 1; y < CurveFitResidualBottom; ++y)
+        for (int y = CurveFitResidualTop + 1; y < CurveFitResidualBottom; ++y) {
             if (picture.pixel(x, y) == grey)
                 EXPECT_LE(std::abs(y - zeroRow), 1) << "column " << x << ", row " << y;
+        }
         if (greyTop < 0 || redRow < 0)
             continue;
         ++checkedColumns;
