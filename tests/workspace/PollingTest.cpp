@@ -262,7 +262,9 @@ TEST_F(Polling, TimerTicksArriveThroughTheEventLoop)
             EXPECT_GT(data().Time[i], data().Time[i - 1]);
         }
     }
-    EXPECT_EQ(data().Time[n - 1], n + form().session().misses());
+    // Each tick is a sample or a miss, so the last sample's time counts the misses before it; ticks that find
+    // the next reading still under way until "Стоп" are misses after it.
+    EXPECT_LE(data().Time[n - 1], n + form().session().misses());
 }
 
 // A GetWRes that waits until the test lets it go, as a slow or silent balance does.
