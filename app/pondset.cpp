@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pondset: installs the balance driver build that matches the operator's balance.
 #include "installer/Messages.h"
-#include "installer/QtTranslation.h"
 #include "installer/InstallerWindow.h"
+#include "prompts/QtTranslation.h"
 
 #include <QApplication>
 
@@ -14,7 +14,7 @@ int main(int argc, char* argv[])
     // signal ending the program halfway through a copy.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
-    pondset::InstallQtTranslation(app);
+    fm::InstallQtTranslation(app);
     QApplication::setApplicationDisplayName(pondset::ApplicationTitle());
 
     pondset::TForm1 Form1;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loads Qt's own translations (qtbase) for a locale, so that the standard buttons, message boxes, input
-// boxes and the file dialog speak the user's language. The program's own texts are not translated. Called
-// by the program at start, before any window is created.
+// boxes and the file dialog speak the user's language. The programs' own texts are not translated. Called
+// by Fallmass and Pondset at start, before any window is created.
 #pragma once
 
 #include <QLocale>

@@ -10,7 +10,7 @@
 #include "chart/windows/SimpleChart.h"
 #include "numeric/Checked.h"
 #include "numeric/NumberText.h"
-#include "support/ScriptedPrompts.h"
+#include "support/CalcWindows.h"
 #include "workspace/MainWindow.h"
 
 #include "TestExampleReference.h"
@@ -48,19 +48,9 @@ struct Answer {
                         QStringLiteral("0.1")};
 };
 
-class CalcCommand : public ::testing::Test {
+class CalcCommand : public ::testing::Test, protected test::CalcWindows {
 protected:
-    CalcCommand()
-    {
-        FallmassWindows w;
-        w.DlgCalcParam = &params;
-        w.DlgCalcResult = &results;
-        w.ViewCalcDlg = &report;
-        w.GraphDlg = &graph;
-        form.attachWindows(w);
-        prompts.clear();  // whatever the main window's creation showed
-        FillTestExample(form.Data);
-    }
+    CalcCommand() { FillTestExample(form.Data); }
 
     // The user types the answer and presses OK.
     void answerParameters(const Answer& a)
@@ -78,13 +68,6 @@ protected:
     {
         prompts.modals.push_back([](QDialog&) { return int(QDialog::Rejected); });
     }
-
-    test::ScriptedPrompts prompts;
-    TForm1 form;
-    TDlgCalcParam params;
-    TDlgCalcResult results;
-    TViewCalcDlg report;
-    TGraphDlg graph;
 };
 
 TEST_F(CalcCommand, TestExampleFillsTheWindowsAsWorkedOut)

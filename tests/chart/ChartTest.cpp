@@ -372,8 +372,8 @@ TEST_F(ChartTest, GuardsShowTheirMessagesAndTheRepaintGoesOn)
     }
 }
 
-// A curve that cannot be drawn used to raise its box on every repaint (a click and the next poll tick gave
-// two) and to leave the plot area blank. One box per failure; every failed repaint writes the note.
+// A curve that cannot be drawn must not raise its box on every repaint (a click and the next poll tick would
+// give two) nor leave the plot area blank. One box per failure; every failed repaint writes the note.
 TEST_F(ChartTest, ACurveFailureGivesOneBoxAndTheNoteUntilTheModeChangesOrACurveIsDrawn)
 {
     std::vector<double> x(101), y(101, 0.0);

@@ -95,8 +95,8 @@ protected:
     QTemporaryDir m_dir;
 };
 
-// Given a FIFO the program used to wait for ever for a writer. Every input that is not a regular file is
-// refused at once, by name, with the status of a file that cannot be read; the other inputs still run.
+// Given a FIFO, an open would wait for ever for a writer. Every input that is not a regular file is refused
+// at once, by name, with the status of a file that cannot be read; the other inputs still run.
 TEST_F(AnalyzeInput, NotRegularFilesAreRefusedAtOnceWithStatusThree)
 {
     ASSERT_EQ(::mkfifo(path("p.dat").c_str(), 0600), 0);

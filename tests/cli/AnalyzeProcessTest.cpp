@@ -20,7 +20,7 @@
 #include "numeric/SmoothFuncs.h"
 #include "record/IntervalCut.h"
 #include "record/MeasureFiles.h"
-#include "support/ScriptedPrompts.h"
+#include "support/CalcWindows.h"
 #include "workspace/MainWindow.h"
 
 #include <QDir>
@@ -128,21 +128,10 @@ struct WindowsRun {
 
 WindowsRun runWindows(const TMeasureData& record, const Answer& answer)
 {
-    test::ScriptedPrompts prompts;
+    test::CalcWindows windows;
+    auto& [prompts, form, params, results, reportWindow, graph] = windows;
     prompts.setCheckUnusedAnswers(false);
-    TForm1 form;
-    TDlgCalcParam params;
-    TDlgCalcResult results;
-    TViewCalcDlg reportWindow;
-    TGraphDlg graph;
-    FallmassWindows w;
-    w.DlgCalcParam = &params;
-    w.DlgCalcResult = &results;
-    w.ViewCalcDlg = &reportWindow;
-    w.GraphDlg = &graph;
-    form.attachWindows(w);
     std::memcpy(&form.Data, &record, sizeof record);
-    prompts.clear();
     prompts.modals.push_back([answer](QDialog& dialog) {
         auto& d = dynamic_cast<TDlgCalcParam&>(dialog);
         if (answer.points)

@@ -457,10 +457,11 @@ TEST(AnalyzeGuards, TerminationDuringAWriteLeavesTheOldFileAndNoTemporary)
     test::ScratchFolder reference;
     ASSERT_EQ(analyzeIn(reference.path(), {"--test-example", "--report", "r.txt"}, StandardOutput::DevNull).status, 0);
     const std::string newReport = ReadBytes(reference / "r.txt");
+    test::RowsNotRun notRun;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.inPlace && !(root && NobodyCanRun(FALLMASS_ANALYZE))) {
-            std::printf("skipped: %s (needs root, and a build the second user can run)\n", c.name);
+            notRun.add(c.name, "needs root, and a build the second user can run");
             continue;
         }
         test::ScratchFolder dir;
@@ -487,10 +488,11 @@ TEST(AnalyzeGuards, TerminationDuringAWriteLeavesTheOldFileAndNoTemporary)
         EXPECT_EQ(test::ListFolder(out), std::vector<std::string>{"r.txt"});
         EXPECT_EQ(ReadBytes(out + "/r.txt"), c.inPlace ? newReport : "old report");
     }
+    notRun.report();
 }
 
-// Drawing used to run inside the chart's file write, so a curve whose range overflows counted as a file
-// that could not be written.
+// Drawing inside the chart's file write would count a curve whose range overflows as a file that could not
+// be written.
 TEST(AnalyzeGuards, ChartThatCannotBeDrawnIsACalculationError)
 {
     test::ScratchFolder dir;

@@ -34,16 +34,20 @@ const std::string NewBytes = std::string(20000, 'n') + "end";
 
 TEST(WriteFileWhole, KeepsTheOldFileOnEveryFailure)
 {
+    test::RowsNotRun notRun;
     for (const test::TroubleCase& c : test::TroubleCases()) {
         const test::TroubleOutcome o =
             test::RunTrouble(c.trouble, "r.txt", [](const std::string& target) { WriteFileWhole(target, NewBytes); });
-        if (o.skipped)
+        if (o.skipped) {
+            notRun.add(c.name, "mounting a tmpfs needs root");
             continue;
+        }
         test::ExpectTroubleHandled(c, o, "r.txt");
         if (*c.reason == '\0') {
             EXPECT_EQ(o.after, NewBytes) << c.name;
         }
     }
+    notRun.report();
 }
 
 // In place, nothing reserves room by growing a temporary file: the new length is reserved before the
@@ -190,16 +194,17 @@ TEST(WriteFileWhole, FollowsLinksOnlyWhereTheKernelWould)
         {"another user's writable file in a sticky folder", "sticky", std::nullopt, false, User::Root, 0666,
          User::Other, Protection::Either, true},
     };
-    int ran = 0;
+    test::RowsNotRun notRun;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::optional<ProtectedSymlinks> setting;
         if (c.protection != Protection::Either) {
             setting.emplace(c.protection == Protection::On);
-            if (!setting->available())
+            if (!setting->available()) {
+                notRun.add(c.name, "fs.protected_symlinks cannot be changed here");
                 continue;
+            }
         }
-        ++ran;
         auto idOf = [&](User u) { return u == User::Root ? uid_t(0) : other; };
         ScratchFolder scratch;
         ::chmod(scratch.path().c_str(), 0755);
@@ -251,8 +256,7 @@ TEST(WriteFileWhole, FollowsLinksOnlyWhereTheKernelWould)
                                                                          c.dangling ? "new.txt" : "v.txt"))
             << "a temporary file was left";
     }
-    if (ran == 0)
-        GTEST_SKIP() << "fs.protected_symlinks cannot be changed here";
+    notRun.report();
 }
 
 // Renaming a new file over /dev/null (which root may do) would replace the device node; such files are

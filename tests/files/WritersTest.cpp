@@ -45,14 +45,18 @@ TEST(EveryWriter, KeepsTheOldFileOnEveryFailure)
         {"CSV table", "t.csv", [&](const std::string& t) { cli::WriteCsv(t, table, '.'); }},
         {"workbook", "s.xlsx", [&](const std::string& t) { WriteSeriesWorkbook(t, d.Count, TimeSeries(d), MassSeries(d)); }},
     };
+    test::RowsNotRun notRun;
     for (const Writer& w : writers) {
         SCOPED_TRACE(w.name);
         for (const test::TroubleCase& c : test::TroubleCases()) {
             const test::TroubleOutcome o = test::RunTrouble(c.trouble, w.fileName, w.write);
-            if (!o.skipped)
+            if (o.skipped)
+                notRun.add(std::string(w.name) + ", " + c.name, "mounting a tmpfs needs root");
+            else
                 test::ExpectTroubleHandled(c, o, w.fileName);
         }
     }
+    notRun.report();
 }
 
 }  // namespace

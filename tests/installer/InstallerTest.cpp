@@ -375,7 +375,7 @@ TEST_F(PondsetInstall, MissingTargetFolderFailsWithTheMessageAndCreatesNothing)
     EXPECT_FALSE(QFileInfo::exists(m_folders.target));
 }
 
-// A 0-byte or broken build used to be installed with "OK!", and Fallmass then could not start at all. A build
+// A 0-byte or broken build put in place with "OK!" would leave a Fallmass that cannot start at all. A build
 // is put in place only when it loads and exports the four functions Fallmass binds.
 TEST_F(PondsetInstall, BuildsThatCannotServeFallmassAreRefusedAndTheOldDriverStays)
 {
@@ -439,6 +439,7 @@ TEST_F(PondsetInstall, WriteFailuresNameTheirReasonAndLeaveTheOldDriverWhole)
     };
     const auto readable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(m_root.path(), readable | QFile::WriteOwner));
+    fm::test::RowsNotRun notRun;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         makeTree(QString::fromUtf8(c.name).replace(' ', '-'));
@@ -446,7 +447,7 @@ TEST_F(PondsetInstall, WriteFailuresNameTheirReasonAndLeaveTheOldDriverWhole)
         if (c.trouble == Trouble::FullDisk) {
             disk.emplace(256 * 1024);
             if (!disk->available()) {
-                std::cout << "full disk: not staged (mounting a tmpfs needs root)\n";
+                notRun.add(c.name, "mounting a tmpfs needs root");
                 continue;
             }
             m_folders.target = QFile::decodeName(QByteArray::fromStdString(disk->path())) + "/system/";
@@ -489,6 +490,7 @@ TEST_F(PondsetInstall, WriteFailuresNameTheirReasonAndLeaveTheOldDriverWhole)
         EXPECT_EQ(ReadAll(destination), m_vibra);
         EXPECT_EQ(driverFolderEntries(), entriesBefore);
     }
+    notRun.report();
 }
 
 // A running Fallmass has the old library mapped; overwriting the file in place would change the code under

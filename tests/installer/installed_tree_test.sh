@@ -88,8 +88,8 @@ if [ "$has_simulated" = 1 ]; then
     [ "$has_fallmass" = 1 ] && check_fallmass_binds "$dir/WSimulated/libpondlink.so"
 fi
 
-# The shipped Pondset has no test switch: with the old variable set it still waits for the operator (ended
-# by the timeout) and changes nothing.
+# The shipped Pondset has no test switch: with PONDSET_TEST_INSTALL set it still waits for the operator
+# (ended by the timeout) and changes nothing.
 check_pondset_waits_for_the_operator() {
     local before=$work/before-switch.so status=0 said
     rm -f "$before"; [ -e "$target" ] && cp "$target" "$before"

@@ -252,7 +252,7 @@ TEST(SplineStrain, NonPositiveTensionRaises)
 }
 
 // Nodes 1000 s apart (a 3-hour measurement at 10 calculation points): sinh(1000) overflows a double, and
-// the hyperbolic helpers' fallback to 1 used to cancel the last pivot to zero ("division by zero").
+// the hyperbolic helpers' fallback to 1 would cancel the last pivot to zero ("division by zero").
 // The spline must stay a true tension spline: through the nodes, nearly straight between them, with
 // continuous derivatives.
 TEST(SplineStrain, NodesFarApartGiveANearlyStraightCurveNotAnError)

@@ -167,6 +167,26 @@ private:
     bool m_mounted = false;
 };
 
+// The rows of a table that cannot be staged here (a tmpfs, a second user or a bind mount needs root): every
+// other row runs, and report(), called last, marks the test skipped with the rows left out, so that a run
+// without them never reads as a pass of the whole table.
+class RowsNotRun {
+public:
+    void add(const std::string& row, const std::string& why) { m_rows.push_back(row + " (" + why + ")"); }
+    void report() const
+    {
+        if (m_rows.empty())
+            return;
+        std::string rows;
+        for (const std::string& row : m_rows)
+            rows += (rows.empty() ? "" : "; ") + row;
+        GTEST_SKIP() << "rows not run here: " << rows;
+    }
+
+private:
+    std::vector<std::string> m_rows;
+};
+
 // An unprivileged user for permission cases when the tests run as root (root ignores permission bits).
 constexpr uid_t NobodyId = 65534;
 

@@ -185,8 +185,8 @@ TEST_F(MainWindow, FileErrorsReachTheErrorBoxAndLeaveRecordChartAndTitleAsTheyWe
     prompts.clear();
 }
 
-// The text export used to truncate the old file first: on a full disk the file was lost and the error box
-// said "Unknown error".
+// A text export that truncated the old file first would lose it on a full disk, and a box saying "Unknown
+// error" would not tell why.
 TEST_F(MainWindow, SaveOnAFullDiskKeepsTheOldFileAndSaysWhy)
 {
     SmallTmpfs disk(64 * 1024);
@@ -212,8 +212,8 @@ TEST_F(MainWindow, SaveOnAFullDiskKeepsTheOldFileAndSaysWhy)
     }
 }
 
-// "Открыть" on a FIFO used to hang the whole program, waiting for a writer. It is refused at once through
-// the error box, naming the file, and the record, the chart and the title stay.
+// "Открыть" on a FIFO would hang the whole program, waiting for a writer. It is refused at once through the
+// error box, naming the file, and the record, the chart and the title stay.
 TEST_F(MainWindow, OpenRefusesAFifoAtOnceAndChangesNothing)
 {
     QTemporaryDir dir;

@@ -2,6 +2,7 @@
 // The operator's commands around a series under the real event loop, at Qt's real dialogs and boxes: a save
 // over the live archive file, another extension, a file holding samples that are no numbers, and a curve
 // the chart cannot draw while polling runs.
+#include "support/AppFixture.h"
 #include "support/RealDialogs.h"
 
 #include "chart/CurveNote.h"
@@ -39,32 +40,16 @@ const QString BoxTitle = QStringLiteral("Fallmass");
 
 // The program as started, shown, bound to the recording balance, with the series archive in a folder of
 // its own; the user answers at the real dialogs.
-class OperatorCommands : public ::testing::Test {
+class OperatorCommands : public AppFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dataHome.isValid() && m_files.isValid());
-        qputenv("XDG_DATA_HOME", m_dataHome.path().toLocal8Bit());
+        ASSERT_TRUE(m_files.isValid());
         RecordingReset();
-        m_app = std::make_unique<FallmassApp>(LinkedBalanceDriver());
-        form().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
-    }
-    void TearDown() override
-    {
-        form().Timer1->stop();
-        for (QMessageBox* box : openBoxes())
-            delete box;
-        m_app.reset();
+        ASSERT_NO_FATAL_FAILURE(AppFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(show());
     }
 
-    TForm1& form() { return m_app->mainWindow(); }
-    void click(const char* button)
-    {
-        auto* b = form().findChild<QToolButton*>(QLatin1String(button));
-        ASSERT_NE(b, nullptr) << button;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
     QString file(const char* name) const { return m_files.filePath(QLatin1String(name)); }
     // Polling at a fast pace, until the series holds at least `samples`.
     void pollUntil(int32_t samples)
@@ -74,14 +59,6 @@ protected:
             form().Timer1->setInterval(20);
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return form().session().series().Count >= samples; }, 10000));
-    }
-    static QList<QMessageBox*> openBoxes()
-    {
-        QList<QMessageBox*> boxes;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
-                boxes.append(box);
-        return boxes;
     }
     static QByteArray bytesOf(const QString& path)
     {
@@ -100,13 +77,11 @@ protected:
     }
 
     RealDialogs user;
-    QTemporaryDir m_dataHome;
     QTemporaryDir m_files;
-    std::unique_ptr<FallmassApp> m_app;
 };
 
-// A save over the running series' own archive file used to replace it: the recording went on into the old
-// file's inode and the archive kept only the samples of that moment. The save is refused, and the series
+// A save that replaced the running series' own archive file would leave the recording going on into the old
+// file's inode and the archive with only the samples of that moment. The save is refused, and the series
 // keeps every sample through a save, an open and a cut of the record in the window.
 TEST_F(OperatorCommands, SaveNeverReplacesTheLiveArchiveFileAndTheSeriesKeepsEverySample)
 {
@@ -166,7 +141,8 @@ TEST_F(OperatorCommands, SaveNeverReplacesTheLiveArchiveFileAndTheSeriesKeepsEve
     }
 }
 
-// "Сохранить" under another extension used to write nothing, say nothing and retitle the window as if saved.
+// "Сохранить" under another extension says which extensions it writes: writing nothing, saying nothing and
+// retitling the window as if saved would leave the operator believing the series is kept.
 TEST_F(OperatorCommands, SaveUnderAnotherExtensionSaysWhatItWritesAndChangesNothing)
 {
     const QString csv = file("result.csv");
@@ -182,8 +158,8 @@ TEST_F(OperatorCommands, SaveUnderAnotherExtensionSaysWhatItWritesAndChangesNoth
     EXPECT_EQ(form().windowTitle(), QStringLiteral("Fallmass - test.dat"));
 }
 
-// A file whose samples hold a NaN or an infinity used to load, keep the old title and raise the error box
-// again on every resize. It is refused: one box naming the file and the first such sample; record, chart
+// A file whose samples hold a NaN or an infinity, once loaded, would keep the old title and raise the error
+// box again on every resize. It is refused: one box naming the file and the first such sample; record, chart
 // and title stay, and resizing shows nothing.
 TEST_F(OperatorCommands, OpenRefusesSamplesThatAreNoNumbersOnceAndChangesNothing)
 {
@@ -229,8 +205,8 @@ TEST_F(OperatorCommands, OpenRefusesSamplesThatAreNoNumbersOnceAndChangesNothing
     EXPECT_TRUE(openBoxes().isEmpty());
 }
 
-// Switching the chart to a mode that cannot draw while polling runs used to stack two identical boxes, one
-// from the click and one from the next tick, and to leave a blank chart after OK.
+// Switching the chart to a mode that cannot draw while polling runs: the click and the next tick could each
+// raise the same box, and the chart after OK could stay blank.
 TEST_F(OperatorCommands, CurveThatCannotBeDrawnGivesOneBoxThenTheChartsNote)
 {
     pollUntil(2);

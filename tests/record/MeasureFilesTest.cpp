@@ -293,8 +293,8 @@ TEST_F(MeasureFiles, FailedDatSaveLeavesTheOldFileIntact)
     }
 }
 
-// The text export used to be opened with truncation, so a full disk destroyed the old file and left a
-// part of the new one.
+// A text export opened with truncation would, on a full disk, destroy the old file and leave a part of the
+// new one.
 TEST_F(MeasureFiles, FailedTextExportKeepsTheOldFile)
 {
     auto r = newRecord();

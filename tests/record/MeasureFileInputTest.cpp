@@ -76,8 +76,8 @@ protected:
     QTemporaryDir m_dir;
 };
 
-// A FIFO as input used to block "Открыть" and fallmass-analyze for ever (the open waits for a writer);
-// a device or a socket is no measurement either. Each is refused by name and kind, and nothing changes.
+// A FIFO as input would block "Открыть" and fallmass-analyze for ever (the open waits for a writer); a
+// device or a socket is no measurement either. Each is refused by name and kind, and nothing changes.
 TEST_F(MeasureFileInput, NotRegularFilesAreRefusedAtOnceNamingTheFileAndTheKind)
 {
     const QByteArray fifo = path("p.dat");

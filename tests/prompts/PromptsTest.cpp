@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// fm::Prompts() and fm::Guarded: the error box and its Russian texts, the scripted answers, and the file
+// dialogs' folder memory.
 #include "prompts/Prompts.h"
 #include "support/ScriptedPrompts.h"
 

@@ -43,8 +43,8 @@ struct Gesture {
     int line2;
 };
 
-// A right click on a line used to grab it: once the menu had taken the release, the line followed the
-// pointer with no button held, and OK cut what the lines no longer showed.
+// A right click on a line must not grab it: the menu takes the release, so a grabbed line would follow the
+// pointer with no button held, and OK would cut where the lines had been before.
 TEST(CaseDlgMouse, LinesMoveOnlyWhileTheLeftButtonIsHeld)
 {
     auto record = std::make_unique<MeasureRecord>();

@@ -153,8 +153,8 @@ TEST_F(IntervalCut, ArithmeticFaultLeavesTheRecordUnchanged)
     EXPECT_EQ(0, std::memcmp(&d(), &before->data, sizeof(TMeasureData)));
 }
 
-// A NaN time fails every comparison with the bounds, so the cut used to drop that sample without a word,
-// even when the whole range was kept. Such a series is refused, naming the sample, and stays as it was.
+// A NaN time fails every comparison with the bounds, so a cut by comparison alone drops that sample without
+// a word, even when the whole range is kept. Such a series is refused, naming the sample, and stays as it was.
 TEST_F(IntervalCut, TimeThatIsNotAFiniteNumberIsRefusedNamingTheSample)
 {
     struct Case {

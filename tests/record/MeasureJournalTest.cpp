@@ -2,7 +2,7 @@
 // The archive of series: each series in a file of its own that never replaces another, always a consistent
 // measurement file, and real write failures (no space, a file-size limit, no permission) told in plain words.
 #include "record/MeasureJournal.h"
-#include "support/ChildProcess.h"
+#include "support/FailingDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,13 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
-#include <functional>
 #include <memory>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include <stdexcept>
+#include <string>
+
 #include <unistd.h>
 
 namespace {
@@ -141,14 +139,6 @@ TEST_F(Journal, CatchesUpOnceWritingWorksAgain)
     EXPECT_EQ(back.Mass[1], 2);
 }
 
-// Runs `body` in a child process and returns what it printed; the child may limit itself (file size, user)
-// without touching the test process.
-std::string inChild(const std::function<std::string()>& body)
-{
-    const fm::test::ChildRun run = fm::test::RunChild(body);
-    return run.exited ? run.report : "child failed: " + run.report;
-}
-
 // One series of three samples into `folder`; what the journal then says about it.
 std::string archiveThreeSamples(const QString& folder)
 {
@@ -164,16 +154,22 @@ std::string archiveThreeSamples(const QString& folder)
     return journal.failure().value_or("no failure").toStdString();
 }
 
+// What the journal says after archiving three samples into `folder` in a child process under `limits`
+// (support/FailingDisk.h): the journal reports, it never throws.
+std::string archiveThreeSamplesInChild(const QString& folder, const fm::test::ChildLimits& limits)
+{
+    const fm::test::ChildResult child =
+        fm::test::RunInChild([&] { throw std::runtime_error(archiveThreeSamples(folder)); }, limits);
+    return child.threw ? child.message : "child failed: " + child.message;
+}
+
 TEST_F(Journal, FileSizeLimitIsReportedAsSuchAndNeverKillsTheProgram)
 {
-    const std::string said = inChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);  // as the programs do: the limit becomes a write error
-        const rlimit limit{100000, 100000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        return archiveThreeSamples(folder());
-    });
-    EXPECT_EQ(said, "Серия не сохраняется на диске: файл слишком большой (превышен допустимый размер файла), "
-                    "не удается записать файл " + (folder() + "/run.dat").toStdString() + ". Опрос весов продолжается.");
+    fm::test::ChildLimits limits;
+    limits.fileSizeLimit = 100000;
+    EXPECT_EQ(archiveThreeSamplesInChild(folder(), limits),
+              "Серия не сохраняется на диске: файл слишком большой (превышен допустимый размер файла), "
+              "не удается записать файл " + (folder() + "/run.dat").toStdString() + ". Опрос весов продолжается.");
 }
 
 TEST_F(Journal, MissingPermissionIsReportedAsSuch)
@@ -181,27 +177,24 @@ TEST_F(Journal, MissingPermissionIsReportedAsSuch)
     ASSERT_TRUE(QDir().mkpath(folder()));
     QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
                                             | QFile::ExeOther);
-    const std::string said = inChild([&] {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))  // root may write anywhere
-            return std::string("cannot drop root");
-        QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
-        return archiveThreeSamples(folder());
-    });
-    EXPECT_EQ(said, "Серия не сохраняется на диске: нет прав на запись, не удается создать файл "
-                        + (folder() + "/run.dat").toStdString() + ". Опрос весов продолжается.");
+    QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    fm::test::ChildLimits limits;
+    if (::geteuid() == 0)
+        limits.user = fm::test::NobodyId;  // root may write anywhere
+    EXPECT_EQ(archiveThreeSamplesInChild(folder(), limits),
+              "Серия не сохраняется на диске: нет прав на запись, не удается создать файл "
+                  + (folder() + "/run.dat").toStdString() + ". Опрос весов продолжается.");
 }
 
 TEST_F(Journal, FullDiskIsReportedAsSuch)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "a small tmpfs needs root";
-    ASSERT_TRUE(QDir().mkpath(folder()));
-    if (::mount("tmpfs", QFile::encodeName(folder()).constData(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-    const std::string said = archiveThreeSamples(folder());
-    ::umount(QFile::encodeName(folder()).constData());
-    EXPECT_EQ(said, "Серия не сохраняется на диске: на диске нет свободного места, не удается записать файл "
-                        + (folder() + "/run.dat").toStdString() + ". Опрос весов продолжается.");
+    fm::test::SmallTmpfs disk(64 * 1024);
+    if (!disk.available())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString series = QFile::decodeName(QByteArray::fromStdString(disk.path())) + "/series";
+    EXPECT_EQ(archiveThreeSamples(series),
+              "Серия не сохраняется на диске: на диске нет свободного места, не удается записать файл "
+                  + (series + "/run.dat").toStdString() + ". Опрос весов продолжается.");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The workbook core read back by openpyxl: layout, exact numbers, rows read as they are written, failures.
-#include "excel/WorkbookReader.h"
+#include "support/WorkbookReader.h"
 
 #include "record/MeasureData.h"
 #include "record/Workbook.h"

@@ -3,6 +3,7 @@
 // Stop, with the real Ohaus or Vibra libpondlink.so (chosen when compiling) bound at load time, talking to
 // a fake balance on a pseudo-terminal pair.
 #include "FakeBalance.h"
+#include "support/AppFixture.h"
 #include "support/ScriptedPrompts.h"
 
 #include "chart/windows/SimpleChart.h"
@@ -97,30 +98,22 @@ std::string libraryOf(const void* function)
     return dladdr(function, &info) && info.dli_fname ? info.dli_fname : "";
 }
 
-class BalancePolling : public testing::Test {
+class BalancePolling : public fm::test::AppFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dataHome.isValid());
-        qputenv("XDG_DATA_HOME", m_dataHome.path().toLocal8Bit());
         pointDriverAt(m_fake.slavePath());
         m_fake.setResponder(scripted(Make.readings));
-        m_app = std::make_unique<fm::FallmassApp>(fm::LinkedBalanceDriver());
+        AppFixture::SetUp();
     }
     void TearDown() override
     {
-        form().Timer1->stop();
-        m_app.reset();
+        AppFixture::TearDown();
         EXPECT_EQ(prompts.messageTexts(), std::vector<QString>{}) << "no message while polling";
     }
 
-    TForm1& form() { return m_app->mainWindow(); }
-    void click(const char* button) { form().findChild<QToolButton*>(button)->click(); }
-
     fm::test::ScriptedPrompts prompts;
-    QTemporaryDir m_dataHome;
     FakeBalance m_fake{Make.make};
-    std::unique_ptr<fm::FallmassApp> m_app;
 };
 
 TEST_F(BalancePolling, DriverFunctionsComeFromTheMakesBuildBoundAtLoadTime)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reads a workbook back with openpyxl (an independent reader) through tests/excel/read_workbook.py.
+// Reads a workbook back with openpyxl (an independent reader) through tests/support/read_workbook.py.
 #pragma once
 
 #include <QProcess>
