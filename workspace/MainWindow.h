@@ -95,8 +95,8 @@ public:
     void SpinEdit1Change();
     void ChoiceIntervalClick();
     void SplineSmoothClick();
-    void CalcClick();                                  // defined in analysis/
-    void CalcLittle2(int32_t N, double* R, double* P); // defined in analysis/
+    void CalcClick();                                  // defined in CalcCommand.cpp
+    void CalcLittle2(int32_t N, double* R, double* P); // defined in CalcCommand.cpp
     void ExcelClick();
     void AboutClick();
     void ExitClick();
