@@ -33,10 +33,11 @@ struct ChartSize {
     int Height = 0;
 };
 
-// The results window's curve chart ("Просмотр") as its page lays it out; the tangents are mapped onto it,
-// and a series whose tangents cannot be mapped (all masses equal) ends the calculation there. The window
-// passes the size it laid out (a test pins that the two agree); fallmass-analyze, without a window, this.
-inline constexpr ChartSize ResultsCurveChartSize{597, 343};
+// The results window's curve chart ("Просмотр") as its page lays it out in the application's style; the
+// tangents are mapped onto it, and a series whose tangents cannot be mapped (all masses equal) ends the
+// calculation there. The window passes the size it laid out (a test pins that the two agree);
+// fallmass-analyze, without a window, this.
+inline constexpr ChartSize ResultsCurveChartSize{601, 343};
 
 struct CalculationSettings {
     char Separator = '.';                        // of the table, the report and the picture

@@ -45,7 +45,9 @@ TEST(RunCalculation, KeepsEachStageUpToTheOneThatEndsIt)
         EXPECT_EQ(r.Table.size(), r.End ? 0u : size_t(c.record->data.CalcPoints));
         EXPECT_EQ(r.Tangents.size(), r.Table.size());
         EXPECT_EQ(r.Report.size(), r.End ? 0u : 32u);
-        EXPECT_EQ(r.Picture.size(), r.End ? QSize() : QSize(DistributionPictureWidth, DistributionPictureHeight));
+        EXPECT_EQ(r.Picture.isNull(), r.End.has_value());
+        if (!r.End)
+            EXPECT_EQ(r.Picture.size(), QSize(DistributionPictureWidth, DistributionPictureHeight));
         EXPECT_FALSE(r.CurveFit) << "not asked for";
     }
     // The failure is raised where its stage is shown, and only there.

@@ -7,6 +7,7 @@
 #include "analysis/CurveFit.h"
 #include "analysis/GrainStatistics.h"
 #include "analysis/LawFitting.h"
+#include "analysis/LawReport.h"
 #include "analysis/ReportFile.h"
 #include "analysis/Sedimentation.h"
 #include "analysis/WaterProperties.h"

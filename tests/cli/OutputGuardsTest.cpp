@@ -76,19 +76,6 @@ TEST(AnalyzeGuards, RefusesOutputsThatAreItsInputsOrEachOtherBeforeTouchingAnyth
     EXPECT_EQ(toNull.status, 0) << toNull.err;
 }
 
-// Whether the second user may run the program at all: a build under a private home (root's, in a fresh root)
-// is out of its reach.
-bool NobodyCanRun(const char* program)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const bool may = ::setgid(test::NobodyId) == 0 && ::setuid(test::NobodyId) == 0 && ::access(program, X_OK) == 0;
-        ::_exit(may ? 0 : 1);
-    }
-    int status = 0;
-    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Runs the program with `args` in `folder` in a forked child after `prepare` has run there (to become another
 // user, or to mount): standard output to stdout.txt, standard error to stderr.txt in `folder`, XDG_DATA_HOME
 // the folder, so Fallmass's series archive is its "fallmass/series". A non-zero return of `prepare` ends the

@@ -107,4 +107,17 @@ inline std::vector<char*> execVector(std::vector<std::string>& strings)
     return pointers;
 }
 
+// Whether the second user may run the program at all: a build under a private home (root's, in a fresh root)
+// is out of its reach.
+inline bool NobodyCanRun(const char* program)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool may = ::setgid(test::NobodyId) == 0 && ::setuid(test::NobodyId) == 0 && ::access(program, X_OK) == 0;
+        ::_exit(may ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace fm::test
