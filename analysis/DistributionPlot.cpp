@@ -160,4 +160,24 @@ void DrawDistribution(TCanvas& canvas, const TSizeClasses& classes, const double
     }
 }
 
+std::vector<std::string> DrawFittedDistribution(TCanvas& canvas, const DistributionFit& fit, char sep)
+{
+    static constexpr TLawFunction integrals[LawCount] = {GaudinIntegral, RosinRammlerIntegral, NormalIntegral,
+                                                         LogNormalIntegral};
+    static constexpr TLawFunction densities[LawCount] = {GaudinDensity, RosinRammlerDensity, NormalDensity,
+                                                         LogNormalDensity};
+    if (fit.Best == Law::None) {
+        DrawDistributionBackground(canvas);
+        return {CannotFinishMessage};
+    }
+    const int k = static_cast<int>(fit.Best) - 1;
+    try {
+        DrawDistribution(canvas, fit.Classes, fit.F.data(), fit.G.data(), densities[k], integrals[k],
+                         fit.Laws[k].First, fit.Laws[k].Second, true, true, sep);
+    } catch (const std::exception&) {
+        return {CannotFinishMessage};
+    }
+    return {};
+}
+
 }  // namespace fm

@@ -5,7 +5,11 @@
 #pragma once
 
 #include "analysis/DistributionLaws.h"
+#include "analysis/LawFitting.h"
 #include "analysis/SizeClasses.h"
+
+#include <string>
+#include <vector>
 
 namespace fm {
 
@@ -30,5 +34,10 @@ double ClampBar(double height);
 void DrawDistribution(TCanvas& canvas, const TSizeClasses& classes, const double* F, const double* G,
                       TLawFunction density, TLawFunction integral, double first, double second, bool drawBars,
                       bool drawCurves, char sep);
+
+// Draws the chosen law over its classes on a 600 x 350 canvas, or only the framed white background when no
+// law was chosen. Returns the messages to show (CannotFinishMessage when no law was chosen or the drawing
+// failed; what was drawn before a failure stays).
+std::vector<std::string> DrawFittedDistribution(TCanvas& canvas, const DistributionFit& fit, char sep);
 
 }  // namespace fm

@@ -3,7 +3,6 @@
 
 #include "analysis/DistributionPlot.h"
 #include "numeric/Checked.h"
-#include "numeric/NumberText.h"
 #include "numeric/SeriesHelpers.h"
 
 #include <exception>
@@ -22,8 +21,6 @@ constexpr double SearchStartIntegral = 0.00001;
 constexpr double SearchTolerance = 0.001;
 constexpr int SearchSteps = 50;
 constexpr double TwoPiApprox = 6.2832;
-
-std::string fmt(double v, char sep) { return FormatFixed(v, 3, 3, sep); }
 
 // Least-squares slope and intercept of v against u from the four sums.
 struct LineSums {
@@ -230,86 +227,6 @@ LawFittingStage FitDistribution(int32_t n, double* R, double* P)
         stage.Messages.emplace_back(CannotFinishMessage);
     }
     return stage;
-}
-
-namespace {
-
-// One law's block of the report: its title, its formula, the labels of its two parameters and its median
-// diameter d50 from them.
-struct LawReportBlock {
-    const char* Title;
-    const char* Formula;
-    const char* FirstLabel;
-    const char* SecondLabel;
-    double (*Median)(double first, double second);
-};
-
-constexpr LawReportBlock LawReportBlocks[LawCount] = {
-    {"Паpаметpы pаспpеделения по фоpмуле Годена",
-     "P(d)=0.8*l/a^l*d^(l-1)",
-     "l=", "a=", GaudinMedian},
-    {"Паpаметpы pаспpеделения по фоpмуле Розина-Раммлеpа",
-     "P(d)=a/d*(d/b)^a*exp(-(d/b)^a);",
-     "a=", "b=", RosinRammlerMedian},
-    {"Паpаметpы pаспpеделения по Hоpмальному закону",
-     "P(d)=1/(Sqr(2*Pi)*S)*exp(-(d-d50)^2/(2*S^2))",
-     "S=", "d50=", [](double, double d50) { return d50; }},
-    {"Паpаметpы pаспpеделения по Логаpифмически Hоpмальному закону",
-     "P(d)=1/(Sqr(2*Pi)*d*ln(S))*exp(-(ln(d)-ln(d50))^2/(2*(ln(S))^2))",
-     "ln(S)=", "ln(d50)=", [](double, double lnD50) { return Exp(lnD50).value(); }},
-};
-
-}  // namespace
-
-void AppendReport(const DistributionFit& fit, char sep, std::vector<std::string>& lines)
-{
-    const std::string formulaIntro = "дифференциальная кривая описывается формулой";
-    const std::string medianPrefix = "Медианный диаметр d50=";
-    const std::string micrometres = " мкм";
-    const std::string errorPrefix = "Интегральная оценка погрешности Q=";
-
-    for (int k = 0; k < LawCount; ++k) {
-        const LawReportBlock& block = LawReportBlocks[k];
-        const auto& law = fit.Laws[k];
-        if (k > 0)
-            lines.emplace_back();
-        lines.push_back(block.Title);
-        lines.push_back(formulaIntro);
-        lines.push_back(block.Formula);
-        lines.push_back(block.FirstLabel + fmt(law.First, sep));
-        lines.push_back(block.SecondLabel + fmt(law.Second, sep));
-        // Not guarded: a median that cannot be computed ends the report here, after the lines above.
-        lines.push_back(medianPrefix + fmt(block.Median(law.First, law.Second), sep) + micrometres);
-        lines.push_back(errorPrefix + fmt(law.Q, sep));
-    }
-
-    switch (fit.Best) {
-    case Law::Gaudin: lines.push_back("Данные описываются фоpмулой Годена"); break;
-    case Law::RosinRammler: lines.push_back("Данные описываются фоpмулой Розина-Раммлеpа"); break;
-    case Law::Normal: lines.push_back("Данные описываются Ноpмальным законом"); break;
-    case Law::LogNormal: lines.push_back("Данные описываются Логаpифмически ноpмальным законом"); break;
-    case Law::None: break;
-    }
-}
-
-std::vector<std::string> DrawFittedDistribution(TCanvas& canvas, const DistributionFit& fit, char sep)
-{
-    static constexpr TLawFunction integrals[LawCount] = {GaudinIntegral, RosinRammlerIntegral, NormalIntegral,
-                                                         LogNormalIntegral};
-    static constexpr TLawFunction densities[LawCount] = {GaudinDensity, RosinRammlerDensity, NormalDensity,
-                                                         LogNormalDensity};
-    if (fit.Best == Law::None) {
-        DrawDistributionBackground(canvas);
-        return {CannotFinishMessage};
-    }
-    const int k = static_cast<int>(fit.Best) - 1;
-    try {
-        DrawDistribution(canvas, fit.Classes, fit.F.data(), fit.G.data(), densities[k], integrals[k],
-                         fit.Laws[k].First, fit.Laws[k].Second, true, true, sep);
-    } catch (const std::exception&) {
-        return {CannotFinishMessage};
-    }
-    return {};
 }
 
 }  // namespace fm

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fitting the four distribution laws to a sedimentation analysis: the class table with its integral and
 // differential fractions, the four least-squares fits, the choice of the law with the smallest integral
-// error and the 32-line report. The stages are separate so the caller can show each stage's messages
-// before the next stage runs (the report's medians may raise after a fit failure was already reported).
+// error. The report (LawReport.h) and the picture (DistributionPlot.h) are the stages after it.
 #pragma once
 
 #include "analysis/DistributionLaws.h"
@@ -15,8 +14,6 @@
 #include <vector>
 
 namespace fm {
-
-class TCanvas;
 
 enum class Law { None = 0, Gaudin = 1, RosinRammler = 2, Normal = 3, LogNormal = 4 };
 constexpr int LawCount = 4;
@@ -65,15 +62,5 @@ Law ChooseLaw(const std::array<LawEstimate, LawCount>& laws);
 // protected: a largest increment of 0 raises fm::ArithmeticError out of this call. Any failure from the
 // trimming to the choice is caught: the stage then holds CannotFinishMessage and no chosen law.
 LawFittingStage FitDistribution(int32_t n, double* R, double* P);
-
-// Appends the report lines (UTF-8) to `lines`: 31 lines, and a 32nd naming the chosen law when there is
-// one. The medians are not protected: a degenerate law raises fm::ArithmeticError after the lines before
-// it were appended.
-void AppendReport(const DistributionFit& fit, char sep, std::vector<std::string>& lines);
-
-// Draws the chosen law over its classes on a 600 x 350 canvas, or only the framed white background when no
-// law was chosen. Returns the messages to show (CannotFinishMessage when no law was chosen or the drawing
-// failed; what was drawn before a failure stays).
-std::vector<std::string> DrawFittedDistribution(TCanvas& canvas, const DistributionFit& fit, char sep);
 
 }  // namespace fm

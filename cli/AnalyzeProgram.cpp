@@ -31,7 +31,7 @@ int StandardOutputFailed(std::ostream& err, int error)
 {
     err << "fallmass-analyze: не удалось записать стандартный вывод: " << DescribeFileError(error) << ".\n";
     err.flush();
-    return ExitFileError;
+    return StatusCode(ExitStatus::FileError);
 }
 
 int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -43,11 +43,11 @@ int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
         CheckOutputNames(options);
     } catch (const UsageError& e) {
         err << "fallmass-analyze: " << e.what() << '\n' << UsageText();
-        return ExitUsage;
+        return StatusCode(ExitStatus::Usage);
     }
     if (options.help || options.version) {
         out << (options.help ? HelpText() : VersionText());
-        return out.flush() ? ExitReport : StandardOutputFailed(err, StreamWriteError(out));
+        return out.flush() ? StatusCode(ExitStatus::Report) : StandardOutputFailed(err, StreamWriteError(out));
     }
 
     const size_t inputs = options.inputCount();
@@ -55,7 +55,7 @@ int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
     // Standard output's summary keeps its columns; the --summary file adds the curve fit's.
     std::vector<std::vector<std::string>> summary{SummaryHeader(false)};
     std::vector<std::vector<std::string>> summaryFile{SummaryHeader(true)};
-    int status = ExitReport;
+    int status = StatusCode(ExitStatus::Report);
     int outputError = 0;  // the first failure of standard output
     for (size_t i = 0; i < inputs; ++i) {
         const std::string file = options.testExample ? std::string() : options.files[i];
@@ -72,7 +72,7 @@ int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
         WriteDiagnostics(err, a);
         summary.push_back(SummaryRow(a, options.separator, false));
         summaryFile.push_back(SummaryRow(a, options.separator, true));
-        status = std::max(status, static_cast<int>(a.outcome));
+        status = std::max(status, StatusCode(a.outcome));
     }
 
     if (several && !options.json) {
@@ -88,7 +88,7 @@ int RunAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
             WriteCsv(options.summary, summaryFile, options.separator);
         } catch (const std::exception& e) {
             err << "fallmass-analyze: " << e.what() << '\n';
-            status = std::max(status, ExitFileError);
+            status = std::max(status, StatusCode(ExitStatus::FileError));
         }
     }
     return status;

@@ -3,6 +3,8 @@
 // main() only calls it, starting the Qt application when the first picture is drawn; tests call it too.
 #pragma once
 
+#include "cli/ExitStatus.h"
+
 #include <functional>
 #include <ostream>
 #include <string>
@@ -10,12 +12,7 @@
 
 namespace fm::cli {
 
-constexpr int ExitReport = 0;          // every input produced its report (a law chosen or not)
-constexpr int ExitCalculationError = 1;  // a calculation ended with an error or one of its messages
-constexpr int ExitUsage = 2;           // wrong command line; nothing was read or written
-constexpr int ExitFileError = 3;       // a file could not be read (or was refused) or written
-
-// `args` are argv[1..]. Drawing a picture needs a QGuiApplication (the pictures draw text): `beforeDrawing`
+// `args` are argv[1..]; returns the exit status (ExitStatus). Drawing a picture needs a QGuiApplication (the pictures draw text): `beforeDrawing`
 // makes sure there is one; it runs on the calling thread, which draws the pictures, for every input that
 // will draw one, before that input's work starts other threads. Without it the caller must have made one.
 // The help, the version, a wrong command line and inputs that stop before any picture never call it.

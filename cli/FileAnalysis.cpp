@@ -2,36 +2,28 @@
 #include "cli/FileAnalysis.h"
 
 #include "analysis/CalcTexts.h"
-#include "analysis/DistributionPlot.h"
 #include "analysis/ReportFile.h"
 #include "chart/Canvas.h"
 #include "cli/OutputGuards.h"
 #include "cli/SeriesChart.h"
 #include "cli/TextFiles.h"
+#include "cli/WorkAhead.h"
 #include "files/SafeWrite.h"
 #include "numeric/Checked.h"
 #include "numeric/NumberText.h"
 #include "numeric/SmoothFuncs.h"
 #include "record/IntervalCut.h"
 #include "record/MeasureFiles.h"
-#include "record/Workbook.h"
 
 #include <algorithm>
 #include <cctype>
 #include <functional>
-#include <future>
-#include <thread>
 
 namespace fm::cli {
 
 namespace {
 
 const char* const TestExampleName = "test.dat";
-
-// The results window's curve chart as first laid out; "Расчет" maps its tangent lines onto it, and a
-// series whose tangents cannot be mapped (all masses equal) ends the calculation there.
-constexpr int CurveChartWidth = 597;
-constexpr int CurveChartHeight = 343;
 
 // A file that cannot be written ends the input like a file that cannot be read.
 struct OutputError : std::runtime_error {
@@ -61,17 +53,16 @@ bool endsWithPng(const std::string& name)
 }
 
 // A picture's file, made where the picture is drawn: its bytes, or the failure to make them, which is raised
-// where the file is written.
+// at the file's step. Making the bytes is part of the analysis, not a write: its failure is no file error.
 struct PictureFile {
     QByteArray bytes;
     std::exception_ptr failure;
 
-    // Writes the file whole under the name the output's pattern gave.
-    void write(const std::string& fileName) const
+    std::string_view made() const
     {
         if (failure)
             std::rethrow_exception(failure);
-        WriteFileWhole(fileName, std::string_view(bytes.constData(), bytes.size()));
+        return {bytes.constData(), static_cast<size_t>(bytes.size())};
     }
 };
 
@@ -159,214 +150,108 @@ void stopWithMessage(FileAnalysis& a, const char* message)
 {
     a.messages.emplace_back(message);
     a.error = message;
-    a.outcome = Outcome::CalculationError;
+    a.outcome = ExitStatus::CalculationError;
 }
 
-// A picture drawn for the analysis, with the messages its drawing gave and its output file.
+// A picture drawn for the analysis, with the messages its drawing gave and its output file; or the failure
+// of its drawing, raised at its step.
 struct Drawing {
     QImage picture;
     std::vector<std::string> messages;
     PictureFile file;
+    std::exception_ptr failure;
+
+    const Drawing& drawn() const
+    {
+        if (failure)
+            std::rethrow_exception(failure);
+        return *this;
+    }
 };
 
-// The two pictures of an input are drawn on the thread that starts Qt's application (the one that runs
-// AnalyzeInput), while the analysis writes its outputs on a thread of its own: the chart, then the
-// distribution picture as soon as the laws are fitted. The analysis takes each at its own step, so
-// messages and failures keep their order, while the drawing (with the first reading of the fonts, the
-// longest single step of a run) overlaps with the writing.
-class Drawings {
-public:
-    // `chart`: the chart is to be drawn. `fit`, when the calculation runs: the fitted laws to draw, or null
-    // when the calculation ends before them.
-    Drawings(bool chart, std::future<std::shared_ptr<const DistributionFit>> fit)
-        : m_chartWanted(chart), m_fit(std::move(fit))
-    {
-    }
-
-    // For the analysis' thread: the chart, or the failure of its drawing.
-    Drawing takeChart() { return m_chart.get_future().get(); }
-    // For the analysis' thread, when it has fitted the laws: their picture, or the failure of its drawing.
-    Drawing takePicture() { return m_picture.get_future().get(); }
-
-    // For the thread that runs AnalyzeInput, once Qt's application has started: draws the chart when it is
-    // wanted, then the picture once the laws are fitted.
-    void serve(const TMeasureData& d, const AnalyzeOptions& o, const std::string& baseName)
-    {
-        if (m_chartWanted)
-            draw(m_chart, [&](Drawing& c) {
-                c.picture = DrawSeriesChart(d, o.chartMode, o.chartSize.width, o.chartSize.height, o.separator,
-                                            c.messages);
-                c.file = pictureFile(c.picture, o.outputs.chart, baseName, true);
-            });
-        std::shared_ptr<const DistributionFit> fit;
-        try {
-            if (m_fit.valid())
-                fit = m_fit.get();
-        } catch (const std::future_error&) {
-            // the calculation did not run: neither is the picture asked for
-        }
-        if (!fit) {
-            // Not asked for either; should it be, the analysis gets an error rather than waiting for ever.
-            m_picture.set_exception(std::make_exception_ptr(std::logic_error("no fitted laws to draw")));
-            return;
-        }
-        draw(m_picture, [&](Drawing& p) {
-            p.picture = NewPicture(DistributionPictureWidth, DistributionPictureHeight);
-            TCanvas canvas(p.picture);
-            p.messages = DrawFittedDistribution(canvas, *fit, o.separator);
-            p.file = pictureFile(p.picture, o.outputs.picture, baseName, false);
-        });
-    }
-
-private:
-    template <typename Draw>
-    static void draw(std::promise<Drawing>& result, Draw paint)
-    {
-        try {
-            Drawing drawing;
-            paint(drawing);
-            result.set_value(std::move(drawing));
-        } catch (...) {
-            result.set_exception(std::current_exception());
-        }
-    }
-
-    const bool m_chartWanted;
-    std::future<std::shared_ptr<const DistributionFit>> m_fit;
-    std::promise<Drawing> m_chart;
-    std::promise<Drawing> m_picture;
-};
-
-// Law fitting, report and picture.
-void fitAndReport(FileAnalysis& a, LawFittingStage stage, const AnalyzeOptions& o, Drawings& drawings)
+template <typename Draw>
+Drawing draw(Draw paint)
 {
-    a.fit = std::move(stage.Fit);
-    if (stage.NoData) {
-        stopWithMessage(a, NoDataMessage);
-        return;
-    }
-    a.messages.insert(a.messages.end(), stage.Messages.begin(), stage.Messages.end());
-    collectLaws(a, a.fit->Best == Law::None && !stage.Messages.empty());
-
-    AppendReport(*a.fit, o.separator, a.report);
-    a.reportProduced = true;
-    writeOutput(o.outputs.report, a.baseName, [&](const std::string& f) { WriteFileWhole(f, ReportFileBytes(a.report)); });
-
-    Drawing picture = drawings.takePicture();
-    a.picture = std::move(picture.picture);
-    a.messages.insert(a.messages.end(), picture.messages.begin(), picture.messages.end());
-    writeOutput(o.outputs.picture, a.baseName, [&](const std::string& f) { picture.file.write(f); });
-}
-
-// "Расчет" on the record: the points with the tangents mapped onto the results window's chart and the
-// table's rows; then the law fitting, whose failure is kept to be raised once the table is written.
-struct Calculation {
-    SedimentationPoints points;
-    std::vector<std::array<std::string, TableColumns>> table;
-    LawFittingStage fitting;
-    std::exception_ptr fittingFailure;
-};
-
-Calculation calculate(const TMeasureData& d, char sep)
-{
-    Calculation c{ComputeSedimentation(d), {}, {}, {}};
-    TangentLines(c.points, CurveChartWidth, CurveChartHeight);
-    for (int32_t i = 1; i <= c.points.N; ++i)
-        c.table.push_back(TableRow(c.points, i, sep));
+    Drawing drawing;
     try {
-        std::array<double, MaxCalcPoints> radii = c.points.Radius;
-        std::array<double, MaxCalcPoints> increments = c.points.Increment;
-        c.fitting = FitDistribution(c.points.N, radii.data(), increments.data());
+        paint(drawing);
     } catch (...) {
-        c.fittingFailure = std::current_exception();
+        drawing.failure = std::current_exception();
     }
-    return c;
+    return drawing;
 }
 
-// The work on a read record that draws nothing (the calculation and the two largest outputs), done on a
-// thread of its own while the chart is drawn (with the first reading of the fonts). Each result is taken, and its failure raised, at the step that needs
-// it, so the outputs are written and the failures reported in the same order as without it. The record
-// must not change while the work runs; leaving early stops the work not yet begun.
-class WorkAhead {
-public:
-    std::future<std::string> text;           // the text export, when asked for
-    std::future<std::string> workbook;       // the workbook, when asked for
-    std::future<Calculation> calculation;    // when the parameters allow it
-    // With the calculation, for the picture: a copy of the fitted laws, null when they were not fitted.
-    std::future<std::shared_ptr<const DistributionFit>> fit;
-
-    WorkAhead(const TMeasureData& d, const AnalyzeOptions& o, bool calculating)
-    {
-        if (calculating) {
-            std::promise<std::shared_ptr<const DistributionFit>> fitted;
-            fit = fitted.get_future();
-            add(calculation, [&d, sep = o.separator, fitted = std::move(fitted)]() mutable {
-                try {
-                    Calculation c = calculate(d, sep);
-                    const bool drawn = !c.fittingFailure && !c.fitting.NoData;
-                    fitted.set_value(drawn ? std::make_shared<const DistributionFit>(*c.fitting.Fit) : nullptr);
-                    return c;
-                } catch (...) {
-                    fitted.set_value(nullptr);
-                    throw;
-                }
-            });
-        }
-        if (!o.outputs.txt.empty())
-            add(text, [&d, sep = o.separator] { return TextExportBytes(d, sep); });
-        if (!o.outputs.xlsx.empty())
-            add(workbook, [&d] { return SeriesWorkbookBytes(d.Count, TimeSeries(d), MassSeries(d)); });
-        m_thread = std::jthread([steps = std::move(m_steps)](const std::stop_token& stop) mutable {
-            for (auto& step : steps) {
-                if (stop.stop_requested())
-                    return;
-                step();
-            }
-        });
-    }
-
-private:
-    template <typename Result, typename Work>
-    void add(std::future<Result>& result, Work work)
-    {
-        std::packaged_task<Result()> task(std::move(work));
-        result = task.get_future();
-        m_steps.emplace_back(std::move(task));
-    }
-
-    std::vector<std::packaged_task<void()>> m_steps;
-    std::jthread m_thread;  // asked to stop, then joined, when the analysis leaves
+// The pictures, drawn on the thread that started Qt's application, before any output is written: the chart
+// when it is asked for, and the distribution picture once the calculation has run through the report.
+struct Drawings {
+    Drawing chart;
+    Drawing picture;
 };
 
-// The steps of the windows in their order, from the chart on; run on a thread of its own (see Drawings).
-void writeAndCalculate(FileAnalysis& a, const TMeasureData& d, const AnalyzeOptions& o, int wrongField,
-                       WorkAhead& ahead, Drawings& drawings)
+Drawings drawPictures(const TMeasureData& d, const AnalyzeOptions& o, const std::string& baseName,
+                      WorkAhead& ahead, bool calculating)
+{
+    Drawings drawings;
+    if (!o.outputs.chart.empty())
+        drawings.chart = draw([&](Drawing& c) {
+            c.picture = DrawSeriesChart(d, o.chartMode, o.chartSize.width, o.chartSize.height, o.separator,
+                                        c.messages);
+            c.file = pictureFile(c.picture, o.outputs.chart, baseName, true);
+        });
+    if (!calculating)
+        return drawings;
+    CalculationResult& calculation = *ahead.calculation();
+    if (calculation.End)
+        return drawings;  // ended before the picture
+    DrawCalculationPicture(calculation, o.separator);
+    drawings.picture = draw([&](Drawing& p) {
+        calculation.RaiseAt(CalcStage::Picture);
+        p.picture = calculation.Picture;
+        p.messages = calculation.PictureMessages;
+        p.file = pictureFile(p.picture, o.outputs.picture, baseName, false);
+    });
+    return drawings;
+}
+
+// The steps of the windows in their order, from the chart on: each output written when its turn comes
+// with what the drawing and the work ahead made, and their failures raised at the step where they belong.
+void writeInOrder(FileAnalysis& a, const TMeasureData& d, const AnalyzeOptions& o, WorkAhead& ahead,
+                  const Drawings& drawings)
 {
     if (!o.outputs.chart.empty()) {
         // Drawing is part of the calculation: a curve that cannot be drawn is not a file error. The picture is
         // kept as the window shows it (axes and message) and the analysis goes on, but the status says the
         // chart failed.
-        const Drawing chart = drawings.takeChart();
+        const Drawing& chart = drawings.chart.drawn();
         a.messages.insert(a.messages.end(), chart.messages.begin(), chart.messages.end());
         if (!chart.messages.empty())
-            a.outcome = Outcome::CalculationError;
-        writeOutput(o.outputs.chart, a.baseName, [&](const std::string& f) { chart.file.write(f); });
+            a.outcome = ExitStatus::CalculationError;
+        const std::string_view bytes = chart.file.made();
+        writeOutput(o.outputs.chart, a.baseName, [&](const std::string& f) { WriteFileWhole(f, bytes); });
     }
 
     a.parameters = CalcParametersUsed{d.CalcPoints, d.Viscosity, d.LiquidDensity, d.SubstanceDensity, d.Height};
     writeOutput(o.outputs.dat, a.baseName, [&](const std::string& f) { WriteFileWhole(f, MeasureFileBytes(d)); });
-    writeOutput(o.outputs.txt, a.baseName, [&](const std::string& f) { WriteFileWhole(f, ahead.text.get()); });
-    writeOutput(o.outputs.xlsx, a.baseName, [&](const std::string& f) { WriteFileWhole(f, ahead.workbook.get()); });
-    if (wrongField != 0)
-        return stopWithMessage(a, WrongParameterText);
-    if (!ahead.calculation.valid())
-        return stopWithMessage(a, TooFewSamplesText);
+    if (!o.outputs.txt.empty()) {
+        const std::string& bytes = ahead.text().made();
+        writeOutput(o.outputs.txt, a.baseName, [&](const std::string& f) { WriteFileWhole(f, bytes); });
+    }
+    if (!o.outputs.xlsx.empty()) {
+        const std::string& bytes = ahead.workbook().made();
+        writeOutput(o.outputs.xlsx, a.baseName, [&](const std::string& f) { WriteFileWhole(f, bytes); });
+    }
 
-    Calculation c = ahead.calculation.get();
-    a.table = std::move(c.table);
-    a.points = c.points;
-    if (o.json || !o.summary.empty())
-        a.curveSize = AnalyzeCurveSize(d, o.separator);
+    a.calculation = ahead.calculation();
+    const CalculationResult& c = *a.calculation;
+    if (c.End == CalcStage::Parameters || c.End == CalcStage::Samples)
+        return stopWithMessage(a, c.StopMessage);
+    c.RaiseAt(CalcStage::Sedimentation);
+    c.RaiseAt(CalcStage::Tangents);
+    c.RaiseAt(CalcStage::Table);
+    a.table = c.Table;
+    a.points = c.Points;
+    c.RaiseAt(CalcStage::CurveFit);
+    a.curveSize = c.CurveSize;
     writeOutput(o.outputs.table, a.baseName, [&](const std::string& f) {
         std::vector<std::vector<std::string>> rows;
         rows.emplace_back(TableHeader().begin(), TableHeader().end());
@@ -374,9 +259,23 @@ void writeAndCalculate(FileAnalysis& a, const TMeasureData& d, const AnalyzeOpti
             rows.emplace_back(row.begin(), row.end());
         WriteCsv(f, rows, o.separator);
     });
-    if (c.fittingFailure)
-        std::rethrow_exception(c.fittingFailure);
-    fitAndReport(a, std::move(c.fitting), o, drawings);
+
+    c.RaiseAt(CalcStage::LawFitting);
+    a.fit = c.Fit;
+    if (c.End == CalcStage::LawFitting)
+        return stopWithMessage(a, c.StopMessage);
+    a.messages.insert(a.messages.end(), c.FitMessages.begin(), c.FitMessages.end());
+    collectLaws(a, a.fit->Best == Law::None && !c.FitMessages.empty());
+    a.report = c.Report;
+    c.RaiseAt(CalcStage::Report);
+    a.reportProduced = true;
+    writeOutput(o.outputs.report, a.baseName, [&](const std::string& f) { WriteFileWhole(f, ReportFileBytes(a.report)); });
+
+    const Drawing& picture = drawings.picture.drawn();
+    a.picture = picture.picture;
+    a.messages.insert(a.messages.end(), picture.messages.begin(), picture.messages.end());
+    const std::string_view bytes = picture.file.made();
+    writeOutput(o.outputs.picture, a.baseName, [&](const std::string& f) { WriteFileWhole(f, bytes); });
 }
 
 void analyzeRecord(FileAnalysis& a, TMeasureData& d, const AnalyzeOptions& o,
@@ -389,28 +288,21 @@ void analyzeRecord(FileAnalysis& a, TMeasureData& d, const AnalyzeOptions& o,
     a.count = CheckedCount(d);
     // The parameters dialog reads its fields into the record; the chart does not use them. From here on
     // the record stays as it is.
-    const int wrongField = readParameters(d, o);
-    const bool calculating = wrongField == 0 && d.Count >= MinCalcSamples;
-    // Qt's application starts, when a picture is to be drawn, before the threads below: while it sets up
-    // the process (locale, environment) nothing else may run.
+    const int unreadField = readParameters(d, o);
+    const bool calculating = CalculationRefusal(d, unreadField) == nullptr;
+    // Qt's application starts, when a picture is to be drawn, before the work ahead: while it sets up the
+    // process (locale, environment) nothing else may run.
     if (beforeDrawing && (calculating || !o.outputs.chart.empty()))
         beforeDrawing();
-    WorkAhead ahead(d, o, calculating);
-
-    Drawings drawings(!o.outputs.chart.empty(), std::move(ahead.fit));
-    std::promise<void> ended;
-    std::jthread steps([&] {
-        try {
-            // The outputs of an input are durable together, once the last is written.
-            const FolderSyncsAtEnd syncs;
-            writeAndCalculate(a, d, o, wrongField, ahead, drawings);
-            ended.set_value();
-        } catch (...) {
-            ended.set_exception(std::current_exception());
-        }
-    });
-    drawings.serve(d, o, a.baseName);
-    ended.get_future().get();
+    CalculationSettings settings;
+    settings.Separator = o.separator;
+    settings.FitWholeCurve = o.json || !o.summary.empty();
+    settings.DrawPicture = false;  // drawn here, on the thread that started Qt's application
+    WorkAhead ahead(d, o, unreadField, calculating, settings);
+    const Drawings drawings = drawPictures(d, o, a.baseName, ahead, calculating);
+    // The outputs of an input are durable together, once the last is written.
+    const FolderSyncsAtEnd syncs;
+    writeInOrder(a, d, o, ahead, drawings);
 }
 
 }  // namespace
@@ -448,7 +340,7 @@ FileAnalysis AnalyzeInput(const std::string& file, const AnalyzeOptions& options
         }
     } catch (const std::exception& e) {
         a.error = e.what();
-        a.outcome = Outcome::FileError;
+        a.outcome = ExitStatus::FileError;
         return a;
     }
 
@@ -456,10 +348,10 @@ FileAnalysis AnalyzeInput(const std::string& file, const AnalyzeOptions& options
         analyzeRecord(a, d, options, beforeDrawing);
     } catch (const OutputError& e) {
         a.error = e.what();
-        a.outcome = Outcome::FileError;
+        a.outcome = ExitStatus::FileError;
     } catch (const std::exception& e) {
         a.error = UserText(e);
-        a.outcome = Outcome::CalculationError;
+        a.outcome = ExitStatus::CalculationError;
     }
     return a;
 }

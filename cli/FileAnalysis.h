@@ -5,10 +5,9 @@
 // kept here, messages included, for the text and JSON outputs.
 #pragma once
 
-#include "analysis/CurveSize.h"
-#include "analysis/LawFitting.h"
-#include "analysis/Sedimentation.h"
+#include "analysis/Calculation.h"
 #include "cli/AnalyzeOptions.h"
+#include "cli/ExitStatus.h"
 
 #include <QImage>
 
@@ -20,9 +19,6 @@
 #include <vector>
 
 namespace fm::cli {
-
-// How the analysis of one input ended; the program's exit status is the largest over all inputs.
-enum class Outcome { Report = 0, CalculationError = 1, FileError = 3 };
 
 struct CalcParametersUsed {
     int32_t points = 0;
@@ -47,7 +43,7 @@ struct FileAnalysis {
     std::optional<CalcParametersUsed> parameters;     // as the calculation read them
     std::optional<SedimentationPoints> points;        // set once the results table was filled
     std::vector<std::array<std::string, TableColumns>> table;  // the N data rows
-    std::unique_ptr<DistributionFit> fit;             // set once the law fitting ran
+    std::shared_ptr<const DistributionFit> fit;       // set once the law fitting ran
     std::array<LawResult, LawCount> laws;
     bool classFractionsComputed = false;              // fit->F and fit->G hold every class
     bool reportProduced = false;                      // all report lines were written
@@ -57,7 +53,10 @@ struct FileAnalysis {
     std::optional<std::string> error;                 // the text of the error that ended the analysis
     // The fit of the whole curve, its statistics, warnings and run verdict (for --json and --summary only).
     std::optional<CurveSizeAnalysis> curveSize;
-    Outcome outcome = Outcome::Report;
+    ExitStatus outcome = ExitStatus::Report;
+    // What the calculation returned, once it ran: the fields above are its stages as far as the outputs
+    // went (a failure of a step before a stage leaves that stage out).
+    std::shared_ptr<const CalculationResult> calculation;
 };
 
 // Texts of the results table's header row.
@@ -69,8 +68,9 @@ const std::array<const char*, LawCount>& LawNames();
 // Never throws for faults of the data or the files: they end up in `error` and `outcome`. `beforeDrawing`,
 // when given, runs once the record is read if a picture is to be drawn (the chart is asked for, or the
 // calculation will run), before any other thread starts: drawing text needs the Qt application, which an
-// input that draws nothing never starts. The pictures are drawn on the calling thread, the outputs written
-// on one of the input's own, in the windows' order.
+// input that draws nothing never starts. The pictures are drawn and the outputs written, in the windows'
+// order, on the calling thread, while one thread of the input's own makes the calculation, the text export
+// and the workbook ahead.
 FileAnalysis AnalyzeInput(const std::string& file, const AnalyzeOptions& options,
                           const std::function<void()>& beforeDrawing = {});
 

@@ -11,6 +11,7 @@
 #include "analysis/DistributionPlot.h"
 #include "analysis/GrainStatistics.h"
 #include "analysis/LawFitting.h"
+#include "analysis/LawReport.h"
 #include "analysis/Sedimentation.h"
 #include "chart/Canvas.h"
 #include "chart/windows/SimpleChart.h"

@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Расчет": TForm1's calculation command and its distribution-law step. Each is glue: the dialog's texts
-// go to the computation, its results to the results windows; messages are shown in the order the stages
-// produce them.
-#include "analysis/CalcTexts.h"
-#include "analysis/DistributionPlot.h"
-#include "analysis/LawFitting.h"
-#include "analysis/Sedimentation.h"
+// are read into the record, the calculation (analysis/Calculation.h) runs, and its stages are shown in the
+// results windows in their order, each stage's messages as it comes and its failure raised where it stands.
+#include "analysis/Calculation.h"
 #include "analysis/windows/PictureWindow.h"
 #include "analysis/windows/CalcParamsDialog.h"
 #include "analysis/windows/ResultsWindow.h"
@@ -19,7 +16,7 @@
 #include <QColor>
 #include <QStringList>
 
-#include <array>
+#include <memory>
 
 namespace {
 
@@ -34,6 +31,28 @@ QStringList toLines(const std::vector<std::string>& lines)
     return out;
 }
 
+void showMessages(const std::vector<std::string>& messages, QWidget* parent)
+{
+    for (const std::string& message : messages)
+        fm::ShowMessage(QString::fromStdString(message), parent);
+}
+
+// The law fitting's messages, the report and the picture, as far as the calculation went.
+void showLawStages(const fm::CalculationResult& r, const FallmassWindows& w, QWidget* parent)
+{
+    r.RaiseAt(fm::CalcStage::LawFitting);
+    if (r.End == fm::CalcStage::LawFitting) {
+        fm::ShowMessage(QString::fromUtf8(r.StopMessage), parent);
+        return;
+    }
+    showMessages(r.FitMessages, parent);
+    w.ViewCalcDlg->setLines(toLines(r.Report));  // the lines written before a failure stay
+    r.RaiseAt(fm::CalcStage::Report);
+    r.RaiseAt(fm::CalcStage::Picture);
+    w.GraphDlg->setPicture(r.Picture);
+    showMessages(r.PictureMessages, parent);
+}
+
 }  // namespace
 
 void TForm1::CalcClick()
@@ -46,51 +65,52 @@ void TForm1::CalcClick()
     params.setInputs(Data, sep);
     if (fm::Prompts().execModal(params) != QDialog::Accepted)
         return;
-    if (fm::ReadCalcParameters(Data, params.texts(), sep) != 0) {
-        fm::ShowMessage(QString::fromUtf8(fm::WrongParameterText), this);
-        return;
-    }
-    // The spline under tension is defined from three samples on; a shorter record has nothing to analyse.
-    if (Data.Count < fm::MinCalcSamples) {
-        fm::ShowMessage(QString::fromUtf8(fm::TooFewSamplesText), this);
-        return;
-    }
-
-    const fm::SedimentationPoints p = fm::ComputeSedimentation(Data);
-    const int32_t n = p.N;
+    const int unreadField = fm::ReadCalcParameters(Data, params.texts(), sep);
 
     // The charts are drawn while the results window is hidden: give them their pages' size first, so that
     // the pictures, the tangents over them and the read-out all use the size the user will see.
     results.LayOutPages();
     TSimpleChart& curve = *results.SimpleChart3;
+    fm::CalculationSettings settings;
+    settings.Separator = sep;
+    settings.CurveChart = {curve.width(), curve.height()};
+    const auto calculation =
+        std::make_shared<const fm::CalculationResult>(fm::RunCalculation(Data, unreadField, settings));
+    const fm::CalculationResult& r = *calculation;
+    results.setCalculation(calculation);
+
+    if (r.End == fm::CalcStage::Parameters || r.End == fm::CalcStage::Samples) {
+        fm::ShowMessage(QString::fromUtf8(r.StopMessage), this);
+        return;
+    }
+    r.RaiseAt(fm::CalcStage::Sedimentation);
+    const fm::SedimentationPoints& p = *r.Points;
+    const int32_t n = p.N;
+
     curve.SetData(n, p.Tau.data(), p.Mass.data());
     curve.Repaint();
-    const auto tangents = fm::TangentLines(p, curve.Map().width, curve.Map().height);
+    r.RaiseAt(fm::CalcStage::Tangents);
     fm::TCanvas& canvas = curve.Canvas();
     canvas.setPenColor(TangentColour);
     canvas.setPenStyle(fm::PenStyle::Solid);
     canvas.setPenMode(fm::PenMode::Copy);
-    for (int32_t i = 0; i < n; ++i) {
-        const fm::TangentLine& t = tangents[static_cast<size_t>(i)];
+    for (const fm::TangentLine& t : r.Tangents) {
         canvas.MoveTo(t.LeftColumn, t.LeftRow);
         canvas.LineTo(t.RightColumn, t.RightRow);
     }
     curve.update();
 
-    for (int32_t i = 1; i <= n; ++i) {
-        const auto row = fm::TableRow(p, i, sep);
+    for (size_t i = 0; i < r.Table.size(); ++i)
         for (int c = 0; c < fm::TableColumns; ++c)
-            results.setCells(c, i, QString::fromStdString(row[static_cast<size_t>(c)]));
-    }
+            results.setCells(c, static_cast<int>(i) + 1, QString::fromStdString(r.Table[i][static_cast<size_t>(c)]));
+    r.RaiseAt(fm::CalcStage::Table);
     results.SimpleChart1->SetData(n, p.Radius.data(), p.Sum.data());
     results.SimpleChart1->Repaint();
     results.SimpleChart2->SetData(n, p.Radius.data(), p.Increment.data());
     results.SimpleChart2->Repaint();
     results.setRowCount(n + 1);
 
-    std::array<double, fm::MaxCalcPoints> radii = p.Radius;
-    std::array<double, fm::MaxCalcPoints> increments = p.Increment;
-    CalcLittle2(n, radii.data(), increments.data());
+    showLawStages(r, w, this);
 
     results.setStatisticsWindows(w.ViewCalcDlg, w.GraphDlg);
     fm::Prompts().execModal(results);
@@ -98,30 +118,9 @@ void TForm1::CalcClick()
 
 void TForm1::CalcLittle2(int32_t N, double* R, double* P)
 {
-    const FallmassWindows& w = windows();
-    const char sep = fm::RegionalDecimalSeparator();
-
-    const fm::LawFittingStage stage = fm::FitDistribution(N, R, P);
-    if (stage.NoData) {
-        fm::ShowMessage(QString::fromUtf8(fm::NoDataMessage), this);
-        return;
-    }
-    for (const std::string& message : stage.Messages)
-        fm::ShowMessage(QString::fromStdString(message), this);
-
-    std::vector<std::string> report;
-    try {
-        fm::AppendReport(*stage.Fit, sep, report);
-    } catch (...) {
-        w.ViewCalcDlg->setLines(toLines(report));  // the lines written before the failure stay
-        throw;
-    }
-    w.ViewCalcDlg->setLines(toLines(report));
-
-    QImage picture = fm::NewPicture(fm::DistributionPictureWidth, fm::DistributionPictureHeight);
-    fm::TCanvas canvas(picture);
-    const std::vector<std::string> messages = fm::DrawFittedDistribution(canvas, *stage.Fit, sep);
-    w.GraphDlg->setPicture(picture);
-    for (const std::string& message : messages)
-        fm::ShowMessage(QString::fromStdString(message), this);
+    fm::CalculationResult r;
+    fm::CalculationSettings settings;
+    settings.Separator = fm::RegionalDecimalSeparator();
+    fm::RunLawStages(r, N, R, P, settings);
+    showLawStages(r, windows(), this);
 }

@@ -97,9 +97,9 @@ public:
     void SpinEdit1Change();
     void ChoiceIntervalClick();
     void SplineSmoothClick();
-    void CalcClick();                                  // defined in analysis/
-    void CalcLittle2(int32_t N, double* R, double* P); // defined in analysis/
-    void CurveSizeClick();                             // "Размер по кривой": the fit of the whole curve
+    void CalcClick();                                  // defined in CalcCommand.cpp
+    void CalcLittle2(int32_t N, double* R, double* P); // defined in CalcCommand.cpp
+    void CurveSizeClick();                             // defined in CurveSizeCommand.cpp
     void ExcelClick();
     void AboutClick();
     void ExitClick();

@@ -7,6 +7,9 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+#include <utility>
+
 class QPushButton;
 class QTableWidget;
 class QTabWidget;
@@ -14,6 +17,10 @@ class QWidget;
 class TSimpleChart;
 class TViewCalcDlg;
 class TGraphDlg;
+
+namespace fm {
+struct CalculationResult;
+}
 
 class TDlgCalcResult : public QDialog {
     Q_OBJECT
@@ -23,6 +30,10 @@ public:
 
     // The two windows "Статистика" shows, one after the other (not owned).
     void setStatisticsWindows(TViewCalcDlg* report, TGraphDlg* picture);
+
+    // The calculation whose results the window shows (null before the first).
+    void setCalculation(std::shared_ptr<const fm::CalculationResult> calculation) { m_calculation = std::move(calculation); }
+    const std::shared_ptr<const fm::CalculationResult>& Calculation() const { return m_calculation; }
 
     void FormCreate();    // writes the table's header row
 
@@ -54,4 +65,5 @@ public:
 private:
     TViewCalcDlg* m_report = nullptr;
     TGraphDlg* m_picture = nullptr;
+    std::shared_ptr<const fm::CalculationResult> m_calculation;
 };

@@ -5,6 +5,7 @@
 #include "analysis/CurveFit.h"
 #include "analysis/DistributionPlot.h"
 #include "analysis/LawFitting.h"
+#include "analysis/LawReport.h"
 #include "analysis/RunPlanning.h"
 #include "analysis/Sedimentation.h"
 #include "chart/Canvas.h"

@@ -219,6 +219,8 @@ BENCHMARK_CAPTURE(AnalyzeAlternately, text_all_outputs, std::vector<std::string>
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK_CAPTURE(Analyze, json_all_outputs, false, std::vector<std::string>{"--json"}, true)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(AnalyzeAlternately, json_all_outputs, std::vector<std::string>{"--json"})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK_CAPTURE(Analyze, json_all_outputs_large_chart, false, std::vector<std::string>{"--json", "--size", "1000x600"}, true)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // The workbook alone adds a large share; without it, for comparison.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Расчет" end to end through TForm1 with a scripted user: which dialogs and messages appear, what the
 // results windows hold, and the report and picture files.
+#include "analysis/Calculation.h"
 #include "analysis/Sedimentation.h"
 #include "analysis/WaterProperties.h"
 #include "analysis/windows/PictureWindow.h"
@@ -125,6 +126,13 @@ TEST_F(CalcCommand, TestExampleFillsTheWindowsAsWorkedOut)
 
 // The water temperature field under the real event loop, typed key by key: a temperature of 5..40 °C fills
 // the liquid's viscosity and density with water's, other texts leave them, and values typed afterwards count.
+// fallmass-analyze, which has no window, maps the tangents onto the size this window lays out for its curve.
+TEST_F(CalcCommand, CurveChartIsLaidOutAtTheSizeTheCommandLineMapsOnto)
+{
+    results.LayOutPages();
+    EXPECT_EQ(results.SimpleChart3->size(), QSize(ResultsCurveChartSize.Width, ResultsCurveChartSize.Height));
+}
+
 TEST(CalcParamsDialog, WaterTemperatureFillsTheLiquidsFields)
 {
     auto record = std::make_unique<MeasureRecord>();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/LawFitting.h"
+#include "analysis/LawReport.h"
 
 #include "analysis/DistributionPlot.h"
 

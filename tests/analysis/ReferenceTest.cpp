@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in test example against values worked out independently (reference/test_example.py).
 #include "analysis/LawFitting.h"
+#include "analysis/LawReport.h"
 #include "analysis/Sedimentation.h"
 
 #include "AnalysisFixtures.h"
