@@ -25,9 +25,9 @@ namespace fm {
 //   100 points;
 // - the N points resolve the coarse half: N * tau_half / T >= PointsBeforeHalfMass (the calculation's
 //   points are T/N apart).
-// On the powders of the validation suite (tests/validation, docs/validation.md: exact readings, whole-mg
-// steps, 1 and 2 mg of noise) every run that met them all gave the chosen law's median within 10 % of the
-// true median Stokes radius.
+// On the powders of the validation suite (tests/validation, docs/validation.md) every run that met them all
+// gave the chosen law's median within 10 % of the true median Stokes radius from exact readings or whole-mg
+// steps, and within 15 % with 1 to 2 mg of noise.
 constexpr double SettledGrowthLimit = 0.08;
 constexpr int32_t MinSamplesBeforeHalfMass = 7;
 constexpr int32_t MaxSamplesBeforeHalfMass = 12;
