@@ -82,7 +82,8 @@ RunEstimate estimate(const TMeasureData& data, const TMeasureData& calculation)
     // looking for the first one above, keeps a single noisy reading from moving it far.
     const Real half = line.value / Real(2);
     const auto below = std::count_if(mass, mass + n, [&](double m) { return Real(m) - base < half; });
-    e.HalfMassTime = time[std::min<int32_t>(static_cast<int32_t>(below), n - 1)];
+    e.SamplesBeforeHalfMass = static_cast<int32_t>(below);
+    e.HalfMassTime = time[std::min<int32_t>(e.SamplesBeforeHalfMass, n - 1)];
     if (!(e.HalfMassTime > 0.0))
         return {};
     e.PlannedPoints = plannedPoints;
@@ -95,16 +96,22 @@ RunEstimate estimate(const TMeasureData& data, const TMeasureData& calculation)
             e.SmallestRadius = (Sqrt(c) * Real(MetresToMicrometres)).value();
     }
 
-    const double needed = std::ceil((Real(PointsBeforeHalfMass) * elapsed / Real(e.HalfMassTime)).value());
+    const Real runOverHalfMassTime = elapsed / Real(e.HalfMassTime);
+    const double needed = std::ceil((Real(PointsBeforeHalfMass) * runOverHalfMassTime).value());
     e.NeededPoints = static_cast<int32_t>(std::min(needed, 1.0e6));
+    if (e.SamplesBeforeHalfMass < MinSamplesBeforeHalfMass)
+        e.Sampling = RunSampling::TooSparse;
+    else if (e.SamplesBeforeHalfMass > MaxSamplesBeforeHalfMass)
+        e.Sampling = RunSampling::TooDense;
     if (e.Growth > SettledGrowthLimit)
         e.Verdict = RunVerdict::TooShort;
+    else if (e.Sampling != RunSampling::Fits || runOverHalfMassTime > Real(MaxRunOverHalfMassTime)
+             || e.NeededPoints > MaxCalcPoints)
+        e.Verdict = RunVerdict::TooLongForPoints;
     else if (plannedPoints >= e.NeededPoints)
         e.Verdict = RunVerdict::Enough;
-    else if (e.NeededPoints <= MaxCalcPoints)
-        e.Verdict = RunVerdict::NeedMorePoints;
     else
-        e.Verdict = RunVerdict::TooLongForPoints;
+        e.Verdict = RunVerdict::NeedMorePoints;
     return e;
 }
 
@@ -143,7 +150,14 @@ std::string RunEstimateText(const RunEstimate& e, char sep)
                 + std::to_string(e.PlannedPoints) + ")";
         break;
     case RunVerdict::TooLongForPoints:
-        text += "; серия длиннее нужной: даже при N = 100 крупные частицы не разрешаются";
+        if (e.Sampling == RunSampling::TooSparse)
+            text += "; измерения редки для расчета: до половины массы " + std::to_string(e.SamplesBeforeHalfMass)
+                    + " (нужно от " + std::to_string(MinSamplesBeforeHalfMass) + ")";
+        else if (e.Sampling == RunSampling::TooDense)
+            text += "; измерения часты для расчета: до половины массы " + std::to_string(e.SamplesBeforeHalfMass)
+                    + " (нужно не более " + std::to_string(MaxSamplesBeforeHalfMass) + ")";
+        else
+            text += "; серия длиннее нужной: даже при N = 100 крупные частицы не разрешаются";
         break;
     case RunVerdict::NotYet:
         break;

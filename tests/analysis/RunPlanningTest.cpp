@@ -54,21 +54,21 @@ struct Polled {
     TMeasureData& data() { return record->data; }
 };
 
-// One sample per second up to `seconds`, as polling takes them; with `noise` the balance adds that standard
-// deviation in g and shows whole milligrams.
-Polled Poll(const LogNormalPowder& powder, int seconds, int32_t points, double noise = 0.0)
+// One sample every `interval` seconds up to `seconds`, as polling takes them; with `noise` the balance adds
+// that standard deviation in g and shows whole milligrams.
+Polled Poll(const LogNormalPowder& powder, int seconds, int32_t points, int interval = 1, double noise = 0.0)
 {
     Polled p;
     TMeasureData& d = p.data();
     SetDefaultParameters(d);
     d.SubstanceDensity = SolidDensity;
     d.CalcPoints = points;
-    d.Count = seconds;
+    d.Count = seconds / interval;
     std::mt19937 random(7);
     std::normal_distribution<double> error(0.0, noise > 0.0 ? noise : 1.0);
-    for (int k = 1; k <= seconds; ++k) {
-        d.Time[k - 1] = k;
-        double m = PowderMass * powder.settled(k);
+    for (int k = 1; k <= d.Count; ++k) {
+        d.Time[k - 1] = k * interval;
+        double m = PowderMass * powder.settled(k * interval);
         if (noise > 0.0)
             m = std::nearbyint((m + error(random)) * 1000.0) / 1000.0;
         d.Mass[k - 1] = m;
@@ -76,19 +76,19 @@ Polled Poll(const LogNormalPowder& powder, int seconds, int32_t points, double n
     return p;
 }
 
-// What the estimate should read at t from samples taken every second: masses count from the first (the
-// lightest) sample, as the calculation counts them.
+// What the estimate should read at t from samples taken every `interval` seconds: masses count from the
+// first (the lightest) sample, as the calculation counts them.
 struct Expected {
     double mass;      // g
     double growth;    // (t / mass) dM/dt
     double halfMass;  // s, when the pan held half of `mass` above the first sample
 };
 
-Expected ExpectedAt(const LogNormalPowder& powder, double t)
+Expected ExpectedAt(const LogNormalPowder& powder, double t, double interval)
 {
-    const double first = powder.settled(1.0);
+    const double first = powder.settled(interval);
     const double mass = powder.settled(t) - first;
-    double lo = 1.0;
+    double lo = interval;
     double hi = t;
     for (int i = 0; i < 100; ++i) {
         const double mid = 0.5 * (lo + hi);
@@ -97,40 +97,73 @@ Expected ExpectedAt(const LogNormalPowder& powder, double t)
     return {PowderMass * mass, powder.growth(t) * powder.settled(t) / mass, hi};
 }
 
-const LogNormalPowder Silt{20e-6, 2.0};  // median settling time 278 s
+const LogNormalPowder Silt{20e-6, 2.0};    // median settling time 278 s
+const LogNormalPowder Narrow{20e-6, 1.5};  // the same median, a narrower spread
+// Polled every 15 s, about 8 samples of Narrow fall before the pan holds half of its mass.
+constexpr int Interval = 15;
 
 TEST(EstimateRun, FollowsTheExactCurveOfAKnownPowderFromTooShortToTooLongForTheCalculation)
 {
-    const double t50 = Silt.medianSettlingTime();
+    const double t50 = Narrow.medianSettlingTime();
     ASSERT_NEAR(t50, 278.0, 0.1);
     const struct {
         double runOverMedianTime;
         int32_t points;
         RunVerdict verdict;
     } cases[] = {
-        {1.0, 100, RunVerdict::TooShort},   {2.0, 100, RunVerdict::TooShort},
-        {6.0, 100, RunVerdict::Enough},     {6.0, 20, RunVerdict::NeedMorePoints},
-        {8.0, 100, RunVerdict::Enough},     {8.0, 50, RunVerdict::NeedMorePoints},
-        {35.0, 100, RunVerdict::TooLongForPoints},
+        {2.0, 100, RunVerdict::TooShort}, {4.0, 50, RunVerdict::Enough},
+        {4.0, 20, RunVerdict::NeedMorePoints},
+        {5.0, 70, RunVerdict::Enough},    {5.0, 50, RunVerdict::NeedMorePoints},
+        // Longer than 12 tau_half: reads low whatever N.
+        {8.0, 100, RunVerdict::TooLongForPoints},
     };
     for (const auto& c : cases) {
-        const int seconds = static_cast<int>(std::lround(c.runOverMedianTime * t50));
-        Polled run = Poll(Silt, seconds, c.points);
+        const int seconds = Interval * static_cast<int>(std::lround(c.runOverMedianTime * t50 / Interval));
+        Polled run = Poll(Narrow, seconds, c.points, Interval);
         const RunEstimate e = EstimateRun(run.data(), run.data());
         SCOPED_TRACE(testing::Message() << seconds << " s, N = " << c.points);
         EXPECT_EQ(e.Verdict, c.verdict);
-        const Expected x = ExpectedAt(Silt, seconds);
+        EXPECT_EQ(e.Sampling, RunSampling::Fits);
+        const Expected x = ExpectedAt(Narrow, seconds, Interval);
         EXPECT_EQ(e.Elapsed, seconds);
         EXPECT_NEAR(e.Mass, x.mass, 1e-3 * PowderMass);
-        // The line through the last tenth reads the rate a little before the end, where it is higher: the
-        // verdict comes a little late rather than early.
-        EXPECT_NEAR(e.Growth, x.growth, 0.2 * x.growth);
+        // The line through the last tenth (here 10 to 15 samples) reads the rate a little before the end,
+        // where it is higher: the verdict comes a little late rather than early.
+        EXPECT_NEAR(e.Growth, x.growth, 0.3 * x.growth);
         EXPECT_GE(e.Growth, x.growth);
         EXPECT_NEAR(e.GrowthPerMinute, 60.0 * e.Growth / seconds, 1e-12);
-        EXPECT_NEAR(e.HalfMassTime, x.halfMass, 1.0);
-        const double needed = std::ceil(PointsBeforeHalfMass * seconds / x.halfMass);
-        EXPECT_NEAR(e.NeededPoints, needed, 0.01 * needed + 1.0);
+        // The first sample at or above half the mass: within one interval after the exact time.
+        EXPECT_GE(e.HalfMassTime, x.halfMass);
+        EXPECT_LT(e.HalfMassTime, x.halfMass + Interval);
+        EXPECT_EQ(e.SamplesBeforeHalfMass, static_cast<int32_t>(e.HalfMassTime / Interval) - 1);
+        EXPECT_EQ(e.NeededPoints, static_cast<int32_t>(std::ceil(PointsBeforeHalfMass * seconds / e.HalfMassTime)));
         EXPECT_EQ(e.PlannedPoints, c.points);
+    }
+}
+
+TEST(EstimateRun, SamplesBeforeHalfTheMassMustBeNeitherTooFewNorTooMany)
+{
+    // A run of 4 t50 that is long enough with 50 points when about 8 samples fall before tau_half.
+    const struct {
+        int interval;
+        RunSampling sampling;
+        RunVerdict verdict;
+    } cases[] = {
+        {1, RunSampling::TooDense, RunVerdict::TooLongForPoints},
+        {5, RunSampling::TooDense, RunVerdict::TooLongForPoints},
+        {Interval, RunSampling::Fits, RunVerdict::Enough},
+        {30, RunSampling::TooSparse, RunVerdict::TooLongForPoints},
+        {60, RunSampling::TooSparse, RunVerdict::TooLongForPoints},
+    };
+    for (const auto& c : cases) {
+        const int seconds = c.interval * static_cast<int>(std::lround(4.0 * Narrow.medianSettlingTime() / c.interval));
+        Polled run = Poll(Narrow, seconds, 50, c.interval);
+        const RunEstimate e = EstimateRun(run.data(), run.data());
+        SCOPED_TRACE(testing::Message() << "every " << c.interval << " s");
+        EXPECT_EQ(e.Sampling, c.sampling);
+        EXPECT_EQ(e.Verdict, c.verdict);
+        EXPECT_EQ(e.SamplesBeforeHalfMass < MinSamplesBeforeHalfMass, c.sampling == RunSampling::TooSparse);
+        EXPECT_EQ(e.SamplesBeforeHalfMass > MaxSamplesBeforeHalfMass, c.sampling == RunSampling::TooDense);
     }
 }
 
@@ -153,35 +186,37 @@ TEST(EstimateRun, SmallestRadiusIsTheStokesRadiusThatFallsTheHeightInTheElapsedT
 
 TEST(EstimateRun, BalanceNoiseAndMilligramStepsLeaveTheVerdicts)
 {
-    const double t50 = Silt.medianSettlingTime();
+    const double t50 = Narrow.medianSettlingTime();
     const struct {
         double runOverMedianTime;
         int32_t points;
         RunVerdict verdict;
-    } cases[] = {{2.0, 100, RunVerdict::TooShort}, {6.0, 100, RunVerdict::Enough},
-                 {6.0, 20, RunVerdict::NeedMorePoints}, {35.0, 100, RunVerdict::TooLongForPoints}};
+    } cases[] = {{2.0, 100, RunVerdict::TooShort}, {4.0, 50, RunVerdict::Enough},
+                 {4.0, 20, RunVerdict::NeedMorePoints}, {8.0, 100, RunVerdict::TooLongForPoints}};
     for (const auto& c : cases) {
-        const int seconds = static_cast<int>(std::lround(c.runOverMedianTime * t50));
-        Polled run = Poll(Silt, seconds, c.points, 0.002);
+        const int seconds = Interval * static_cast<int>(std::lround(c.runOverMedianTime * t50 / Interval));
+        Polled run = Poll(Narrow, seconds, c.points, Interval, 0.002);
         const RunEstimate e = EstimateRun(run.data(), run.data());
         SCOPED_TRACE(testing::Message() << seconds << " s, N = " << c.points);
         EXPECT_EQ(e.Verdict, c.verdict);
-        const Expected x = ExpectedAt(Silt, seconds);
-        EXPECT_NEAR(e.Growth, x.growth, 0.2 * x.growth + 0.005);
-        EXPECT_NEAR(e.HalfMassTime, x.halfMass, 5.0);
+        EXPECT_EQ(e.Sampling, RunSampling::Fits);
+        const Expected x = ExpectedAt(Narrow, seconds, Interval);
+        EXPECT_NEAR(e.Growth, x.growth, 0.2 * x.growth + 0.01);
+        EXPECT_NEAR(e.HalfMassTime, x.halfMass, Interval);
     }
 }
 
 TEST(EstimateRun, ARunThatHasSettledCompletelyNoLongerGrows)
 {
-    // 1 g rising evenly over 100 s, then flat, with the balance's last digit flickering: 1000 s in all.
+    // 1 g rising evenly over 100 s, then flat, with the balance's last digit flickering: a sample every 5 s
+    // up to 600 s.
     auto record = std::make_unique<MeasureRecord>();
     TMeasureData& d = record->data;
     SetDefaultParameters(d);
-    d.Count = 1000;
+    d.Count = 120;
     for (int k = 1; k <= d.Count; ++k) {
-        d.Time[k - 1] = k;
-        d.Mass[k - 1] = std::min(1.0, k / 100.0) - (k > 900 && k % 2 == 0 ? 0.001 : 0.0);
+        d.Time[k - 1] = 5.0 * k;
+        d.Mass[k - 1] = std::min(1.0, k / 20.0) - (k > 108 && k % 2 == 0 ? 0.001 : 0.0);
     }
     d.Mass[d.Count - 1] = 0.998;  // the line through the last tenth falls a little
     const struct {
@@ -193,9 +228,10 @@ TEST(EstimateRun, ARunThatHasSettledCompletelyNoLongerGrows)
         const RunEstimate e = EstimateRun(d, d);
         EXPECT_EQ(e.Verdict, c.verdict) << c.points;
         EXPECT_EQ(e.Growth, 0.0);
-        // Counted from the lightest sample (0.01 g at 1 s), half of the 0.99 g is first reached at 51 s.
-        EXPECT_EQ(e.HalfMassTime, 51.0);
-        EXPECT_EQ(e.NeededPoints, 79);  // 4 * 1000 / 51, rounded up
+        // Counted from the lightest sample (0.05 g at 5 s), half of the 0.95 g is first reached at 55 s.
+        EXPECT_EQ(e.HalfMassTime, 55.0);
+        EXPECT_EQ(e.SamplesBeforeHalfMass, 10);
+        EXPECT_EQ(e.NeededPoints, 55);  // 5 * 600 / 55, rounded up
     }
 }
 
@@ -250,6 +286,15 @@ TEST(RunEstimateText, SaysHowFarTheRunIsAndWhatToDo)
         e.Verdict = c.verdict;
         EXPECT_EQ(RunEstimateText(e, ','), c.text);
     }
+    // Samples too few or too many before half the mass: no N will do, and the text says why.
+    e.Verdict = RunVerdict::TooLongForPoints;
+    e.SamplesBeforeHalfMass = 4;
+    e.Sampling = RunSampling::TooSparse;
+    EXPECT_EQ(RunEstimateText(e, ','), head + "измерения редки для расчета: до половины массы 4 (нужно от 7)");
+    e.SamplesBeforeHalfMass = 98;
+    e.Sampling = RunSampling::TooDense;
+    EXPECT_EQ(RunEstimateText(e, ','), head + "измерения часты для расчета: до половины массы 98 (нужно не более 12)");
+    e.Sampling = RunSampling::Fits;
     e.Verdict = RunVerdict::Enough;
     e.SmallestRadius.reset();
     e.GrowthPerMinute = 0.0123;

@@ -6,7 +6,7 @@
 
 writes docs/validation-cases.csv (one row per case) and the tables between the markers of
 docs/validation.md; tests/validation/plot.py then draws docs/validation-error.png from the CSV.
-Takes about two minutes.
+Takes about three minutes.
 """
 from __future__ import annotations
 
@@ -42,19 +42,37 @@ def fluid_name(r):
                                                     float(r["viscosity"]), float(r["height"]))
 
 
-def well_planned_table(rows):
-    head = ["powder (diameter D50)", "conditions", "run / t50", "N", "growth", "N needed", "chosen law",
-            "chosen d50 error"]
-    for law in analyze.LAWS:
-        head += [law + " d50, µm", "error"]
-    out = ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
-    for r in rows:
-        cells = [powder_name(r), fluid_name(r), "%.3g" % float(r["run_over_median_time"]), r["points"],
-                 "%.3f" % float(r["growth"]), r["needed_points"], r["chosen"], pct(r["chosen_error"])]
-        for law in analyze.LAWS:
-            cells += ["%.2f" % float(r[law + "_median_um"]), pct(r[law + "_error"])]
-        out.append("| " + " | ".join(cells) + " |")
+def reading_of(r):
+    return next(name for name, (noise, res) in cases.READINGS.items()
+                if (noise * 1000, res * 1000) == (float(r["noise_mg"]), float(r["resolution_mg"])))
+
+
+def reading_band_table(rows):
+    out = ["| readings | runs that meet the rule | smallest error | largest error | mean \\|error\\| |", "|---|---|---|---|---|"]
+    for name in cases.READINGS:
+        errors = [float(r["chosen_error"]) for r in rows if reading_of(r) == name]
+        out.append("| %s | %d | %s | %s | %.1f %% |" % (name, len(errors), pct(min(errors)), pct(max(errors)),
+                                                      100 * statistics.mean(abs(e) for e in errors)))
     return out
+
+
+def sampling_table(rows):
+    """Runs of the rule's grid that meet every other part of the rule, by the samples before tau_half."""
+    bins = [(5, 6), (7, 8), (9, 10), (11, 12), (13, 15)]
+    out = ["| samples before τ½ | " + " | ".join(cases.READINGS) + " |", "|---|" + "---|" * len(cases.READINGS)]
+    for lo, hi in bins:
+        cells = []
+        for name in cases.READINGS:
+            errors = [float(r["chosen_error"]) for r in rows if reading_of(r) == name
+                      and lo <= int(r["samples_before_half_mass"]) <= hi and r["chosen_error"]]
+            cells.append("%s … %s (%d)" % (pct(min(errors)), pct(max(errors)), len(errors)) if errors else "")
+        out.append("| %d–%d | %s |" % (lo, hi, " | ".join(cells)))
+    return out
+
+
+def others_met(r):
+    return (float(r["growth"]) <= 0.08 and float(r["run_over_half_mass_time"]) <= 12
+            and int(r["points"]) >= int(r["needed_points"]))
 
 
 def band_table(rows):
@@ -125,28 +143,36 @@ def main():
         sys.exit(__doc__)
     analyzer = sys.argv[1]
     exact = [cases.row(r) for r in analyze.analyze(analyzer, cases.exact_cases())]
+    rule = [cases.row(r) for r in analyze.analyze(analyzer, cases.rule_cases(seeds=(1, 2, 3)))]
     noisy = [cases.row(r) for r in analyze.analyze(analyzer, cases.noisy_cases())]
     scale = [cases.row(r) for r in analyze.analyze(analyzer, cases.scale_cases())]
     csv_path = os.path.join(DOCS, "validation-cases.csv")
-    cases.write_csv(csv_path, exact + noisy + scale)
+    cases.write_csv(csv_path, exact + rule + noisy + scale)
     # From here on every value is the text the CSV holds.
     rows = cases.read_csv(csv_path)
-    split = (len(exact), len(exact) + len(noisy))
-    exact, noisy, scale = rows[:split[0]], rows[split[0]:split[1]], rows[split[1]:]
+    split = (len(exact), len(exact) + len(rule), len(exact) + len(rule) + len(noisy))
+    exact, rule, noisy, scale = rows[:split[0]], rows[split[0]:split[1]], rows[split[1]:split[2]], rows[split[2]:]
 
     base = [r for r in exact if fluid_name(r) == "quartz, water, 0.1 m" and float(r["median_diameter_um"]) == 20]
-    well = [r for r in exact if r["well_planned"] == "1"]
-    text = [START, "", "**Runs that meet the rule** (exact readings, 1 s interval; t50 is the settling time of the",
-            "median particle; errors are (reported d50 − true median radius) / true median radius):", ""]
-    text += well_planned_table(well)
-    text += ["", "**The band over these runs:**", ""] + band_table(well)
+    well = [r for r in rule if r["well_planned"] == "1"]
+    quiet = [r for r in well if float(r["noise_mg"]) == 0]
+    text = [START, "", "**The band over the runs that meet the rule** (the rule's grid: 20, 40 and 80 µm powders, "
+            "polled at the intervals listed above, smoothed with R = (0.4·t50)⁴ / interval; noise seeds 1 to 3; "
+            "errors are (reported d50 − true median radius) / true median radius):", ""]
+    text += reading_band_table(well)
+    text += ["", "**Each law's band over the runs with exact readings or whole-mg steps that meet the rule:**", ""]
+    text += band_table(quiet)
+    text += ["", "**Why 7 to 12 samples before τ½:** runs of the rule's grid that meet every other part of the rule, "
+             "by the samples before τ½ (smallest … largest error of the chosen law's d50, and the number of runs):", ""]
+    text += sampling_table([r for r in rule if others_met(r)])
     for law, spread in (("lognormal", 2.0), ("rosin-rammler", 1.5)):
         sample = [r for r in base if r["law"] == law and float(r["spread"]) == spread]
-        text += ["", "**Chosen law's error over the whole grid, %s** (bold: the run meets the rule):" %
-                 powder_name(sample[0]), ""]
+        text += ["", "**Chosen law's error against run length and N, %s, exact readings every second, not smoothed** "
+                 "(bold: the run would meet the rule; polled every second, none does: about 60 to 110 samples fall "
+                 "before τ½):" % powder_name(sample[0]), ""]
         text += grid_table(base, lambda r, law=law, spread=spread: r["law"] == law and float(r["spread"]) == spread)
-    text += ["", "**Balance noise (2 mg) and 1 mg resolution**, the four well-planned runs of the noise set, "
-             "five noise seeds each:", "mean |error| of the chosen law's d50 (smallest … largest error):", ""]
+    text += ["", "**Balance noise (2 mg) and 1 mg resolution**, the four runs of the noise set (3 to 6 t50, N = 50 "
+             "and 100), five noise seeds each:", "mean |error| of the chosen law's d50 (smallest … largest error):", ""]
     text += noise_table(noisy)
     text += ["", "**The weight R for other settling times** (2 mg noise, 1 mg resolution, three seeds; mean |error| "
              "of the chosen law's d50):", ""]
@@ -159,7 +185,8 @@ def main():
     doc = re.sub(re.escape(START) + ".*?" + re.escape(END), lambda _: "\n".join(text), doc, flags=re.S)
     with open(path, "w", encoding="utf-8") as f:
         f.write(doc)
-    print("%d exact and %d noisy cases; %d well planned" % (len(exact), len(noisy) + len(scale), len(well)))
+    print("%d exact, %d of the rule's grid (%d well planned), %d noisy" % (len(exact), len(rule), len(well),
+                                                                          len(noisy) + len(scale)))
 
 
 if __name__ == "__main__":

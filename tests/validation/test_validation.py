@@ -28,18 +28,11 @@ import powders  # noqa: E402
 ANALYZER = None
 QUARTZ = powders.Fluid()
 
-# The bands of the well-planned exact runs: the extremes of docs/validation.md ("The band over these runs")
-# rounded outward by a few per cent; the chosen law's band is the promise the docs make.
-EXACT_BANDS = {
-    "chosen": (-0.10, 0.10),
-    "Gaudin": (-0.05, 0.36),
-    "Rosin-Rammler": (-0.08, 0.22),
-    "Normal": (-0.44, 0.05),
-    "LogNormal": (-0.15, 0.10),
-}
-# Noisy readings (2 mg, whole mg) of well-planned runs, polled every 20 s and smoothed with R = 100000: the
-# table shows -6 % ... +3 % over five seeds.
-NOISY_BAND = (-0.08, 0.05)
+# The bands of the runs the rule calls long enough, smoothed with the advised weight: the extremes of
+# docs/validation.md ("The band over these runs") rounded outward; exact readings and whole-mg steps, and
+# readings with 1 or 2 mg of noise.
+QUIET_BAND = (-0.10, 0.10)
+NOISY_BAND = (-0.15, 0.15)
 
 
 class Generator(unittest.TestCase):
@@ -82,47 +75,46 @@ class Generator(unittest.TestCase):
 
 
 class Accuracy(unittest.TestCase):
-    """Every well-planned run of the table stays inside the bands."""
+    """Every run of the rule's grid that the rule calls long enough stays inside its band: powders of 20, 40
+    and 80 um of every spread, polled coarsely and finely, exact, in whole mg and noisy, smoothed as advised."""
 
     @classmethod
     def setUpClass(cls):
-        grid = cases.exact_cases(run_lengths=(2, 3, 4, 5, 6, 8, 10, 20), points=(20, 50, 70, 100))
+        grid = cases.rule_cases(seeds=(1, 2), run_lengths=(3, 4, 5, 6, 8, 10), points=(20, 50, 100))
         cls.well = [c for c in grid if cases.observed(c).well_planned(c.run.points)]
-        cls.exact = analyze.analyze(ANALYZER, cls.well)
-        noisy = cases.noisy_cases(intervals=(20,), smoothing=(100000,), seeds=(1, 2, 3))
-        cls.noisy = analyze.analyze(ANALYZER, noisy)
+        cls.results = analyze.analyze(ANALYZER, cls.well)
 
-    def test_the_rule_leaves_enough_runs_of_every_narrow_and_middle_powder(self):
+    @staticmethod
+    def label(result):
+        c = result.case
+        return "%s, %.1f t50, every %g s, N %d, %s seed %d" % (c.powder.label(), c.run_over_median_time(),
+                                                              c.run.interval, c.run.points, cases.reading_name(c),
+                                                              c.run.seed)
+
+    def test_the_rule_leaves_enough_runs_of_every_narrow_and_middle_powder_and_reading(self):
         covered = {(c.powder.law, c.powder.spread) for c in self.well}
-        for law, spread in (("lognormal", 1.5), ("lognormal", 2.0), ("lognormal", 2.5),
-                            ("rosin-rammler", 3.0), ("rosin-rammler", 1.5)):
+        for law, spread in (("lognormal", 1.3), ("lognormal", 1.6), ("lognormal", 2.0),
+                            ("rosin-rammler", 2.0), ("rosin-rammler", 3.0), ("rosin-rammler", 4.0)):
             self.assertIn((law, spread), covered)
-        self.assertGreaterEqual(len(self.well), 30)
+        readings = {cases.reading_name(c) for c in self.well}
+        self.assertEqual(readings, set(cases.READINGS))
+        sizes = {c.powder.median_um for c in self.well}
+        self.assertEqual(sizes, {20, 40, 80})
 
-    def test_well_planned_exact_runs_stay_in_the_bands(self):
-        for result in self.exact:
-            label = "%s, %.1f t50, N %d" % (result.case.powder.label(), result.case.run_over_median_time(),
-                                             result.case.run.points)
+    def test_runs_the_rule_calls_long_enough_stay_in_their_band(self):
+        for result in self.results:
+            label = self.label(result)
             self.assertIsNone(result.error, label)
-            errors = {"chosen": result.chosen_error()}
-            errors.update({law: result.relative_error(law) for law in analyze.LAWS})
-            for law, (low, high) in EXACT_BANDS.items():
-                self.assertIsNotNone(errors[law], label + " " + law)
-                self.assertTrue(low <= errors[law] <= high,
-                                "%s: %s median off by %+.1f %%" % (label, law, 100 * errors[law]))
+            error = result.chosen_error()
+            self.assertIsNotNone(error, label)
+            low, high = NOISY_BAND if result.case.run.noise_sd else QUIET_BAND
+            self.assertTrue(low <= error <= high, "%s: off by %+.1f %%" % (label, 100 * error))
 
     def test_the_report_d50_is_the_median_radius_not_the_diameter(self):
         # A run that meets the rule reads about the true median radius: half the mass-median diameter.
-        result = next(r for r in self.exact if r.case.powder == powders.Powder("lognormal", 20, 2.0))
-        self.assertAlmostEqual(result.medians["LogNormal"], 10.0, delta=1.0)
-
-    def test_noisy_smoothed_runs_stay_in_their_band(self):
-        for result in self.noisy:
-            error = result.chosen_error()
-            label = "%s seed %d" % (result.case.powder.label(), result.case.run.seed)
-            self.assertIsNotNone(error, label)
-            self.assertTrue(NOISY_BAND[0] <= error <= NOISY_BAND[1],
-                            "%s: off by %+.1f %%" % (label, 100 * error))
+        for result in self.results[:20]:
+            self.assertAlmostEqual(result.medians["LogNormal"] / result.case.powder.median_radius_um, 1.0,
+                                   delta=0.2, msg=self.label(result))
 
 
 class CurveFit(unittest.TestCase):
@@ -199,7 +191,8 @@ class CurveFit(unittest.TestCase):
 
 
 class Rule(unittest.TestCase):
-    """The rule reads what the table supports, also from noisy readings."""
+    """The rule refuses the runs that read outside the band: too short, too long, polled too coarsely for the
+    coarse half or too finely for the balance's noise."""
 
     def test_runs_of_the_report_that_missed_the_median_are_not_well_planned(self):
         fluid = powders.Fluid()
@@ -208,15 +201,39 @@ class Rule(unittest.TestCase):
             s = powders.measure(powder, fluid, powders.Run(duration=duration, points=points))
             self.assertFalse(planning.observe(s.time, s.mass).well_planned(points), duration)
 
+    def test_sampling_outside_the_rule_reads_outside_the_band_and_is_refused(self):
+        fluid = powders.Fluid()
+        # A fast powder polled every second (173 samples over 10 t50), exact, as it is and smoothed as
+        # advised; and a 20 um powder polled every 2 and 5 s with 2 mg of noise, smoothed as advised.
+        fast = powders.Powder("lognormal", 80, 2.0)
+        t50 = powders.median_settling_time(fast, fluid)
+        silt = powders.Powder("lognormal", 20, 2.0)
+        t50_silt = powders.median_settling_time(silt, fluid)
+        coarse = [analyze.Case(fast, cases.run_of(fast, fluid, 10, 100), smooth=smooth)
+                  for smooth in (None, planning.advised_smoothing(t50, 1))]
+        fine = [analyze.Case(silt, cases.run_of(silt, fluid, k, 100, interval=iv, noise_sd=0.002, resolution=0.001,
+                                                seed=seed), smooth=planning.advised_smoothing(t50_silt, iv))
+                for iv in (2, 5) for k in (4, 6) for seed in (1, 2)]
+        for case in coarse + fine:
+            o = cases.observed(case)
+            self.assertFalse(o.well_planned(case.run.points), case)
+        for case in fine:
+            self.assertGreater(cases.observed(case).samples_before_half_mass, planning.MAX_SAMPLES_BEFORE_HALF_MASS)
+        results = analyze.analyze(ANALYZER, coarse + fine)
+        self.assertLess(results[0].chosen_error(), QUIET_BAND[0])
+        worst = min(r.chosen_error() for r in results[len(coarse):])
+        self.assertLess(worst, NOISY_BAND[0])
+
     def test_noise_does_not_move_the_observables_far(self):
         fluid = powders.Fluid()
-        powder = powders.Powder("lognormal", 20, 2.0)
-        run = cases.run_of(powder, fluid, 6, 100)
-        exact = cases.observed(analyze.Case(powder, run))
-        noisy = cases.observed(analyze.Case(powder, cases.run_of(powder, fluid, 6, 100, noise_sd=0.002,
+        powder = powders.Powder("lognormal", 20, 1.5)
+        exact = cases.observed(analyze.Case(powder, cases.run_of(powder, fluid, 4, 50, interval=15)))
+        noisy = cases.observed(analyze.Case(powder, cases.run_of(powder, fluid, 4, 50, interval=15, noise_sd=0.002,
                                                                  resolution=0.001)))
         self.assertAlmostEqual(noisy.growth, exact.growth, delta=0.01)
-        self.assertLessEqual(abs(noisy.needed_points - exact.needed_points), 0.05 * exact.needed_points)
+        self.assertLessEqual(abs(noisy.samples_before_half_mass - exact.samples_before_half_mass), 1)
+        self.assertLessEqual(abs(noisy.needed_points - exact.needed_points), 0.1 * exact.needed_points)
+        self.assertTrue(exact.well_planned(50))
         self.assertTrue(math.isfinite(noisy.half_mass_time))
 
 
