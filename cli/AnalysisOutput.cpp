@@ -103,6 +103,16 @@ json statistics(const CurveSizeAnalysis& c)
             {"wentworth", std::move(wentworth)}};
 }
 
+const char* samplingName(RunSampling s)
+{
+    switch (s) {
+    case RunSampling::Fits: return "fits";
+    case RunSampling::TooSparse: return "too_sparse";
+    case RunSampling::TooDense: return "too_dense";
+    }
+    return "";
+}
+
 // The run rule's verdict on the analysed series and the figures it was reached from (null before an estimate
 // could be made: too few samples, or no mass on the pan).
 json run(const RunEstimate& e)
@@ -117,7 +127,9 @@ json run(const RunEstimate& e)
             {"half_mass_time_s", figure(e.HalfMassTime)},
             {"smallest_radius_um", estimated ? optionalNumber(e.SmallestRadius) : json(nullptr)},
             {"planned_points", estimated ? json(e.PlannedPoints) : json(nullptr)},
-            {"needed_points", estimated ? json(e.NeededPoints) : json(nullptr)}};
+            {"needed_points", estimated ? json(e.NeededPoints) : json(nullptr)},
+            {"samples_before_half_mass", estimated ? json(e.SamplesBeforeHalfMass) : json(nullptr)},
+            {"sampling", estimated ? json(samplingName(e.Sampling)) : json(nullptr)}};
 }
 
 // The best law of the curve fit, when there is one.

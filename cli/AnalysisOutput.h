@@ -30,7 +30,8 @@ void WriteDiagnostics(std::ostream& err, const FileAnalysis& a);
 // for the classes the run covers); null without a fitted law.
 // "run": the run rule on the analysed series for the planned N: "verdict" ("enough", "too_short",
 // "more_points", "too_long") and the figures behind it (elapsed_s, mass_g, growth, growth_per_minute,
-// half_mass_time_s, smallest_radius_um, planned_points, needed_points; null before an estimate can be made).
+// half_mass_time_s, smallest_radius_um, planned_points, needed_points, samples_before_half_mass and sampling:
+// "fits", "too_sparse", "too_dense"; null before an estimate can be made).
 // "warnings": the texts of Stokes' law's validity for the best law's sizes, numbers with the separator.
 nlohmann::ordered_json ToJson(const FileAnalysis& a);
 

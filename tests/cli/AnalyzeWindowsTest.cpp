@@ -344,6 +344,7 @@ TEST_F(AnalyzeProcess, JsonHoldsTheComputedDoublesInTheDocumentedLayout)
     EXPECT_EQ(r["half_mass_time_s"].get<double>(), e.HalfMassTime);
     EXPECT_EQ(r["planned_points"], e.PlannedPoints);
     EXPECT_EQ(r["needed_points"], e.NeededPoints);
+    EXPECT_EQ(r["samples_before_half_mass"], e.SamplesBeforeHalfMass);
 }
 
 // --water-temperature fills the liquid's viscosity and density from water's properties at that temperature,
