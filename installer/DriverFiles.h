@@ -98,11 +98,11 @@ struct InstallControl {
 // Puts `source` in place as `target`. First takes the driver folder for itself: flock on a lock file there
 // (".libpondlink.so.lock", removed again), so two Pondsets install one after the other and each reports its
 // own result. Then checks that `source` is a driver Fallmass can bind: a regular, non-empty file, not cut
-// short, that pondset-check loads (RTLD_NOW) within CheckTimeLimit and CheckMemoryLimit and in which the
-// four names resolve to functions (TrialLoad). Then replaces `target` with a byte-identical copy, written whole under a
-// name unique to the run beside the target and renamed over it, so a Fallmass that has the old driver mapped
-// keeps a whole old file, and on any failure the old target (or no target) stays with no partial file. The
-// new file gets the source's permission bits, so the driver stays readable whatever the umask of an
+// short, that pondset-check loads (RTLD_NOW) within CheckTimeLimit and CheckMemoryLimit and in which the four
+// names resolve to functions (TrialLoad). Then replaces `target` with a byte-identical copy, written whole
+// under a name unique to the run beside the target and renamed over it, so a Fallmass that has the old driver
+// mapped keeps a whole old file, and on any failure the old target (or no target) stays with no partial file.
+// The new file gets the source's permission bits, so the driver stays readable whatever the umask of an
 // administrator's shell; a target that is a symlink is replaced by the file, never written through.
 // A stop request ends the wait for the folder and the trial load at once (the checker killed) and gives
 // Cancelled, as long as the driver has not been replaced yet.

@@ -400,8 +400,9 @@ InstallResult TrialLoad(const QString& checker, const QByteArray& build, const s
     if (report.execError == ENOENT)
         return {InstallFailure::Other, QStringLiteral("программа проверки сборки %1 не найдена").arg(checker)};
     if (report.execError != 0)
-        return {InstallFailure::Other, QStringLiteral("программа проверки сборки %1 не запускается: %2")
-                                           .arg(checker, QString::fromStdString(fm::DescribeFileError(report.execError)))};
+        return {InstallFailure::Other,
+                QStringLiteral("программа проверки сборки %1 не запускается: %2")
+                    .arg(checker, QString::fromStdString(fm::DescribeFileError(report.execError)))};
     // Out of address space, the loader or the checker says so (the limit makes allocations fail, it never
     // kills). The out-of-memory killer ends a process with SIGKILL and counts it; a SIGKILL without that count
     // growing during the check came from elsewhere (the build itself, an operator) and is named as a signal.
