@@ -6,7 +6,7 @@
 // written there; the archive itself never writes through WriteFileWhole.
 #pragma once
 
-#include "files/SafeWrite.h"
+#include "files/FileError.h"
 
 #include <optional>
 #include <string>

@@ -4,8 +4,9 @@
 // the command-line tool's outputs) goes through WriteFileWhole.
 #pragma once
 
+#include "files/FileError.h"
+
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,26 +14,6 @@
 #include <sys/types.h>
 
 namespace fm {
-
-// A file that could not be written. what() reads "Не удалось записать файл "PATH": REASON.", the reason
-// from DescribeFileError(error()).
-class FileWriteError : public std::runtime_error {
-public:
-    FileWriteError(std::string path, int error);
-
-    const std::string& path() const { return m_path; }
-    int error() const { return m_error; }
-
-private:
-    std::string m_path;
-    int m_error;
-};
-
-// The reason behind an errno value in plain Russian: no space left (ENOSPC, EDQUOT), no permission (EACCES,
-// EPERM), read-only file system (EROFS), folder missing (ENOENT, ENOTDIR), file too large (EFBIG, which is
-// also what a file-size limit gives once SIGXFSZ is ignored); other values the system's own text, and a
-// plain "ошибка N" where the system has none. Never "Unknown error".
-std::string DescribeFileError(int error);
 
 // Replaces `target` with `bytes`. The bytes go to a new hidden file beside the target, every write and the
 // final sync are checked, the new file takes the old one's permission bits (a new file gets 0666 less the

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where Pondset finds the driver builds and where it puts the active one, the check that a build can serve
-// Fallmass, and the copy that puts it in place. Used by Pondset's window; tests call them with folders of
-// their own.
+// Where Pondset finds the driver builds and where it puts the active one, and the install that checks a build
+// (its trial load in installer/TrialLoad.h) and puts it in place. Used by Pondset's window; tests call them
+// with folders of their own.
 #pragma once
 
 #include <QString>
@@ -82,16 +82,9 @@ struct InstallResult {
     bool succeeded() const { return failure == InstallFailure::None; }
 };
 
-// The four functions Fallmass binds when it starts; a build without one of them would stop it from starting.
-inline constexpr const char* kDriverFunctions[] = {"InitPondlink", "DonePondlink", "GetWRes", "GetStatusWindow"};
-
-// The limits of one trial load in pondset-check: a build that takes longer is refused, and the address space
-// it may use is capped (a real driver with Qt and its serial port needs a small part of it).
-inline constexpr std::chrono::seconds kCheckTimeLimit{5};
-inline constexpr unsigned long long kCheckMemoryLimit = 1ull << 30;
-// Whether the memory limit is set in this build: a program built with AddressSanitizer reserves terabytes of
-// address space for itself and cannot start under any such limit.
-bool CheckMemoryLimited();
+// What a failure of the system (an errno value) while reading the build or writing the driver folder means for
+// the operator: missing rights, no space, or anything else named in plain words.
+InstallResult SystemFailure(int error);
 
 // How one install is run: the checker, a stop request (a closed window), what to do when the driver folder
 // is taken by another Pondset for longer than a second, and how long to wait for it at most.
@@ -105,11 +98,11 @@ struct InstallControl {
 // Puts `source` in place as `target`. First takes the driver folder for itself: flock on a lock file there
 // (".libpondlink.so.lock", removed again), so two Pondsets install one after the other and each reports its
 // own result. Then checks that `source` is a driver Fallmass can bind: a regular, non-empty file, not cut
-// short, that pondset-check loads (RTLD_NOW) within kCheckTimeLimit and kCheckMemoryLimit and in which the
-// four names resolve to functions. Then replaces `target` with a byte-identical copy, written whole under a
-// name unique to the run beside the target and renamed over it, so a Fallmass that has the old driver mapped
-// keeps a whole old file, and on any failure the old target (or no target) stays with no partial file. The
-// new file gets the source's permission bits, so the driver stays readable whatever the umask of an
+// short, that pondset-check loads (RTLD_NOW) within CheckTimeLimit and CheckMemoryLimit and in which the four
+// names resolve to functions (TrialLoad). Then replaces `target` with a byte-identical copy, written whole
+// under a name unique to the run beside the target and renamed over it, so a Fallmass that has the old driver
+// mapped keeps a whole old file, and on any failure the old target (or no target) stays with no partial file.
+// The new file gets the source's permission bits, so the driver stays readable whatever the umask of an
 // administrator's shell; a target that is a symlink is replaced by the file, never written through.
 // A stop request ends the wait for the folder and the trial load at once (the checker killed) and gives
 // Cancelled, as long as the driver has not been replaced yet.

@@ -11,6 +11,8 @@
 // window's calls (tare, zero, requestLive, applySettings) may come from any thread: from another one they
 // are queued to the balance's thread and not waited for. status() and settings() may be read anywhere;
 // changed() is emitted on the balance's thread.
+//
+// The settings and the port are in SerialBalancePort.cpp, the requests on the line in SerialBalance.cpp.
 #pragma once
 
 #include "drivers/serial/BalanceProtocol.h"
@@ -24,6 +26,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -148,8 +151,7 @@ private:
     // Publishes the state to status() and emits changed().
     void publish();
     // From another thread: queues `work` to the balance's thread and returns true; false on its own thread.
-    template <class Work>
-    bool queuedFromElsewhere(Work work);
+    bool queuedFromElsewhere(const std::function<void()>& work);
 
     std::unique_ptr<BalanceProtocol> m_protocol;
     std::unique_ptr<QSerialPort> m_port;

@@ -13,6 +13,9 @@
 //     ok                         the check ran to its end; the last line
 // Exit status 0 after "ok"; anything else (no "ok", another status, a signal) means the build cannot be used.
 // Plain POSIX and the loader, nothing of Qt: the less this program loads, the less a build can clash with.
+// The words of the report are those of installer/check/CheckReport.h.
+#include "installer/check/CheckReport.h"
+
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
@@ -27,8 +30,7 @@
 
 namespace {
 
-constexpr int kReportFd = 3;
-constexpr const char* kDriverFunctions[] = {"InitPondlink", "DonePondlink", "GetWRes", "GetStatusWindow"};
+namespace check = pondset::check;
 
 void Report(std::string line)
 {
@@ -36,7 +38,7 @@ void Report(std::string line)
     const char* data = line.data();
     std::size_t left = line.size();
     while (left > 0) {
-        const ssize_t n = ::write(kReportFd, data, left);
+        const ssize_t n = ::write(check::ReportFd, data, left);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -76,17 +78,17 @@ const char* KindOf(void* address)
     Dl_info info{};
     void* entry = nullptr;
     if (::dladdr1(address, &info, &entry, RTLD_DL_SYMENT) == 0 || !entry)
-        return "data";
+        return check::Data;
     const auto* symbol = static_cast<const ElfW(Sym)*>(entry);
     const unsigned type = ELF64_ST_TYPE(symbol->st_info);
-    return type == STT_FUNC || type == STT_GNU_IFUNC ? "function" : "data";
+    return type == STT_FUNC || type == STT_GNU_IFUNC ? check::Function : check::Data;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 || ::fcntl(kReportFd, F_GETFD) < 0)
+    if (argc != 2 || ::fcntl(check::ReportFd, F_GETFD) < 0)
         return 2;
     try {
         errno = 0;
@@ -94,19 +96,20 @@ int main(int argc, char** argv)
         if (!library) {
             const int error = errno;
             const std::string text = OneLine(::dlerror());
-            Report(OutOfMemory(argv[1], text, error) ? "nomem" : "error " + text);
-            Report("ok");
+            Report(OutOfMemory(argv[1], text, error) ? std::string(check::NoMemory)
+                                                     : std::string(check::LoadError) + ' ' + text);
+            Report(check::Finished);
             ::_exit(0);
         }
-        Report("loaded");
-        for (const char* name : kDriverFunctions) {
+        Report(check::Loaded);
+        for (const char* name : check::DriverFunctions) {
             ::dlerror();
             void* address = ::dlsym(library, name);
-            Report(std::string(address ? KindOf(address) : "missing") + ' ' + name);
+            Report(std::string(address ? KindOf(address) : check::Missing) + ' ' + name);
         }
-        Report("ok");
+        Report(check::Finished);
     } catch (const std::bad_alloc&) {
-        Report("nomem");
+        Report(check::NoMemory);
         ::_exit(4);
     }
     // No dlclose and no exit(): the build's destructors and atexit handlers are not part of the check.
