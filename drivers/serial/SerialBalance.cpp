@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drivers/serial/SerialBalance.h"
 
+#include "drivers/common/HandOver.h"
 #include "drivers/common/NoThrow.h"
 
 #include <QFile>
 #include <QSerialPort>
 #include <QSerialPortInfo>
-#include <QMetaObject>
 #include <QSettings>
 #include <QThread>
 #include <QTimer>
@@ -141,7 +141,7 @@ bool SerialBalance::queuedFromElsewhere(Work work)
 {
     if (QThread::currentThread() == thread())
         return false;
-    QMetaObject::invokeMethod(this, [work] { NoThrow(work); }, Qt::QueuedConnection);
+    CallOnThreadOf(this, [work] { NoThrow(work); }, Qt::QueuedConnection);
     return true;
 }
 
