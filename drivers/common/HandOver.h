@@ -75,7 +75,7 @@ void CallOnThreadOf(QObject* receiver, Call call, Qt::ConnectionType type)
     }
     handover::Give(receiver);
     {
-        const handover::UnwatchedCopy unwatched;
+        [[maybe_unused]] const handover::UnwatchedCopy unwatched;
         QMetaObject::invokeMethod(
             receiver,
             [receiver, call = std::move(call)]() mutable {

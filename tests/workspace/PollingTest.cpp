@@ -305,7 +305,9 @@ TEST_F(Polling, TimerTicksArriveThroughTheEventLoop)
             EXPECT_GT(data().Time[i], data().Time[i - 1]);
         }
     }
-    EXPECT_EQ(data().Time[n - 1], n + form().session().misses());
+    // Each skipped interval is a miss; a miss may also fall after the last sample (while its reading, or one
+    // dropped at "Стоп", is on its way back).
+    EXPECT_LE(data().Time[n - 1], n + form().session().misses());
 }
 
 // A GetWRes that waits until the test lets it go, as a slow or silent balance does.
@@ -589,6 +591,7 @@ TEST_F(Polling, CommandsDuringPollingWorkOnExactlyTheSeriesShown)
     };
     form().SpinEdit1->setValue(2);
     form().GoACPClick();
+    form().Timer1->start(60000);  // polling runs; the test gives the ticks, however long it takes
     for (int i = 0; i < 3; ++i)
         tickAndRead();
     const QString liveName = form().session().seriesFileName();
