@@ -16,9 +16,22 @@ namespace {
 constexpr int Lanes = 16;
 using LaneBlock = double __attribute__((vector_size(Lanes * sizeof(double))));
 
+// One build of basisBlock per instruction set, chosen by the loader. The loader runs that choice before
+// ThreadSanitizer has set itself up, which crashes the process, so a ThreadSanitizer build has the plain one
+// (bit for bit the same results, see above).
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define FM_THREAD_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(FM_THREAD_SANITIZER)
+#define FM_LANE_CLONES
+#else
+#define FM_LANE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+
 // Basis polynomials of nodes first..first+Lanes-1 at x (lanes past n are computed for node n-1 and ignored).
-__attribute__((target_clones("avx512f", "avx2", "default"))) void basisBlock(double x, int32_t n, const double* X,
-                                                                  int32_t first, LaneBlock& p)
+FM_LANE_CLONES void basisBlock(double x, int32_t n, const double* X, int32_t first, LaneBlock& p)
 {
     LaneBlock xi;
     for (int l = 0; l < Lanes; ++l)

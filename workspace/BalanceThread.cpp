@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workspace/BalanceThread.h"
 
-#include <QMetaObject>
+#include "drivers/common/HandOver.h"
+
 #include <QObject>
 
 #include <utility>
@@ -29,7 +30,10 @@ void BalanceThread::post(std::function<void()> call, std::function<void()> deliv
     QObject* receiver = m_receiver.get();
     auto job = [this, receiver, call = std::move(call), delivered = std::move(delivered)]() mutable {
         call();
-        QMetaObject::invokeMethod(
+        // What the call shares with its delivery (a reading) is let go here first, so that the delivery holds
+        // the last of it and frees it on the receiving thread.
+        call = nullptr;
+        CallOnThreadOf(
             receiver,
             [this, delivered = std::move(delivered)] {
                 --m_outstanding;

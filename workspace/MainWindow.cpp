@@ -3,6 +3,7 @@
 
 #include "analysis/RunPlanning.h"
 #include "chart/windows/SimpleChart.h"
+#include "drivers/common/HandOver.h"
 #include "prompts/Prompts.h"
 #include "prompts/Regional.h"
 #include "record/MeasureFiles.h"
@@ -113,7 +114,7 @@ TForm1::TForm1(QWidget* parent)
     createCommands();
     // The archive is written on its own thread; the status bar follows it on this one.
     m_session->archive().setOnWritten(
-        [this] { QMetaObject::invokeMethod(this, [this] { ShowPollingStatus(); }, Qt::QueuedConnection); });
+        [this] { fm::CallOnThreadOf(this, [this] { ShowPollingStatus(); }, Qt::QueuedConnection); });
 
     // FormCreate: the program opens with the test example.
     fm::Guarded([this] { TestClick(); });

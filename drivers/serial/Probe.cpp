@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drivers/serial/Probe.h"
 
+#include "drivers/common/HandOver.h"
+
 #include <QDeadlineTimer>
 #include <QSerialPort>
 #include <QThread>
@@ -129,8 +131,12 @@ ProbeRun::ProbeRun(QString port, ProbeRecipe recipe, QObject* parent) : QObject(
 {
     m_thread = QThread::create([this, port = std::move(port), recipe = std::move(recipe)] {
         m_outcome = ProbeLine(port, recipe, m_stop);
+        handover::Give(this);
     });
-    connect(m_thread, &QThread::finished, this, &ProbeRun::finished);
+    connect(m_thread, &QThread::finished, this, [this] {
+        handover::TakeOver(this);  // the outcome, written on the probe's thread
+        emit finished();
+    });
     m_thread->start();
 }
 

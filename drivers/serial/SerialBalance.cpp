@@ -3,6 +3,7 @@
 // the calls that wait for them. The settings and the port are in SerialBalancePort.cpp.
 #include "drivers/serial/SerialBalance.h"
 
+#include "drivers/common/HandOver.h"
 #include "drivers/common/NoThrow.h"
 
 #include <QMetaObject>
@@ -80,7 +81,7 @@ bool SerialBalance::queuedFromElsewhere(const std::function<void()>& work)
 {
     if (QThread::currentThread() == thread())
         return false;
-    QMetaObject::invokeMethod(this, [work] { NoThrow(work); }, Qt::QueuedConnection);
+    CallOnThreadOf(this, [work] { NoThrow(work); }, Qt::QueuedConnection);
     return true;
 }
 

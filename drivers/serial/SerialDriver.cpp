@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drivers/serial/SerialDriver.h"
 
+#include "drivers/common/HandOver.h"
 #include "drivers/common/NoThrow.h"
 #include "drivers/serial/SerialBalance.h"
 #include "drivers/serial/SerialWindow.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QMetaObject>
 #include <QThread>
 
 #include <algorithm>
@@ -44,7 +44,7 @@ void SerialDriver::onBalanceThread(const std::function<void()>& work)
         return;
     }
     // Exceptions stay on the balance's thread; the exported function reports nothing anyway.
-    QMetaObject::invokeMethod(m_balance.get(), [&work] { NoThrow(work); }, Qt::BlockingQueuedConnection);
+    CallOnThreadOf(m_balance.get(), [&work] { NoThrow(work); }, Qt::BlockingQueuedConnection);
 }
 
 void SerialDriver::init()

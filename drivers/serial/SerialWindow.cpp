@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drivers/serial/SerialWindow.h"
 
+#include "drivers/common/HandOver.h"
 #include "drivers/common/NoThrow.h"
 #include "drivers/serial/Probe.h"
 #include "drivers/serial/SerialBalance.h"
@@ -11,7 +12,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QSerialPortInfo>
 #include <QThread>
@@ -167,7 +167,7 @@ void SerialWindow::probeClicked()
     // The port belongs to the balance's thread: it is let go there, and the window waits for that.
     const Qt::ConnectionType how =
         m_balance.thread() == QThread::currentThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection;
-    QMetaObject::invokeMethod(
+    CallOnThreadOf(
         &m_balance,
         [this] {
             NoThrow([this] {

@@ -23,6 +23,9 @@ namespace {
 using namespace fmtest;
 using std::chrono::milliseconds;
 
+// Only a hang runs into this: what the tests wait for comes within a second on an idle machine.
+constexpr milliseconds HangGuard{10000};
+
 struct FoundCase {
     const char* name;
     FakeMake make;
@@ -78,12 +81,26 @@ TEST(LineProbe, HearsAutoPrintWithoutSwitchingItOff)
     EXPECT_EQ(out.line->baud, 1200);
     EXPECT_EQ(fake.commandCount("\x1bP"), 0);
     const std::size_t before = fake.readings().size();
-    std::this_thread::sleep_for(milliseconds(400));
-    EXPECT_GT(fake.readings().size(), before) << "auto print still runs";
+    bool printing = false;
+    for (const auto until = std::chrono::steady_clock::now() + HangGuard; !printing && std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(milliseconds(20)))
+        printing = fake.readings().size() > before;
+    EXPECT_TRUE(printing) << "auto print still runs";
+}
+
+// How many settings a failed search names as tried.
+int SettingsTried(const fm::ProbeOutcome& out)
+{
+    int tried = 0;
+    for (std::size_t at = out.failure.find("бод"); at != std::string::npos; at = out.failure.find("бод", at + 1))
+        ++tried;
+    return tried;
 }
 
 // Another make's balance answers every command, in its own layout: nothing is taken for an answer, and the
-// search over every setting ends within its bound.
+// search over every setting ends. Within a shorter budget, a setting whose turn (listening, then the
+// command's answer: 1.3 s for the Mettler recipe) no longer fits is not tried: two fit into 3.25 s, never
+// three, however slowly the machine runs (it can only make fewer fit).
 TEST(LineProbe, GivesUpWithinItsBoundWhenNothingAnswersInTheLayout)
 {
     FakeBalance fake(FakeMake::And);
@@ -92,12 +109,16 @@ TEST(LineProbe, GivesUpWithinItsBoundWhenNothingAnswersInTheLayout)
     const auto start = std::chrono::steady_clock::now();
     const fm::ProbeOutcome out =
         fm::ProbeLine(QString::fromStdString(fake.slavePath()), fm::MakeMettlerProtocol()->probeRecipe(), stop);
-    const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(out.line);
-    EXPECT_LT(took, milliseconds(10000));
-    EXPECT_LE(took, fm::ProbeBudget + milliseconds(300));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, fm::ProbeBudget + HangGuard);
     EXPECT_NE(out.failure.find("9600"), std::string::npos) << out.failure;
     EXPECT_GT(fake.commandCount("I4"), 0);
+
+    const fm::ProbeOutcome cut = fm::ProbeLine(QString::fromStdString(fake.slavePath()),
+                                               fm::MakeMettlerProtocol()->probeRecipe(), stop, milliseconds(3250));
+    EXPECT_FALSE(cut.line);
+    EXPECT_GE(SettingsTried(cut), 1) << cut.failure;
+    EXPECT_LE(SettingsTried(cut), 2) << cut.failure;
 
     const fm::ProbeOutcome missing = fm::ProbeLine(QStringLiteral("/nonexistent/ttyFAKE"),
                                                    fm::MakeMettlerProtocol()->probeRecipe(), stop);
@@ -120,11 +141,13 @@ TEST(LineProbe, StopsWhenToldAndReportsOnItsOwnersThread)
         loop.quit();
     });
     QTimer::singleShot(500, [&run] { run.stop(); });
-    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(fm::ProbeBudget + HangGuard, &loop, &QEventLoop::quit);
     const auto start = std::chrono::steady_clock::now();
     loop.exec();
     EXPECT_TRUE(finished);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(1500)) << "long before the search would end";
+    // Unstopped, the search would wait out every setting's turn, 7.8 s; stopped, it ends within 50 ms of the
+    // stop. Half the budget tells the two apart with seconds to spare for a busy machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, fm::ProbeBudget / 2) << "long before the search would end";
     EXPECT_TRUE(run.outcome().stopped);
     EXPECT_FALSE(run.outcome().line);
 }

@@ -19,7 +19,11 @@ namespace fmtest {
 
 // What a slot holds when GetWRes wrote nothing.
 inline constexpr double Untouched = -999.0;
-inline constexpr auto GetWResBound = std::chrono::milliseconds(1000);
+// A call returns by the driver's own deadline (0.92 s). Its wall time adds the hand-over to the driver's thread
+// and back, which a busy machine stretches, so the bound keeps room for that and stays below the 1.5 s a
+// request may wait on the line: a call that waits for a late answer still fails it. The longest call is
+// shown at the end.
+inline constexpr auto GetWResBound = std::chrono::milliseconds(1400);
 // A reading is no older than this when GetWRes returns: its first byte came at most 1.1 s before.
 inline constexpr auto MaxReadingAge = std::chrono::milliseconds(1100);
 

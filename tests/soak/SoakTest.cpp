@@ -48,11 +48,12 @@ constexpr int WarmUpSamples = 1000;  // the picture, the chart's arrays and the 
 constexpr long AllowedGrowth = 2L * 1024 * 1024;
 
 // AddressSanitizer holds freed blocks in quarantine and grows its heap by size class, so under it the
-// resident size says nothing about leaks: its leak checker at the end of the run does.
-#if defined(__SANITIZE_ADDRESS__)
+// resident size says nothing about leaks: its leak checker at the end of the run does. ThreadSanitizer keeps
+// a shadow and a history of every access, which grow with the run.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool ResidentSizeMeaningful = false;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool ResidentSizeMeaningful = false;
 #else
 constexpr bool ResidentSizeMeaningful = true;

@@ -186,6 +186,7 @@ TEST_F(Polling, CommandsDuringPollingWorkOnExactlyTheSeriesShown)
     };
     form().SpinEdit1->setValue(2);
     form().GoACPClick();
+    form().Timer1->start(60000);  // polling runs; the test gives the ticks, however long it takes
     for (int i = 0; i < 3; ++i)
         tickAndRead();
     const QString liveName = form().session().seriesFileName();

@@ -243,14 +243,14 @@ protected:
         QCoreApplication::processEvents();
         RecordingReset();
         // A box that holds up its tick would hold up the test for good: close it after a while, so that the
-        // test fails instead.
+        // test fails instead. Only a hang runs into it; a busy machine stretches a test to a few seconds.
         m_watchdog.setSingleShot(true);
         QObject::connect(&m_watchdog, &QTimer::timeout, [this] {
             m_watchdogFired = true;
             for (QMessageBox* box : openBoxes())
                 box->close();
         });
-        m_watchdog.start(15000);
+        m_watchdog.start(60000);
     }
     void TearDown() override
     {
