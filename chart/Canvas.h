@@ -60,7 +60,7 @@ public:
     void setPenStyle(PenStyle s);
     void setPenMode(PenMode m);
     void setBrushColor(QColor c);
-    // Logical font; "Times New Roman" and "MS Sans Serif" map to installed metric-compatible faces.
+    // Logical font; "Times New Roman" and "MS Sans Serif" map to installed metric-compatible faces (Fonts.h).
     void setFont(const QString& family, int pointSize, QColor color, bool bold = false, bool italic = false);
 
     void MoveTo(int x, int y);
