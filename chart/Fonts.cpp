@@ -4,6 +4,7 @@
 #include <QFont>
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 
 namespace fm {
@@ -14,22 +15,27 @@ constexpr int ScreenDpi = 96;
 constexpr int PointsPerInch = 72;
 
 struct FaceSubstitute {
-    const char* logical;
-    const char* installed;  // same metrics, from fonts-liberation
+    QLatin1String logical;
+    QString installed;  // same metrics, from fonts-liberation
 };
 
-constexpr FaceSubstitute FaceSubstitutes[] = {
-    {"Times New Roman", "Liberation Serif"},
-    {"MS Sans Serif", "Liberation Sans"},
-};
+// Built on first use, so that a font made while other files' statics are set up finds it.
+const std::array<FaceSubstitute, 2>& faceSubstitutes()
+{
+    static const std::array<FaceSubstitute, 2> table = {{
+        {QLatin1String("Times New Roman"), QStringLiteral("Liberation Serif")},
+        {QLatin1String("MS Sans Serif"), QStringLiteral("Liberation Sans")},
+    }};
+    return table;
+}
 
 }  // namespace
 
 QString InstalledFace(const QString& family)
 {
-    for (const FaceSubstitute& face : FaceSubstitutes)
-        if (family.compare(QLatin1String(face.logical), Qt::CaseInsensitive) == 0)
-            return QLatin1String(face.installed);
+    for (const FaceSubstitute& face : faceSubstitutes())
+        if (family.compare(face.logical, Qt::CaseInsensitive) == 0)
+            return face.installed;
     return family;
 }
 
@@ -37,8 +43,8 @@ void InstallFontSubstitutes()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        for (const FaceSubstitute& face : FaceSubstitutes)
-            QFont::insertSubstitution(QLatin1String(face.logical), QLatin1String(face.installed));
+        for (const FaceSubstitute& face : faceSubstitutes())
+            QFont::insertSubstitution(face.logical, face.installed);
     });
 }
 
