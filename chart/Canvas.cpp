@@ -1,74 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/Canvas.h"
+#include "chart/Fonts.h"
 #include "chart/PaintedPixels.h"
-#include "chart/WindowFont.h"
-#include "files/SafeWrite.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRegion>
 
 #include <algorithm>
 #include <cstdlib>
-#include <mutex>
-#include <stdexcept>
 #include <utility>
 
 namespace fm {
 
 namespace {
 
-constexpr int ScreenDpi = 96;
-constexpr int PointsPerInch = 72;
 constexpr int DotsPerMeterAt96Dpi = 3780;
 constexpr QRgb OpaqueMask = 0xFF000000u;
 // Columns either side of a text's ink and advance that a clipped repaint also counts as the text's (hinting).
 constexpr int TextOverhang = 4;
 constexpr qsizetype MaxCachedReaches = 256;
 
-// The two faces the pictures are laid out in, mapped to installed faces with the same metrics.
-void installFontSubstitutes()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    });
-}
-
-QString installedFace(const QString& family)
-{
-    if (family.compare(QLatin1String("Times New Roman"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Liberation Serif");
-    if (family.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Liberation Sans");
-    return family;
-}
-
-// The em height in pixels at 96 dpi, as the screen lays the point size out.
-int pixelsAt96Dpi(int pointSize)
-{
-    return std::max(1, (pointSize * ScreenDpi + PointsPerInch / 2) / PointsPerInch);
-}
-
 }  // namespace
-
-QFont WindowFont()
-{
-    installFontSubstitutes();
-    const QString family = QStringLiteral("MS Sans Serif");
-    QFont font;
-    // A fallback with Cyrillic glyphs where the metric-compatible face is missing.
-    font.setFamilies({installedFace(family), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(pixelsAt96Dpi(8));
-    return font;
-}
 
 TCanvas::TCanvas(QImage& image) : m_image(&image)
 {
-    installFontSubstitutes();
+    InstallFontSubstitutes();
     setFont(QStringLiteral("MS Sans Serif"), 8, Qt::black);
 }
 
@@ -82,8 +39,8 @@ void TCanvas::setBrushColor(QColor c) { m_brush = c.rgb() | OpaqueMask; }
 
 void TCanvas::setFont(const QString& family, int pointSize, QColor color, bool bold, bool italic)
 {
-    QFont font(installedFace(family));
-    font.setPixelSize(pixelsAt96Dpi(pointSize));
+    QFont font(InstalledFace(family));
+    font.setPixelSize(PixelsAt96Dpi(pointSize));
     font.setBold(bold);
     font.setItalic(italic);
     font.setStyleStrategy(QFont::NoAntialias);
@@ -349,74 +306,6 @@ QImage NewPicture(int width, int height)
     image.setDotsPerMeterY(DotsPerMeterAt96Dpi);
     image.fill(Qt::white);
     return image;
-}
-
-QByteArray EncodePicture(const QImage& image, const char* format, int quality)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, format, quality))
-        throw std::runtime_error(QStringLiteral("Не удается преобразовать рисунок %1 × %2 в формат %3.")
-                                     .arg(image.width())
-                                     .arg(image.height())
-                                     .arg(QString::fromLatin1(format))
-                                     .toStdString());
-    return bytes;
-}
-
-namespace {
-
-// The picture with a palette of exactly its colours, or a null image when it has more than 256.
-QImage withExactPalette(const QImage& image)
-{
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    QList<QRgb> colours;
-    QImage indexed(rgb.size(), QImage::Format_Indexed8);
-    QRgb last = 0;
-    uchar lastIndex = 0;
-    bool any = false;
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        uchar* out = indexed.scanLine(y);
-        for (int x = 0; x < rgb.width(); ++x) {
-            const QRgb c = in[x] | OpaqueMask;
-            if (!any || c != last) {
-                const qsizetype at = colours.indexOf(c);
-                if (at >= 0) {
-                    lastIndex = static_cast<uchar>(at);
-                } else if (colours.size() == 256) {
-                    return {};
-                } else {
-                    lastIndex = static_cast<uchar>(colours.size());
-                    colours.append(c);
-                }
-                last = c;
-                any = true;
-            }
-            out[x] = lastIndex;
-        }
-    }
-    indexed.setColorTable(colours);
-    indexed.setDotsPerMeterX(rgb.dotsPerMeterX());
-    indexed.setDotsPerMeterY(rgb.dotsPerMeterY());
-    return indexed;
-}
-
-}  // namespace
-
-QByteArray EncodePng(const QImage& image)
-{
-    // Quality 80 is zlib's fastest level: the pictures are flat colours and compress well anyway.
-    constexpr int FastestLevel = 80;
-    const QImage indexed = image.format() == QImage::Format_RGB32 ? withExactPalette(image) : QImage();
-    return EncodePicture(indexed.isNull() ? image : indexed, "PNG", FastestLevel);
-}
-
-void SavePictureAsBmp(const QImage& image, const QString& fileName)
-{
-    const QByteArray bytes = EncodePicture(image, "BMP");
-    WriteFileWhole(QFile::encodeName(fileName).toStdString(), std::string_view(bytes.constData(), bytes.size()));
 }
 
 }  // namespace fm

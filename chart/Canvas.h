@@ -60,7 +60,7 @@ public:
     void setPenStyle(PenStyle s);
     void setPenMode(PenMode m);
     void setBrushColor(QColor c);
-    // Logical font; "Times New Roman" and "MS Sans Serif" map to installed metric-compatible faces.
+    // Logical font; "Times New Roman" and "MS Sans Serif" map to installed metric-compatible faces (Fonts.h).
     void setFont(const QString& family, int pointSize, QColor color, bool bold = false, bool italic = false);
 
     void MoveTo(int x, int y);
@@ -118,15 +118,5 @@ private:
 
 // A new white picture of the given size, at the screen resolution the fonts are laid out for (96 dpi).
 QImage NewPicture(int width, int height);
-// The picture as the bytes of an image file in `format` ("BMP", "PNG"; quality as QImage::save takes it).
-// std::runtime_error when Qt cannot encode it.
-QByteArray EncodePicture(const QImage& image, const char* format, int quality = -1);
-// The picture as a PNG file at zlib's fastest level. A picture of at most 256 colours (every chart: the
-// drawing is not antialiased) is written with a palette of exactly its colours, which the PNG encoder
-// packs several times faster than true colour; the pixels read back are the same either way.
-QByteArray EncodePng(const QImage& image);
-// Saves a picture as a Windows bitmap whatever the name's extension, whole or not at all; throws
-// FileWriteError (files/SafeWrite.h) when the file cannot be written.
-void SavePictureAsBmp(const QImage& image, const QString& fileName);
 
 }  // namespace fm

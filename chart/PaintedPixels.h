@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The set of pixels a drawing step painted, one bit per pixel, and whether it painted them all alike (one
-// colour, copied). TSimpleChart keeps the one of its curve so that a repaint on a poll tick redraws only the
-// columns where the curve changed.
+// colour, copied). The chart keeps the one of its curve (ShownPicture) so that a repaint on a poll tick redraws
+// only the columns where the curve changed.
 #pragma once
 
 #include <QRgb>
@@ -45,22 +45,6 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
 
-    bool contains(int x, int y) const
-    {
-        return (m_bits[size_t(x) * size_t(m_wordsPerColumn) + size_t(y >> 6)] >> (y & 63)) & 1u;
-    }
-    // Same size and the same pixels in column x.
-    bool sameColumn(const PaintedPixels& other, int x) const
-    {
-        if (other.m_width != m_width || other.m_height != m_height)
-            return false;
-        const uint64_t* a = m_bits.data() + size_t(x) * size_t(m_wordsPerColumn);
-        const uint64_t* b = other.m_bits.data() + size_t(x) * size_t(m_wordsPerColumn);
-        for (int i = 0; i < m_wordsPerColumn; ++i)
-            if (a[i] != b[i])
-                return false;
-        return true;
-    }
     // The first and last row where column x differs from `other` (same size); false when it does not.
     bool differingRows(const PaintedPixels& other, int x, int& top, int& bottom) const
     {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The chart's mapping from data values to picture pixels, a small copyable value: plot area from column 50 to
-// Width - 50 and from row 20 to Height - 50. Hosts that draw over a chart (tangent lines, interval markers) use
-// the same mapping. All arithmetic is checked: a non-finite or overflowing position raises fm::ArithmeticError.
+// The chart's mapping between data values and picture pixels, a small copyable value: plot area from column 50
+// to Width - 50 and from row 20 to Height - 50. Hosts that draw over a chart (tangent lines, interval markers)
+// use the same mapping, and the chart's coordinate read-out its inverse. All arithmetic is checked: a
+// non-finite or overflowing position or value raises fm::ArithmeticError.
 #pragma once
 
 #include "numeric/Checked.h"
@@ -48,6 +49,13 @@ struct PlotMap {
             r = PlotTop;
         return RoundEven(r.value());
     }
+
+    // Strictly inside the frame: the pixels the read-out names values for.
+    bool insidePlot(int c, int r) const { return c > PlotLeft && c < rightColumn() && r > PlotTop && r < bottomRow(); }
+    // The inverse of column(): XMin + (c - 50) / (Width - 100) * (XMax - XMin).
+    Real xAt(int c) const { return Real(xMin) + Real(c - PlotLeft) / double(plotWidth()) * (Real(xMax) - xMin); }
+    // The inverse of row(): YMin + ((Height - 50) - r) / (Height - 70) * (YMax - YMin).
+    Real yAt(int r) const { return Real(yMin) + Real(bottomRow() - r) / double(plotHeight()) * (Real(yMax) - yMin); }
 };
 
 }  // namespace fm

@@ -4,6 +4,7 @@
 #include "analysis/CalcTexts.h"
 #include "analysis/ReportFile.h"
 #include "chart/Canvas.h"
+#include "chart/PictureFiles.h"
 #include "cli/OutputGuards.h"
 #include "cli/SeriesChart.h"
 #include "cli/TextFiles.h"

@@ -4,6 +4,7 @@
 #include "analysis/CurveFitPlot.h"
 #include "analysis/CurveSizeText.h"
 #include "chart/Canvas.h"
+#include "chart/PictureFiles.h"
 #include "chart/WindowFont.h"
 #include "numeric/NumberText.h"
 #include "prompts/Prompts.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/windows/PictureWindow.h"
 
-#include "chart/Canvas.h"
+#include "chart/PictureFiles.h"
 #include "chart/WindowFont.h"
 #include "prompts/Prompts.h"
 #include "prompts/StandardButtons.h"

@@ -3,17 +3,11 @@
 
 #include "chart/ChartPainting.h"
 #include "chart/CurveNote.h"
-#include "chart/windows/ScaleWindow.h"
 #include "chart/windows/CoordinatesWindow.h"
+#include "chart/windows/ScaleWindow.h"
 #include "prompts/Regional.h"
 
-#include "numeric/NumberText.h"
-#include "numeric/SeriesHelpers.h"
-
-#include <QActionGroup>
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -21,7 +15,8 @@
 #include <QPainter>
 #include <QRegion>
 
-#include <stdexcept>
+#include <exception>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -29,27 +24,7 @@ namespace {
 constexpr int DefaultWidth = 450;
 constexpr int DefaultHeight = 220;
 
-// A repaint of what changed: the width of the tiles it redraws and shows again.
-constexpr int TileColumns = 32;
-
 const QString PointsFailedText = QStringLiteral("Invalid Operation!");
-const QString SmoothValueFailedText = QStringLiteral("Invalid Value!");
-
-struct ModeItemSpec {
-    TSCDrawing mode;
-    const char* caption;
-};
-// Menu order of the mode items.
-constexpr ModeItemSpec ModeItems[] = {
-    {TSCDrawing::ByLine, "By Line (N > 2)"},
-    {TSCDrawing::ByMultiLine, "By MultiLine"},
-    {TSCDrawing::BySplineStrain, "By Strain Spline (N > 3)"},
-    {TSCDrawing::BySplineSmooth, "By Smooth Spline (N > 3)"},
-    {TSCDrawing::BySpline2P, "By Spline 2P (N > 3)"},
-    {TSCDrawing::BySpline3P, "By Spline 3P (N > 3)"},
-    {TSCDrawing::ByLagrang, "By Lagrange (N <= 100)"},
-    {TSCDrawing::ByHistogram, "By Histogram (N > 2)"},
-};
 
 }  // namespace
 
@@ -77,77 +52,6 @@ TSimpleChart::~TSimpleChart()
     delete MstWindow;
 }
 
-// A caption "-" makes a separator. It carries no text: a menu style may draw a separator's text as a
-// section heading.
-QAction* TSimpleChart::addItem(const QString& caption)
-{
-    if (caption == QLatin1String("-"))
-        return MainPopMenu->addSeparator();
-    return MainPopMenu->addAction(caption);
-}
-
-void TSimpleChart::createMenu()
-{
-    MainPopMenu = new QMenu(this);
-    SaveGraphicItem = addItem(QStringLiteral("Save As..."));
-    CopyGraphicItem = addItem(QStringLiteral("Copy To ClipBoard"));
-    Line1Item = addItem(QStringLiteral("-"));
-    auto* modes = new QActionGroup(MainPopMenu);
-    modes->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    QAction** modeFields[] = {&byLineItem,   &byMultiLineItem, &bySplineStrainItem, &bySplineSmoothItem,
-                              &bySpline2PItem, &bySpline3PItem,  &byLagrangItem,      &byHistogramItem};
-    for (size_t i = 0; i < std::size(ModeItems); ++i) {
-        QAction* item = addItem(QString::fromLatin1(ModeItems[i].caption));
-        item->setCheckable(true);
-        modes->addAction(item);
-        *modeFields[i] = item;
-        const TSCDrawing mode = ModeItems[i].mode;
-        connect(item, &QAction::triggered, this, [this, mode] { fm::Guarded([this, mode] { ModeItemClick(mode); }); });
-    }
-    Line2Item = addItem(QStringLiteral("-"));
-    SmoothValueItem = addItem(QStringLiteral("Smooth Value"));
-    Line3Item = addItem(QStringLiteral("-"));
-    Diff1Item = addItem(QStringLiteral("Firt Diff."));
-    Diff2Item = addItem(QStringLiteral("Two Diff."));
-    Line4Item = addItem(QStringLiteral("-"));
-    XYWindowItem = addItem(QStringLiteral("Smt. Window"));
-    MstItem = addItem(QStringLiteral("Auto Mst."));
-    GridLinesItem = addItem(QStringLiteral("Grid Lines"));
-    TimeLineItem = addItem(QStringLiteral("Time Lines"));
-    for (QAction* check : {Diff1Item, Diff2Item, XYWindowItem, MstItem, GridLinesItem, TimeLineItem})
-        check->setCheckable(true);
-    MstItem->setChecked(true);
-
-    auto guarded = [this](QAction* item, void (TSimpleChart::*handler)()) {
-        connect(item, &QAction::triggered, this, [this, handler] { fm::Guarded([this, handler] { (this->*handler)(); }); });
-    };
-    guarded(SaveGraphicItem, &TSimpleChart::SaveGraphicItemClick);
-    guarded(CopyGraphicItem, &TSimpleChart::CopyGraphicItemClick);
-    guarded(SmoothValueItem, &TSimpleChart::SmoothValueItemClick);
-    // Checkable items have their check inverted by the action itself before these run.
-    guarded(Diff1Item, &TSimpleChart::Repaint);
-    guarded(Diff2Item, &TSimpleChart::Repaint);
-    guarded(XYWindowItem, &TSimpleChart::XYWindowItemClick);
-    guarded(MstItem, &TSimpleChart::MstItemClick);
-    guarded(GridLinesItem, &TSimpleChart::Repaint);
-    guarded(TimeLineItem, &TSimpleChart::Repaint);
-}
-
-QAction* TSimpleChart::modeItem(TSCDrawing mode) const
-{
-    switch (mode) {
-    case TSCDrawing::ByLine: return byLineItem;
-    case TSCDrawing::ByMultiLine: return byMultiLineItem;
-    case TSCDrawing::BySplineStrain: return bySplineStrainItem;
-    case TSCDrawing::BySplineSmooth: return bySplineSmoothItem;
-    case TSCDrawing::ByHistogram: return byHistogramItem;
-    case TSCDrawing::BySpline2P: return bySpline2PItem;
-    case TSCDrawing::BySpline3P: return bySpline3PItem;
-    case TSCDrawing::ByLagrang: return byLagrangItem;
-    }
-    return byLineItem;
-}
-
 // ---- data and repaint ----
 
 void TSimpleChart::SetData(int32_t N, const double* X, const double* Y)
@@ -165,20 +69,20 @@ void TSimpleChart::ClearData()
     m_data.Y.clear();
 }
 
-double TSimpleChart::XMin() const { return m_map.xMin; }
-double TSimpleChart::XMax() const { return m_map.xMax; }
-double TSimpleChart::YMin() const { return m_map.yMin; }
-double TSimpleChart::YMax() const { return m_map.yMax; }
+double TSimpleChart::XMin() const { return m_shown.map.xMin; }
+double TSimpleChart::XMax() const { return m_shown.map.xMax; }
+double TSimpleChart::YMin() const { return m_shown.map.yMin; }
+double TSimpleChart::YMax() const { return m_shown.map.yMax; }
 const TSimpleData& TSimpleChart::Data() const { return m_data; }
 QImage& TSimpleChart::Picture()
 {
-    m_shown.valid = false;
+    m_shown.forget();
     return m_picture;
 }
 
 fm::TCanvas& TSimpleChart::Canvas()
 {
-    m_shown.valid = false;
+    m_shown.forget();
     return m_canvas;
 }
 
@@ -195,9 +99,9 @@ fm::ChartOptions TSimpleChart::currentOptions() const
 
 void TSimpleChart::Repaint()
 {
-    if (RepaintChangedColumns())
+    if (m_shown.kept() && RepaintChangedColumns())
         return;
-    m_shown.valid = false;
+    m_shown.forget();
     update();
     DrawAxes();
     DrawCurve();
@@ -207,8 +111,8 @@ void TSimpleChart::Repaint()
     if (TimeLineItem->isChecked())
         DrawTimeMarks();
     const fm::ChartOptions options = currentOptions();
-    if (m_curveDrawn && m_curvePixels.uniform() && DrawsOnlyTheCurve(options))
-        m_shown = {true, m_picture.size(), options, fm::RegionalDecimalSeparator()};
+    if (m_curveDrawn && m_shown.curve.uniform() && DrawsOnlyTheCurve(options))
+        m_shown.keep(m_picture.size(), options, fm::RegionalDecimalSeparator());
 }
 
 bool TSimpleChart::DrawsOnlyTheCurve(const fm::ChartOptions& options) const
@@ -218,15 +122,11 @@ bool TSimpleChart::DrawsOnlyTheCurve(const fm::ChartOptions& options) const
 
 bool TSimpleChart::RepaintChangedColumns()
 {
-    if (!m_shown.valid)
-        return false;
     const fm::ChartOptions options = currentOptions();
     const char sep = fm::RegionalDecimalSeparator();
     const QSize size(width(), height());
-    if (size != m_shown.size || m_picture.size() != size || !(options == m_shown.options) || sep != m_shown.sep
-        || !DrawsOnlyTheCurve(options))
+    if (!m_shown.canRedrawChanges(size, options, sep) || m_picture.size() != size || !DrawsOnlyTheCurve(options))
         return false;
-    const int w = size.width(), h = size.height();
     // The canvas is left as a whole repaint expects it, however this ends.
     struct CanvasState {
         fm::TCanvas& canvas;
@@ -238,9 +138,9 @@ bool TSimpleChart::RepaintChangedColumns()
             canvas.setTextLog(texts);
             canvas.setTextReachLog(nullptr);
         }
-    } restore{m_canvas, &m_texts};
+    } restore{m_canvas, &m_shown.texts};
     try {
-        fm::PlotMap map = m_map;
+        fm::PlotMap map = m_shown.map;
         ScaleToData(map, options, sep);
 
         // The texts of the frame and the ticks, written nowhere, and the curve's pixels, painted nowhere.
@@ -255,67 +155,34 @@ bool TSimpleChart::RepaintChangedColumns()
         m_canvas.setTextLog(nullptr);
         m_canvas.setTextReachLog(nullptr);
         m_canvas.setClip(nullptr);
-        if (texts.size() != m_texts.size() || reach.size() != m_textReach.size())
-            return false;
-        m_newCurvePixels.reset(w, h);
-        m_canvas.setRecorder(&m_newCurvePixels, false);
+        fm::PaintedPixels& curve = m_shown.nextCurve(size.width(), size.height());
+        m_canvas.setRecorder(&curve, false);
         fm::DrawModeCurve(m_canvas, map, m_data, options);
         m_canvas.setRecorder(nullptr, true);
-        if (!m_newCurvePixels.uniform())
+        const std::optional<fm::ChangedTiles> changed = m_shown.changedTiles(texts, reach);
+        if (!changed)
             return false;
 
-        // The rows that changed in each column: where the curve's pixels differ, and where a changed text
-        // was or is now.
-        if (m_curvePixels.width() != w || m_curvePixels.height() != h)
-            return false;
-        std::vector<int> top(size_t(w), h), bottom(size_t(w), -1);
-        for (int x = 0; x < w; ++x)
-            m_newCurvePixels.differingRows(m_curvePixels, x, top[size_t(x)], bottom[size_t(x)]);
-        auto markRect = [&](const QRect& r) {
-            for (int x = std::max(r.left(), 0); x <= std::min(r.right(), w - 1); ++x) {
-                top[size_t(x)] = std::min(top[size_t(x)], std::max(r.top(), 0));
-                bottom[size_t(x)] = std::max(bottom[size_t(x)], std::min(r.bottom(), h - 1));
-            }
-        };
-        for (size_t i = 0; i < texts.size(); ++i) {
-            if (texts[i] == m_texts[i])
-                continue;
-            markRect(reach[i]);
-            markRect(m_textReach[i]);
-        }
-        // They are redrawn and shown again by tiles a few columns wide, each as high as its changed rows.
-        fm::ClipRects tiles;
-        qint64 area = 0;
-        for (int x0 = 0; x0 < w; x0 += TileColumns) {
-            QRect tile;
-            for (int x = x0; x < std::min(x0 + TileColumns, w); ++x)
-                if (top[size_t(x)] <= bottom[size_t(x)])
-                    tile |= QRect(x, top[size_t(x)], 1, bottom[size_t(x)] - top[size_t(x)] + 1);
-            if (!tile.isNull()) {
-                tiles.push_back(tile);
-                area += qint64(tile.width()) * tile.height();
-            }
-        }
-
-        if (!tiles.empty()) {
+        if (!changed->tiles.empty()) {
             // The tiles exactly as a whole repaint draws them: the frame and the ticks with their labels, then
             // the curve over them.
+            const fm::ClipRects& tiles = changed->tiles;
             m_canvas.setClip(&tiles);
             fm::ClearOutsideFrame(m_picture, &tiles);
             fm::DrawFrameAndTitles(m_canvas, options);
             fm::DrawTicks(m_canvas, map, options, sep);
             m_canvas.setClip(nullptr);
-            const QRgb colour = m_newCurvePixels.colour();
+            const QRgb colour = curve.colour();
             auto* bits = reinterpret_cast<QRgb*>(m_picture.bits());
             const qsizetype stride = m_picture.bytesPerLine() / qsizetype(sizeof(QRgb));
             for (const QRect& tile : tiles)
                 for (int x = tile.left(); x <= tile.right(); ++x)
-                    m_newCurvePixels.forEachInColumn(x, [&](int y) {
+                    curve.forEachInColumn(x, [&](int y) {
                         if (y >= tile.top() && y <= tile.bottom())
                             bits[y * stride + x] = colour;
                     });
             // Tiles over half the picture: all of it is shown again, one rectangle costs the window system less.
-            if (area * 2 > qint64(w) * h) {
+            if (changed->area * 2 > qint64(size.width()) * size.height()) {
                 update();
             } else {
                 QRegion region;
@@ -324,15 +191,12 @@ bool TSimpleChart::RepaintChangedColumns()
                 update(region);
             }
         }
-        m_map = map;
-        m_texts = std::move(texts);
-        m_textReach = std::move(reach);
-        std::swap(m_curvePixels, m_newCurvePixels);
+        m_shown.advance(map, std::move(texts), std::move(reach));
         m_curveFailureShown = false;
         return true;
     } catch (const std::exception&) {
         // The whole repaint that follows meets the same fault and reports it as it always does.
-        m_shown.valid = false;
+        m_shown.forget();
         return false;
     }
 }
@@ -347,17 +211,17 @@ void TSimpleChart::DrawAxes()
         fm::ClearOutsideFrame(m_picture);
     else
         m_picture = fm::NewPicture(width(), height());
-    m_texts.clear();
-    m_textReach.clear();
-    m_canvas.setTextLog(&m_texts);
-    m_canvas.setTextReachLog(&m_textReach);
+    m_shown.texts.clear();
+    m_shown.textReach.clear();
+    m_canvas.setTextLog(&m_shown.texts);
+    m_canvas.setTextReachLog(&m_shown.textReach);
     const fm::ChartOptions options = currentOptions();
     fm::DrawFrameAndTitles(m_canvas, options);
-    m_map.width = width();
-    m_map.height = height();
+    m_shown.map.width = width();
+    m_shown.map.height = height();
     const char sep = fm::RegionalDecimalSeparator();
-    ScaleToData(m_map, options, sep);
-    fm::DrawTicks(m_canvas, m_map, options, sep);
+    ScaleToData(m_shown.map, options, sep);
+    fm::DrawTicks(m_canvas, m_shown.map, options, sep);
     // The texts drawn later (the failure note, the time marks) are logged without their columns.
     m_canvas.setTextReachLog(nullptr);
 }
@@ -375,10 +239,10 @@ void TSimpleChart::ScaleToData(fm::PlotMap& map, const fm::ChartOptions& options
 void TSimpleChart::DrawCurve()
 {
     m_curveDrawn = false;
-    m_curvePixels.reset(m_picture.width(), m_picture.height());
-    m_canvas.setRecorder(&m_curvePixels, true);
+    m_shown.curve.reset(m_picture.width(), m_picture.height());
+    m_canvas.setRecorder(&m_shown.curve, true);
     try {
-        fm::DrawModeCurve(m_canvas, m_map, m_data, currentOptions());
+        fm::DrawModeCurve(m_canvas, m_shown.map, m_data, currentOptions());
         m_canvas.setRecorder(nullptr, true);
         m_curveDrawn = true;
         m_curveFailureShown = false;
@@ -396,15 +260,15 @@ void TSimpleChart::DrawDifferences()
 {
     const fm::ChartOptions options = currentOptions();
     if (options.firstDiff)
-        fm::DrawDerivativeCurve(m_canvas, m_map, m_data, options, 1);
+        fm::DrawDerivativeCurve(m_canvas, m_shown.map, m_data, options, 1);
     if (options.secondDiff)
-        fm::DrawDerivativeCurve(m_canvas, m_map, m_data, options, 2);
+        fm::DrawDerivativeCurve(m_canvas, m_shown.map, m_data, options, 2);
 }
 
 void TSimpleChart::DrawPoints()
 {
     try {
-        fm::DrawPointSquares(m_canvas, m_map, m_data);
+        fm::DrawPointSquares(m_canvas, m_shown.map, m_data);
     } catch (const std::exception&) {
         fm::ShowMessage(PointsFailedText, this);
     }
@@ -413,7 +277,7 @@ void TSimpleChart::DrawPoints()
 void TSimpleChart::DrawTimeMarks()
 {
     if (m_timeMarks)
-        fm::DrawTimeMarkLines(m_canvas, m_map, m_data, *m_timeMarks, m_options.xDrawing,
+        fm::DrawTimeMarkLines(m_canvas, m_shown.map, m_data, *m_timeMarks, m_options.xDrawing,
                               fm::RegionalDecimalSeparator());
 }
 
@@ -475,15 +339,11 @@ void TSimpleChart::setOnMouseUp(MouseHandler h) { m_onMouseUp = std::move(h); }
 // Ranges that cannot be mapped (a repaint that failed on non-finite data) leave the read-out as it was.
 void TSimpleChart::ImageMouseMove(int x, int y)
 {
-    const int w = m_map.width, h = m_map.height;
-    if (!(x > fm::PlotLeft && x < w - fm::PlotLeft && y > fm::PlotTop && y < h - fm::PlotBottomMargin))
+    const fm::PlotMap& map = m_shown.map;
+    if (!map.insidePlot(x, y))
         return;
     try {
-        using fm::Real;
-        const Real vx = Real(m_map.xMin) + Real(x - fm::PlotLeft) / double(w - fm::PlotHorizontalMargins) *
-                                               (Real(m_map.xMax) - m_map.xMin);
-        const Real vy = Real(m_map.yMin) + Real((h - fm::PlotBottomMargin) - y) /
-                                               double(h - fm::PlotVerticalMargins) * (Real(m_map.yMax) - m_map.yMin);
+        const fm::Real vx = map.xAt(x), vy = map.yAt(y);
         const char sep = fm::RegionalDecimalSeparator();
         XYWindow->XCaption->setText(fm::ReadoutText(m_options.xTitle, vx.value(), sep));
         XYWindow->YCaption->setText(fm::ReadoutText(m_options.yTitle, vy.value(), sep));
@@ -492,60 +352,6 @@ void TSimpleChart::ImageMouseMove(int x, int y)
         XYWindow->update();
     } catch (const fm::ArithmeticError&) {
     }
-}
-
-// ---- menu actions ----
-
-void TSimpleChart::SaveGraphicItemClick()
-{
-    if (const auto name = fm::Prompts().saveFileName(this, SaveDialog))
-        fm::SavePictureAsBmp(m_picture, *name);
-}
-
-void TSimpleChart::CopyGraphicItemClick() { QGuiApplication::clipboard()->setImage(m_picture); }
-
-void TSimpleChart::ModeItemClick(TSCDrawing mode)
-{
-    setSCDrawingMode(mode);
-    Repaint();
-}
-
-void TSimpleChart::SmoothValueItemClick()
-{
-    const QString text =
-        fm::Prompts().inputBox(this, QStringLiteral("Smooth Value"), QStringLiteral("R = "), QStringLiteral("1"));
-    try {
-        const auto value = fm::ParseNumber(text.toStdString(), fm::RegionalDecimalSeparator());
-        if (!value)
-            throw std::runtime_error("not a number");
-        m_options.smoothValue = *value;
-        m_curveFailureShown = false;
-        Repaint();
-    } catch (const std::exception&) {
-        fm::ShowMessage(SmoothValueFailedText, this);
-        m_options.smoothValue = 0.0;
-    }
-}
-
-void TSimpleChart::XYWindowItemClick()
-{
-    if (XYWindowItem->isChecked())
-        XYWindow->show();
-    else
-        XYWindow->hide();
-}
-
-void TSimpleChart::MstItemClick()
-{
-    if (m_data.N > 0) {
-        const char sep = fm::RegionalDecimalSeparator();
-        MstWindow->EditMin->setText(QString::fromStdString(fm::FormatFixed(fm::ArrayMin(m_data.N, m_data.Y.data()), 4, 3, sep)));
-        MstWindow->EditMax->setText(QString::fromStdString(fm::FormatFixed(fm::ArrayMax(m_data.N, m_data.Y.data()), 4, 3, sep)));
-    }
-    if (MstItem->isChecked())
-        Repaint();
-    else if (fm::Prompts().execModal(*MstWindow) == QDialog::Accepted)
-        Repaint();
 }
 
 // ---- published properties ----
@@ -571,19 +377,6 @@ void TSimpleChart::setSCDrawingMode(TSCDrawing v)
     m_curveFailureShown = false;
     applyModeMenu();
     update();
-}
-
-void TSimpleChart::applyModeMenu()
-{
-    const TSCDrawing m = m_options.mode;
-    const bool smooth = m == TSCDrawing::BySplineSmooth;
-    Line2Item->setVisible(smooth);
-    SmoothValueItem->setVisible(smooth);
-    const bool diff = m_drawingDiff && (m == TSCDrawing::BySplineStrain || smooth);
-    Line3Item->setVisible(diff);
-    Diff1Item->setVisible(diff);
-    Diff2Item->setVisible(diff);
-    modeItem(m)->setChecked(true);
 }
 
 bool TSimpleChart::SCDrawingModeChange() const { return m_drawingModeChange; }

@@ -7,8 +7,8 @@
 
 #include "chart/Canvas.h"
 #include "chart/ChartTypes.h"
-#include "chart/PaintedPixels.h"
 #include "chart/PlotMap.h"
+#include "chart/ShownPicture.h"
 #include "prompts/Prompts.h"
 
 #include <QAction>
@@ -136,9 +136,9 @@ public:
     fm::FileDialogSpec SaveDialog;
 
     // The mapping of the last Repaint (its size and ranges), for hosts that draw over the picture.
-    const fm::PlotMap& Map() const { return m_map; }
+    const fm::PlotMap& Map() const { return m_shown.map; }
     // The texts the last Repaint wrote, with their positions.
-    const std::vector<fm::PlacedText>& DrawnTexts() const { return m_texts; }
+    const std::vector<fm::PlacedText>& DrawnTexts() const { return m_shown.texts; }
     const TSCTimeMarks* TimeMarks() const { return m_timeMarks; }
 
 protected:
@@ -149,6 +149,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The menu (SimpleChartMenu.cpp).
     void createMenu();
     QAction* addItem(const QString& caption);
     QAction* modeItem(TSCDrawing mode) const;
@@ -168,7 +169,7 @@ private:
     void DrawPoints();
     void DrawTimeMarks();
 
-    // Menu item actions.
+    // Menu item actions (SimpleChartMenu.cpp).
     void SaveGraphicItemClick();
     void CopyGraphicItemClick();
     void ModeItemClick(TSCDrawing mode);
@@ -188,20 +189,9 @@ private:
     bool m_gridLinesChange = true;
     QImage m_picture;
     fm::TCanvas m_canvas{m_picture};
-    fm::PlotMap m_map;
-    std::vector<fm::PlacedText> m_texts;
-    std::vector<QRect> m_textReach;  // where each text of the frame and ticks may paint
-    // What the picture shows, for RepaintChangedColumns: valid after a whole repaint that drew only the frame,
-    // titles, ticks and a curve of one colour, until a host may have drawn on the picture.
-    struct Shown {
-        bool valid = false;
-        QSize size;
-        fm::ChartOptions options;
-        char sep = ',';
-    } m_shown;
-    fm::PaintedPixels m_curvePixels;     // the curve's pixels on the picture
-    fm::PaintedPixels m_newCurvePixels;  // work storage of the next repaint
-    bool m_curveDrawn = false;           // the last DrawCurve drew the curve without a failure
+    // What the picture shows: its mapping, texts and curve, and whether a repaint may redraw only what changed.
+    fm::ShownPicture m_shown;
+    bool m_curveDrawn = false;  // the last DrawCurve drew the curve without a failure
     bool m_menuAttached = false;
     bool m_curveFailureShown = false;  // the curve's failure box was shown and nothing has changed since
     const TSCTimeMarks* m_timeMarks = nullptr;

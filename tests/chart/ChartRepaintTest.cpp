@@ -269,8 +269,9 @@ TEST_P(ChartRepaint, EveryTickOfAPollingRunShowsTheFreshPicture)
     time[1830] = time[1829];
     show(1831);
     expectAsFresh("a sample within the scale");
-    if (chart.width() >= 450)
+    if (chart.width() >= 450) {
         EXPECT_NE(paints.painted, QRegion(chart.rect()));
+    }
 }
 
 TEST_P(ChartRepaint, OperatorCommandsBetweenTicksShowTheFreshPicture)

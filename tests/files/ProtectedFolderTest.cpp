@@ -3,6 +3,7 @@
 // system, however the path spells the folder; new files and other folders are written as usual.
 #include "analysis/ReportFile.h"
 #include "chart/Canvas.h"
+#include "chart/PictureFiles.h"
 #include "cli/TextFiles.h"
 #include "files/ProtectedFolder.h"
 #include "record/MeasureFiles.h"

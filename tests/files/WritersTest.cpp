@@ -5,6 +5,7 @@
 // the file is not, the file is rewritten in place.
 #include "analysis/ReportFile.h"
 #include "chart/Canvas.h"
+#include "chart/PictureFiles.h"
 #include "cli/TextFiles.h"
 #include "record/MeasureFiles.h"
 #include "record/Workbook.h"
