@@ -34,8 +34,8 @@ using namespace std::chrono_literals;
 
 // Beside the active driver: ".<driver name>.lock", held while one Pondset installs, and the finished copy
 // ".<driver name>.pondset-<pid>-<n>" until it is renamed over the active driver.
-constexpr char kLockSuffix[] = ".lock";
-constexpr char kStagedInfix[] = ".pondset-";
+constexpr char LockSuffix[] = ".lock";
+constexpr char StagedInfix[] = ".pondset-";
 
 QString WithTrailingSlash(const QString& folder)
 {
@@ -154,7 +154,7 @@ int ReadWhole(int fd, std::string& bytes)
 QByteArray StagedName(const QByteArray& folder, const QByteArray& fileName)
 {
     static std::atomic<unsigned> counter{0};
-    return folder + "/." + fileName + kStagedInfix + QByteArray::number(::getpid()) + '-' +
+    return folder + "/." + fileName + StagedInfix + QByteArray::number(::getpid()) + '-' +
            QByteArray::number(counter++);
 }
 
@@ -162,7 +162,7 @@ QByteArray StagedName(const QByteArray& folder, const QByteArray& fileName)
 // other run can be writing one.
 void RemoveLeftCopies(const QByteArray& folder, const QByteArray& fileName)
 {
-    const QString prefix = u'.' + QFile::decodeName(fileName) + QLatin1String(kStagedInfix);
+    const QString prefix = u'.' + QFile::decodeName(fileName) + QLatin1String(StagedInfix);
     const QStringList left =
         QDir(QFile::decodeName(folder)).entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : left)
@@ -188,7 +188,7 @@ InstallResult SystemFailure(int error)
 DriverFolders FoldersOf(const QString& programFolder)
 {
     const QString program = WithTrailingSlash(programFolder);
-    return {program, program, program + QLatin1String(kCheckerFileName)};
+    return {program, program, program + QLatin1String(CheckerFileName)};
 }
 
 DriverFolders InstalledFolders()
@@ -199,29 +199,29 @@ DriverFolders InstalledFolders()
 
 QString BuildPath(const DriverFolders& folders, int index)
 {
-    return folders.program + QLatin1String(kMakes[index].folder) + u'/' + QLatin1String(kDriverFileName);
+    return folders.program + QLatin1String(Makes[index].folder) + u'/' + QLatin1String(DriverFileName);
 }
 
 QString ActiveDriverPath(const DriverFolders& folders)
 {
-    return folders.target + QLatin1String(kDriverFileName);
+    return folders.target + QLatin1String(DriverFileName);
 }
 
 int ActiveMake(const DriverFolders& folders)
 {
     const QFileInfo active(ActiveDriverPath(folders));
     if (!active.exists())
-        return kNoActiveDriver;
+        return NoActiveDriver;
     QFile activeFile(active.absoluteFilePath());
     if (!active.isFile() || !activeFile.open(QIODevice::ReadOnly))
-        return kUnknownActiveDriver;
+        return UnknownActiveDriver;
     const QByteArray bytes = activeFile.readAll();
-    for (int i = 0; i < kMakeCount; ++i) {
+    for (int i = 0; i < MakeCount; ++i) {
         QFile build(BuildPath(folders, i));
         if (build.size() == bytes.size() && build.open(QIODevice::ReadOnly) && build.readAll() == bytes)
             return i;
     }
-    return kUnknownActiveDriver;
+    return UnknownActiveDriver;
 }
 
 InstallResult InstallDriver(const QString& source, const QString& target, const InstallControl& control)
@@ -257,7 +257,7 @@ InstallResult InstallDriver(const QString& source, const QString& target, const 
     // One install at a time in the folder, from the check to the rename: the run reports what it did itself.
     // A build that is missing or plainly broken is refused before, without waiting for another run.
     FolderLock lock;
-    if (InstallResult taken = lock.take(folder + "/." + fileName + kLockSuffix, control); !taken.succeeded())
+    if (InstallResult taken = lock.take(folder + "/." + fileName + LockSuffix, control); !taken.succeeded())
         return taken;
     if (InstallResult loadable = TrialLoad(control.checker, sourcePath, control.stop); !loadable.succeeded())
         return loadable;

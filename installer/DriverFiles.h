@@ -15,11 +15,11 @@ namespace pondset {
 
 // The installed tree keeps everything in one private program folder:
 //   <program>/fallmass, <program>/pondset, <program>/pondset-check,
-//   <program>/W<make>/libpondlink.so      (one build per make, see kMakes)
+//   <program>/W<make>/libpondlink.so      (one build per make, see Makes)
 //   <program>/libpondlink.so              (the active driver: Fallmass's run path is $ORIGIN, its own folder)
 // cmake/Install.cmake lays the tree out the same way.
-inline constexpr char kDriverFileName[] = "libpondlink.so";
-inline constexpr char kCheckerFileName[] = "pondset-check";
+inline constexpr char DriverFileName[] = "libpondlink.so";
+inline constexpr char CheckerFileName[] = "pondset-check";
 
 // The makes Pondset offers, in the order of its list: the name shown, the folder of the build under the
 // program folder, and a one-line hint of the balances the build serves. Ohaus comes first and is selected
@@ -29,7 +29,7 @@ struct Make {
     const char* folder;
     const char* hint;
 };
-inline constexpr Make kMakes[] = {
+inline constexpr Make Makes[] = {
     {"Ohaus", "WOhaus", "Navigator, Adventurer, Explorer, Pioneer, Scout, Courier"},
     {"Vibra", "WVibra", "Shinko protocol: AJ, HT, HJR, HJ, CJ, SA/CA, ALE, LN, HG"},
     {"Mettler Toledo", "WMettler", "MT-SICS: New Classic (ML, MS), Excellence, JS, AL, AT, L"},
@@ -37,7 +37,7 @@ inline constexpr Make kMakes[] = {
     {"A&D", "WAnd", "EK-i, EJ, FX-i, FZ-i, GX, GF, HR-AZ, FG, SW"},
     {"Simulated balance", "WSimulated", "no balance: demonstration readings"},
 };
-inline constexpr int kMakeCount = int(std::size(kMakes));
+inline constexpr int MakeCount = int(std::size(Makes));
 
 // Folders end with '/'.
 struct DriverFolders {
@@ -53,13 +53,13 @@ DriverFolders InstalledFolders();
 // The folders of an installed tree whose program folder is given (with or without a trailing '/').
 DriverFolders FoldersOf(const QString& programFolder);
 
-// The build of make `index` (an index into kMakes) and the active driver.
+// The build of make `index` (an index into Makes) and the active driver.
 QString BuildPath(const DriverFolders& folders, int index);
 QString ActiveDriverPath(const DriverFolders& folders);
 
-// Which build the active driver is, by its bytes: an index into kMakes, or one of these.
-inline constexpr int kNoActiveDriver = -1;     // no active driver
-inline constexpr int kUnknownActiveDriver = -2;  // a driver that is none of the builds (or cannot be read)
+// Which build the active driver is, by its bytes: an index into Makes, or one of these.
+inline constexpr int NoActiveDriver = -1;     // no active driver
+inline constexpr int UnknownActiveDriver = -2;  // a driver that is none of the builds (or cannot be read)
 int ActiveMake(const DriverFolders& folders);
 
 // Why a build was not put in place. The operator's remedy differs for each: run Pondset as administrator,

@@ -20,24 +20,24 @@ namespace pondset {
 
 namespace {
 
-constexpr int kClientWidth = 360;
-constexpr int kClientHeight = 314;
-constexpr QRect kListBoxGeometry{8, 8, 344, 208};
-constexpr QRect kActiveGeometry{8, 222, 344, 18};
-constexpr QRect kStatusGeometry{8, 242, 344, 32};
-constexpr QRect kButtonGeometry{128, 281, 105, 25};
-constexpr int kGlyphSize = 16;
-const QColor kGlyphColour{0, 128, 0};
-constexpr int kHintRole = Qt::UserRole + 1;
+constexpr int ClientWidth = 360;
+constexpr int ClientHeight = 314;
+constexpr QRect ListBoxGeometry{8, 8, 344, 208};
+constexpr QRect ActiveGeometry{8, 222, 344, 18};
+constexpr QRect StatusGeometry{8, 242, 344, 32};
+constexpr QRect ButtonGeometry{128, 281, 105, 25};
+constexpr int GlyphSize = 16;
+const QColor GlyphColour{0, 128, 0};
+constexpr int HintRole = Qt::UserRole + 1;
 
 // The green check mark of an OK button.
 QIcon OkMark()
 {
-    QPixmap pixmap(kGlyphSize, kGlyphSize);
+    QPixmap pixmap(GlyphSize, GlyphSize);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kGlyphColour, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(GlyphColour, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     QPainterPath tick;
     tick.moveTo(2.5, 8.5);
     tick.lineTo(6.5, 12.5);
@@ -61,7 +61,7 @@ public:
     {
         QStyleOptionViewItem item = option;
         initStyleOption(&item, index);
-        const QString hint = index.data(kHintRole).toString();
+        const QString hint = index.data(HintRole).toString();
         item.text.clear();
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
@@ -92,11 +92,11 @@ private:
 
 QString ActiveText(int make)
 {
-    if (make == kNoActiveDriver)
+    if (make == NoActiveDriver)
         return QStringLiteral("Active driver: none");
-    if (make == kUnknownActiveDriver)
+    if (make == UnknownActiveDriver)
         return QStringLiteral("Active driver: not one of these builds");
-    return QStringLiteral("Active driver: %1").arg(QLatin1String(kMakes[make].name));
+    return QStringLiteral("Active driver: %1").arg(QLatin1String(Makes[make].name));
 }
 
 }  // namespace
@@ -109,31 +109,31 @@ TForm1::TForm1(const DriverFolders& folders, QWidget* parent)
     , m_folders(folders)
 {
     setWindowTitle(ApplicationTitle());
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(ClientWidth, ClientHeight);
 
     ListBox = new QListWidget(this);
     ListBox->setObjectName(QStringLiteral("ListBox"));
-    ListBox->setGeometry(kListBoxGeometry);
+    ListBox->setGeometry(ListBoxGeometry);
     ListBox->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox->setItemDelegate(new MakeDelegate(ListBox));
-    for (const Make& make : kMakes) {
+    for (const Make& make : Makes) {
         auto* item = new QListWidgetItem(QString::fromUtf8(make.name), ListBox);
-        item->setData(kHintRole, QString::fromUtf8(make.hint));
+        item->setData(HintRole, QString::fromUtf8(make.hint));
         item->setToolTip(QString::fromUtf8(make.hint));
     }
 
     ActiveLabel = new QLabel(this);
     ActiveLabel->setObjectName(QStringLiteral("ActiveLabel"));
-    ActiveLabel->setGeometry(kActiveGeometry);
+    ActiveLabel->setGeometry(ActiveGeometry);
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
-    StatusLabel->setGeometry(kStatusGeometry);
+    StatusLabel->setGeometry(StatusGeometry);
     StatusLabel->setWordWrap(true);
     StatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     BitBtn1 = new QPushButton(OkMark(), QStringLiteral("Install"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(kButtonGeometry);
+    BitBtn1->setGeometry(ButtonGeometry);
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
         // Nothing thrown may cross the event loop; a fault still ends in a message, not a crash.
         try {
@@ -173,7 +173,7 @@ void TForm1::BitBtn1Click()
 {
     if (busy())
         return;
-    for (int i = 0; i < kMakeCount; ++i) {
+    for (int i = 0; i < MakeCount; ++i) {
         if (ListBox->item(i)->isSelected()) {
             CopyDriverFile(BuildPath(m_folders, i), ActiveDriverPath(m_folders));
             return;

@@ -23,14 +23,14 @@ namespace fm {
 
 namespace {
 
-constexpr std::size_t countOffset = offsetof(TMeasureData, Count);
-constexpr std::size_t timeOffset = offsetof(TMeasureData, Time);
-constexpr std::size_t massOffset = offsetof(TMeasureData, Mass);
-constexpr std::size_t calcPointsOffset = offsetof(TMeasureData, CalcPoints);
-constexpr std::size_t viscosityOffset = offsetof(TMeasureData, Viscosity);
-constexpr std::size_t liquidDensityOffset = offsetof(TMeasureData, LiquidDensity);
-constexpr std::size_t substanceDensityOffset = offsetof(TMeasureData, SubstanceDensity);
-constexpr std::size_t heightOffset = offsetof(TMeasureData, Height);
+constexpr std::size_t CountOffset = offsetof(TMeasureData, Count);
+constexpr std::size_t TimeOffset = offsetof(TMeasureData, Time);
+constexpr std::size_t MassOffset = offsetof(TMeasureData, Mass);
+constexpr std::size_t CalcPointsOffset = offsetof(TMeasureData, CalcPoints);
+constexpr std::size_t ViscosityOffset = offsetof(TMeasureData, Viscosity);
+constexpr std::size_t LiquidDensityOffset = offsetof(TMeasureData, LiquidDensity);
+constexpr std::size_t SubstanceDensityOffset = offsetof(TMeasureData, SubstanceDensity);
+constexpr std::size_t HeightOffset = offsetof(TMeasureData, Height);
 
 void putInt(std::byte* at, int32_t v) { qToLittleEndian(v, at); }
 void putDouble(std::byte* at, double v) { qToLittleEndian(std::bit_cast<uint64_t>(v), at); }
@@ -125,30 +125,30 @@ private:
 
 void EncodeRecord(const TMeasureData& r, std::byte* image)
 {
-    putInt(image + countOffset, r.Count);
+    putInt(image + CountOffset, r.Count);
     for (int32_t i = 0; i < MaxSamples; ++i) {
-        putDouble(image + timeOffset + 8 * std::size_t(i), r.Time[i]);
-        putDouble(image + massOffset + 8 * std::size_t(i), r.Mass[i]);
+        putDouble(image + TimeOffset + 8 * std::size_t(i), r.Time[i]);
+        putDouble(image + MassOffset + 8 * std::size_t(i), r.Mass[i]);
     }
-    putInt(image + calcPointsOffset, r.CalcPoints);
-    putDouble(image + viscosityOffset, r.Viscosity);
-    putDouble(image + liquidDensityOffset, r.LiquidDensity);
-    putDouble(image + substanceDensityOffset, r.SubstanceDensity);
-    putDouble(image + heightOffset, r.Height);
+    putInt(image + CalcPointsOffset, r.CalcPoints);
+    putDouble(image + ViscosityOffset, r.Viscosity);
+    putDouble(image + LiquidDensityOffset, r.LiquidDensity);
+    putDouble(image + SubstanceDensityOffset, r.SubstanceDensity);
+    putDouble(image + HeightOffset, r.Height);
 }
 
 void DecodeRecord(const std::byte* image, TMeasureData& r)
 {
-    r.Count = getInt(image + countOffset);
+    r.Count = getInt(image + CountOffset);
     for (int32_t i = 0; i < MaxSamples; ++i) {
-        r.Time[i] = getDouble(image + timeOffset + 8 * std::size_t(i));
-        r.Mass[i] = getDouble(image + massOffset + 8 * std::size_t(i));
+        r.Time[i] = getDouble(image + TimeOffset + 8 * std::size_t(i));
+        r.Mass[i] = getDouble(image + MassOffset + 8 * std::size_t(i));
     }
-    r.CalcPoints = getInt(image + calcPointsOffset);
-    r.Viscosity = getDouble(image + viscosityOffset);
-    r.LiquidDensity = getDouble(image + liquidDensityOffset);
-    r.SubstanceDensity = getDouble(image + substanceDensityOffset);
-    r.Height = getDouble(image + heightOffset);
+    r.CalcPoints = getInt(image + CalcPointsOffset);
+    r.Viscosity = getDouble(image + ViscosityOffset);
+    r.LiquidDensity = getDouble(image + LiquidDensityOffset);
+    r.SubstanceDensity = getDouble(image + SubstanceDensityOffset);
+    r.Height = getDouble(image + HeightOffset);
 }
 
 void LoadMeasureFile(const QString& path, TMeasureData& record)
@@ -165,7 +165,7 @@ void LoadMeasureFileAt(const QByteArray& systemPath, TMeasureData& record)
     EncodeRecord(record, image->data());
     file.read(image->data(), MeasureFileSize);
 
-    const int32_t count = getInt(image->data() + countOffset);
+    const int32_t count = getInt(image->data() + CountOffset);
     if (count < 0 || count > MaxSamples) {
         throw FileError(QStringLiteral("Файл \"%1\" не является файлом измерения: число отсчетов %2 "
                                        "вне пределов от 0 до %3. Данные не изменены.")

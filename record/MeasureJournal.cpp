@@ -18,9 +18,9 @@ namespace fm {
 
 namespace {
 
-constexpr std::size_t blockSize = 4096;
-constexpr std::size_t countSize = sizeof(int32_t);
-constexpr int maxNameTries = 1000;  // "-2" .. "-1000" after a taken name
+constexpr std::size_t BlockSize = 4096;
+constexpr std::size_t CountSize = sizeof(int32_t);
+constexpr int MaxNameTries = 1000;  // "-2" .. "-1000" after a taken name
 
 // 0 or the errno of the failing write.
 int writeAt(int fd, const std::byte* data, std::size_t size, std::size_t offset)
@@ -224,7 +224,7 @@ bool MeasureJournal::createFile()
     }
     // Exclusively: an earlier series, or any other file of that name, is never opened, let alone replaced;
     // a symbolic link of that name counts as taken too.
-    for (int attempt = 1; attempt <= maxNameTries; ++attempt) {
+    for (int attempt = 1; attempt <= MaxNameTries; ++attempt) {
         const QByteArray name = candidateName(m_encodedFolder, m_baseName, attempt);
         m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (m_fd >= 0) {
@@ -245,13 +245,13 @@ bool MeasureJournal::writeChanged()
 {
     const std::byte* next = m_next->data();
     const std::byte* onDisk = m_onDisk->data();
-    const bool countChanged = m_rewriteAll || std::memcmp(next, onDisk, countSize) != 0;
+    const bool countChanged = m_rewriteAll || std::memcmp(next, onDisk, CountSize) != 0;
 
     // First everything but Count: the samples and parameters that Count will make valid.
     bool wroteBlocks = false;
-    for (std::size_t at = 0; at < MeasureFileSize; at += blockSize) {
-        const std::size_t from = at == 0 ? countSize : at;
-        const std::size_t to = std::min(at + blockSize, MeasureFileSize);
+    for (std::size_t at = 0; at < MeasureFileSize; at += BlockSize) {
+        const std::size_t from = at == 0 ? CountSize : at;
+        const std::size_t to = std::min(at + BlockSize, MeasureFileSize);
         if (!m_rewriteAll && std::memcmp(next + from, onDisk + from, to - from) == 0)
             continue;
         if (const int err = writeAt(m_fd, next + from, to - from, from); err != 0) {
@@ -265,7 +265,7 @@ bool MeasureJournal::writeChanged()
         return false;
     }
     if (countChanged) {
-        if (const int err = writeAt(m_fd, next, countSize, 0); err != 0) {
+        if (const int err = writeAt(m_fd, next, CountSize, 0); err != 0) {
             setFailure(Stage::Write, err);
             return false;
         }

@@ -38,11 +38,11 @@
 
 namespace {
 
-constexpr int clientWidth = 237;
-constexpr int clientHeight = 152;
-constexpr int titleFontPixels = 21;
-constexpr int pictureSize = 33;
-constexpr int versionGap = 6;
+constexpr int ClientWidth = 237;
+constexpr int ClientHeight = 152;
+constexpr int TitleFontPixels = 21;
+constexpr int PictureSize = 33;
+constexpr int VersionGap = 6;
 const QColor linkBlue(0, 0, 255);
 
 QLabel* placedLabel(QWidget* parent, const char* name, int x, int y, const QString& text)
@@ -74,16 +74,16 @@ TAboutBox::TAboutBox(QWidget* parent)
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("О программе"));
     setFont(fm::WindowFont());
-    setFixedSize(clientWidth, clientHeight);
+    setFixedSize(ClientWidth, ClientHeight);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(8, 8, pictureSize, pictureSize);
-    Image1->setPixmap(fm::ProgramPicture(pictureSize));
+    Image1->setGeometry(8, 8, PictureSize, PictureSize);
+    Image1->setPixmap(fm::ProgramPicture(PictureSize));
 
     Label1 = placedLabel(this, "Label1", 48, 13, QStringLiteral("Fallmass"));
     QFont title = fm::WindowFont();
-    title.setPixelSize(titleFontPixels);
+    title.setPixelSize(TitleFontPixels);
     title.setBold(true);
     title.setItalic(true);
     Label1->setFont(title);
@@ -96,7 +96,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     VersionLabel = new QLabel(QStringLiteral("версия ") + QString::fromUtf8(FALLMASS_VERSION), this);
     VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
     VersionLabel->adjustSize();
-    VersionLabel->move(Label1->geometry().right() + versionGap,
+    VersionLabel->move(Label1->geometry().right() + VersionGap,
                        Label1->y() + QFontMetrics(title).ascent() - VersionLabel->fontMetrics().ascent());
 
     Label4 = placedLabel(this, "Label4", 72, 48, QString::fromUtf8(FALLMASS_ABOUT_NOTICE1));

@@ -9,7 +9,7 @@ namespace fm {
 
 namespace {
 
-constexpr int iconSize = 16;
+constexpr int IconSize = 16;
 
 const QColor ink(40, 40, 48);
 const QColor folderYellow(240, 196, 70);
@@ -153,11 +153,11 @@ template <typename Paint>
 QIcon drawnIcon(Paint paint)
 {
     QIcon icon;
-    for (const int size : {iconSize, 2 * iconSize}) {
+    for (const int size : {IconSize, 2 * IconSize}) {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
-        p.scale(double(size) / iconSize, double(size) / iconSize);
+        p.scale(double(size) / IconSize, double(size) / IconSize);
         paint(p);
         p.end();
         icon.addPixmap(pixmap);

@@ -33,23 +33,23 @@
 
 namespace {
 
-constexpr int minPollSeconds = 1;
-constexpr int maxPollSeconds = 30;
-constexpr int millisecondsPerSecond = 1000;
-constexpr int pictureSize = 16;
-constexpr int initialWidth = 1000;   // the size before maximizing
-constexpr int initialHeight = 700;
+constexpr int MinPollSeconds = 1;
+constexpr int MaxPollSeconds = 30;
+constexpr int MillisecondsPerSecond = 1000;
+constexpr int PictureSize = 16;
+constexpr int InitialWidth = 1000;   // the size before maximizing
+constexpr int InitialHeight = 700;
 // The status bar's message area: its margins, the size grip and the spacing before each field to its right.
-constexpr int statusMessageMargins = 18;
-constexpr int statusSizeGrip = 16;
-constexpr int statusFieldSpacing = 8;
+constexpr int StatusMessageMargins = 18;
+constexpr int StatusSizeGrip = 16;
+constexpr int StatusFieldSpacing = 8;
 
-const QString simulationTitle = QStringLiteral(" — имитация весов");
-const QString simulationNotice = QStringLiteral("Имитация весов: показания не настоящие");
+const QString SimulationTitle = QStringLiteral(" — имитация весов");
+const QString SimulationNotice = QStringLiteral("Имитация весов: показания не настоящие");
 
-const QString noSeriesYet = QStringLiteral("Текущей серии нет: опрос весов ещё не начинался.");
+const QString NoSeriesYet = QStringLiteral("Текущей серии нет: опрос весов ещё не начинался.");
 
-const QString closeQuestion = QStringLiteral("Прием информации с АЦП не закончен.") + QStringLiteral("\n\r")
+const QString CloseQuestion = QStringLiteral("Прием информации с АЦП не закончен.") + QStringLiteral("\n\r")
                               + QStringLiteral("Вы действительно хотите выйти?");
 
 // One command: its handler, the picture of the image list, and where it appears.
@@ -61,7 +61,7 @@ struct Command {
     void (TForm1::*handler)();
 };
 
-const Command commands[] = {
+const Command Commands[] = {
     {"BtnOpen", "Открыть", 0, &TForm1::OpenClick},
     {"CurrentSeriesItem", "Текущая серия", -2, &TForm1::CurrentSeriesClick},
     {"BtnSave", "Сохранить", 1, &TForm1::SaveClick},
@@ -79,7 +79,7 @@ const Command commands[] = {
 };
 
 // Toolbar, left to right; nullptr is a separator.
-const char* const toolbarLayout[] = {"BtnOpen", "BtnSave", nullptr, "BtnTare", "BtnGoACP", "BtnStopACP", nullptr,
+const char* const ToolbarLayout[] = {"BtnOpen", "BtnSave", nullptr, "BtnTare", "BtnGoACP", "BtnStopACP", nullptr,
                                      "BtnChoiceInterval", "BtnSplineSmooth", "BtnTest", "BtnCalc", "BtnExcel",
                                      nullptr, "BtnAbout"};
 
@@ -88,7 +88,7 @@ struct MenuLayout {
     const char* name;
     std::initializer_list<const char*> items;  // nullptr is a separator
 };
-const MenuLayout menuLayout[] = {
+const MenuLayout MenuBarLayout[] = {
     {"Файл", "FileMenu", {"BtnOpen", "CurrentSeriesItem", "BtnSave", nullptr, "ExitItem"}},
     {"Данные", "DataMenu", {"BtnTare", "BtnGoACP", "BtnStopACP"}},
     {"Сервис", "ServiceMenu", {"BtnChoiceInterval", "BtnSplineSmooth", "BtnTest", "BtnCalc", "CurveSizeItem", "BtnExcel"}},
@@ -105,7 +105,7 @@ TForm1::TForm1(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     SetCaption(QStringLiteral("Fallmass"));
     setWindowIcon(QIcon(fm::ProgramPicture(32)));
-    resize(initialWidth, initialHeight);
+    resize(InitialWidth, InitialHeight);
     setWindowState(Qt::WindowMaximized);
     // The toolbars stay: no popup for hiding them.
     setContextMenuPolicy(Qt::PreventContextMenu);
@@ -138,7 +138,7 @@ void TForm1::createControls()
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
-    ToolBar1->setIconSize(QSize(pictureSize, pictureSize));
+    ToolBar1->setIconSize(QSize(PictureSize, PictureSize));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     addToolBar(Qt::TopToolBarArea, ToolBar1);
 
@@ -154,8 +154,8 @@ void TForm1::createControls()
     Label1->setObjectName(QStringLiteral("Label1"));
     SpinEdit1 = new QSpinBox(Panel1);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
-    SpinEdit1->setRange(minPollSeconds, maxPollSeconds);
-    SpinEdit1->setValue(minPollSeconds);
+    SpinEdit1->setRange(MinPollSeconds, MaxPollSeconds);
+    SpinEdit1->setValue(MinPollSeconds);
     Label1->setBuddy(SpinEdit1);
     panelLayout->addWidget(Label1);
     panelLayout->addWidget(SpinEdit1);
@@ -192,7 +192,7 @@ void TForm1::createControls()
     BalanceSilent->setStyleSheet(QStringLiteral("QLabel { color: white; background: #c00000; padding: 0 4px; }"));
     ArchiveFailure = statusLabel("ArchiveFailure");
     SimulationMark = statusLabel("SimulationMark");
-    SimulationMark->setText(simulationNotice);
+    SimulationMark->setText(SimulationNotice);
     StatusBar1->addPermanentWidget(BalanceSilent);
     StatusBar1->addPermanentWidget(ArchiveFailure);
     StatusBar1->addPermanentWidget(SimulationMark);
@@ -200,7 +200,7 @@ void TForm1::createControls()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setTimerType(Qt::PreciseTimer);
-    Timer1->setInterval(millisecondsPerSecond);
+    Timer1->setInterval(MillisecondsPerSecond);
     connect(Timer1, &QTimer::timeout, this, [this] { fm::Guarded([this] { Timer1Timer(); }); });
     // The spin box reports new values, its editor also texts that are no number (which read as 1).
     auto spinChanged = [this] { fm::Guarded([this] { SpinEdit1Change(); }); };
@@ -211,7 +211,7 @@ void TForm1::createControls()
 void TForm1::createCommands()
 {
     auto actionNamed = [this](const char* name) { return findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly); };
-    for (const Command& command : commands) {
+    for (const Command& command : Commands) {
         auto* action = new QAction(QString::fromUtf8(command.caption), this);
         action->setObjectName(QLatin1String(command.name));
         action->setToolTip(action->text());
@@ -224,7 +224,7 @@ void TForm1::createCommands()
         connect(action, &QAction::triggered, this, [this, handler] { fm::Guarded([this, handler] { (this->*handler)(); }); });
         addAction(action);
     }
-    for (const char* name : toolbarLayout) {
+    for (const char* name : ToolbarLayout) {
         if (!name) {
             ToolBar1->addSeparator();
             continue;
@@ -235,7 +235,7 @@ void TForm1::createCommands()
     }
     QMenuBar* menu = menuBar();
     menu->setObjectName(QStringLiteral("MainMenu1"));
-    for (const MenuLayout& layout : menuLayout) {
+    for (const MenuLayout& layout : MenuBarLayout) {
         QMenu* submenu = menu->addMenu(QString::fromUtf8(layout.title));
         submenu->setObjectName(QLatin1String(layout.name));
         for (const char* name : layout.items) {
@@ -294,12 +294,12 @@ void TForm1::ShowPollingLine()
     // (or the size grip). The fields' own widths are taken, as their places may not be laid out yet.
     if (!StatusBar1)
         return;  // a resize while the window is being built
-    int room = StatusBar1->width() - statusMessageMargins;
+    int room = StatusBar1->width() - StatusMessageMargins;
     if (StatusBar1->isSizeGripEnabled() && !isMaximized())
-        room -= statusSizeGrip;
+        room -= StatusSizeGrip;
     for (const QLabel* field : {BalanceSilent, ArchiveFailure, SimulationMark})
         if (!field->isHidden())
-            room -= field->sizeHint().width() + statusFieldSpacing;
+            room -= field->sizeHint().width() + StatusFieldSpacing;
     const QString shown = QFontMetrics(StatusBar1->font()).elidedText(m_pollingLine, Qt::ElideRight, std::max(room, 0));
     if (StatusBar1->currentMessage() != shown)
         StatusBar1->showMessage(shown);
@@ -341,14 +341,14 @@ void TForm1::LeaveLiveSeries()
 void TForm1::SetCaption(const QString& caption)
 {
     m_caption = caption;
-    setWindowTitle(m_session->driver().simulated ? caption + simulationTitle : caption);
+    setWindowTitle(m_session->driver().simulated ? caption + SimulationTitle : caption);
 }
 
 int32_t TForm1::PollInterval() const
 {
     bool ok = false;
     const int value = SpinEdit1->cleanText().trimmed().toInt(&ok);
-    return ok ? std::clamp(value, minPollSeconds, maxPollSeconds) : minPollSeconds;
+    return ok ? std::clamp(value, MinPollSeconds, MaxPollSeconds) : MinPollSeconds;
 }
 
 // ---- Files (record and file formats in MeasureFiles.h) ----
@@ -406,7 +406,7 @@ void TForm1::TestClick()
 void TForm1::CurrentSeriesClick()
 {
     if (!ShowCurrentSeries())
-        fm::ShowMessage(noSeriesYet, this);
+        fm::ShowMessage(NoSeriesYet, this);
 }
 
 bool TForm1::ShowCurrentSeries()
@@ -424,7 +424,7 @@ bool TForm1::ShowCurrentSeries()
 
 // ---- Polling (Start, Stop, Tare and the tick in PollingCommand.cpp) ----
 
-void TForm1::SpinEdit1Change() { Timer1->setInterval(PollInterval() * millisecondsPerSecond); }
+void TForm1::SpinEdit1Change() { Timer1->setInterval(PollInterval() * MillisecondsPerSecond); }
 
 // ---- Window ----
 
@@ -442,7 +442,7 @@ bool TForm1::FormCloseQuery()
     // The session or the system is ending the program: nobody may be there to answer.
     if (!Timer1->isActive() || fm::TerminationRequested())
         return true;
-    return fm::Prompts().askYesNo(this, QStringLiteral("Выход"), closeQuestion);
+    return fm::Prompts().askYesNo(this, QStringLiteral("Выход"), CloseQuestion);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -29,8 +29,8 @@
 
 namespace {
 
-constexpr int chartWidth = 1920;
-constexpr int chartHeight = 1000;
+constexpr int ChartWidth = 1920;
+constexpr int ChartHeight = 1000;
 
 double residentMegabytes()
 {
@@ -57,7 +57,7 @@ struct Program {
         form.show();
         QApplication::processEvents();
         const QSize chrome = form.size() - form.SimpleChart1->size();
-        form.resize(chartWidth + chrome.width(), chartHeight + chrome.height());
+        form.resize(ChartWidth + chrome.width(), ChartHeight + chrome.height());
         QApplication::processEvents();
         RecordingReset();
         RecordingSetDefaultReading(0.25);
@@ -162,11 +162,11 @@ void BM_TickGrowingRunAt10000Samples(benchmark::State& state)
 BENCHMARK(BM_TickGrowingRunAt10000Samples)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A balance that never answers: every GetWRes takes the serial drivers' whole budget, then writes nothing.
-constexpr auto silentCall = std::chrono::milliseconds(920);
+constexpr auto SilentCall = std::chrono::milliseconds(920);
 void silentBalance(int function, void*)
 {
     if (function == RecordingGetWRes)
-        std::this_thread::sleep_for(silentCall);
+        std::this_thread::sleep_for(SilentCall);
 }
 
 // How long a click waits for the window while polling at 1 s a balance that never answers: an event posted

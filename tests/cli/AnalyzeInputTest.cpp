@@ -27,7 +27,7 @@ extern char** environ;
 
 namespace {
 
-constexpr char kTimeoutSeconds[] = "60";
+constexpr char TimeoutSeconds[] = "60";
 
 struct SpawnedRun {
     int status = -1;
@@ -52,7 +52,7 @@ protected:
 
     SpawnedRun analyze(const std::vector<std::string>& args) const
     {
-        std::vector<std::string> command = {"timeout", "-k", "5", kTimeoutSeconds, FALLMASS_ANALYZE};
+        std::vector<std::string> command = {"timeout", "-k", "5", TimeoutSeconds, FALLMASS_ANALYZE};
         command.insert(command.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& arg : command)

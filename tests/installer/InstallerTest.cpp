@@ -32,8 +32,8 @@ TEST(PondsetWindow, OffersTheSixMakesWithHintsAndStartsWithOhausSelected)
     TForm1 form(pondset::FoldersOf(QDir::tempPath()));
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    EXPECT_EQ(form.windowTitle(), kTitle);
-    EXPECT_EQ(pondset::ApplicationTitle(), kTitle);
+    EXPECT_EQ(form.windowTitle(), PondsetTitle);
+    EXPECT_EQ(pondset::ApplicationTitle(), PondsetTitle);
     EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "fixed border";
     const QStringList names = {"Ohaus", "Vibra", "Mettler Toledo", "Sartorius", "A&D", "Simulated balance"};
     ASSERT_EQ(form.ListBox->count(), names.size());
@@ -61,13 +61,13 @@ TEST_F(PondsetInstall, EachMakeIsCopiedByteIdenticalFromItsFolderThenOk)
     for (int row = 0; row < int(std::size(folders)); ++row) {
         SCOPED_TRACE(folders[row]);
         // Only this row's folder holds a build, and its bytes differ from the active driver's.
-        for (const pondset::Make& make : pondset::kMakes)
+        for (const pondset::Make& make : pondset::Makes)
             QFile::remove(m_folders.program + make.folder + "/libpondlink.so");
         const QByteArray build = row % 2 ? m_ohaus : m_vibra;
         WriteAll(m_folders.program + folders[row] + "/libpondlink.so", build);
         QString activeAtBox;
         EXPECT_EQ(runInstall(row, nullptr, &activeAtBox), QStringList{"OK!"});
-        const QString activeText = QStringLiteral("Active driver: ") + pondset::kMakes[row].name;
+        const QString activeText = QStringLiteral("Active driver: ") + pondset::Makes[row].name;
         EXPECT_EQ(activeAtBox, activeText);
         EXPECT_EQ(ReadAll(target()), build);
         EXPECT_EQ(driverFolderEntries(), QStringList{"libpondlink.so"}) << "no temporary file left";
@@ -124,8 +124,8 @@ TEST_F(PondsetInstall, TheCopyGetsTheSourcePermissionsWhateverTheUmask)
     const mode_t oldUmask = ::umask(077);
     runInstall(0);
     ::umask(oldUmask);
-    constexpr int kOwnerGroupOther = 0x7077;  // the 0x0700 bits describe the current user, not the file
-    EXPECT_EQ(QFile::permissions(target()) & kOwnerGroupOther, executable & kOwnerGroupOther);
+    constexpr int OwnerGroupOther = 0x7077;  // the 0x0700 bits describe the current user, not the file
+    EXPECT_EQ(QFile::permissions(target()) & OwnerGroupOther, executable & OwnerGroupOther);
 }
 
 // A failure is the last box the operator sees: "OK!" follows only a build put in place.

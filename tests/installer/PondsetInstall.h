@@ -34,7 +34,7 @@ using pondset::TForm1;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-inline const QString kTitle = QStringLiteral("Balance Drivers Config");
+inline const QString PondsetTitle = QStringLiteral("Balance Drivers Config");
 
 inline QByteArray ReadAll(const QString& path)
 {
@@ -181,7 +181,7 @@ protected:
         // The checker is copied in, as it is installed beside Pondset.
         const QString program = m_root.path() + '/' + relativeProgramFolder;
         m_folders = {program + '/', program + "-system/", program + "/pondset-check"};
-        for (const pondset::Make& make : pondset::kMakes)
+        for (const pondset::Make& make : pondset::Makes)
             ASSERT_TRUE(QDir().mkpath(m_folders.program + make.folder));
         ASSERT_TRUE(QDir().mkpath(m_folders.target));
         ASSERT_TRUE(QFile::copy(QStringLiteral(PONDSET_CHECK), m_folders.checker));
@@ -200,7 +200,7 @@ protected:
         TForm1 form(m_folders);
         QStringList texts;
         form.setMessageSink([&texts, &form, activeAtBox](const QString& caption, const QString& text) {
-            EXPECT_EQ(caption, kTitle);
+            EXPECT_EQ(caption, PondsetTitle);
             texts << text;
             if (activeAtBox)
                 *activeAtBox = form.ActiveLabel->text();

@@ -246,8 +246,8 @@ TEST_F(PondsetInstall, ConcurrentPondsetsEachReportTheirOwnResult)
          "Balance Drivers Config: " +
              RefusedText(sartorius, active, "в сборке нет функции GetWRes").toUtf8() + "\n--\n"},
     };
-    constexpr int kRounds = 60;
-    for (int round = 0; round < kRounds; ++round) {
+    constexpr int Rounds = 60;
+    for (int round = 0; round < Rounds; ++round) {
         SCOPED_TRACE(round);
         QFile::remove(active);
         std::vector<std::unique_ptr<QProcess>> processes;

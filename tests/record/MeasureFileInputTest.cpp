@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr unsigned kChildSeconds = 20;
+constexpr unsigned ChildSeconds = 20;
 
 std::unique_ptr<MeasureRecord> testExample()
 {
@@ -56,7 +56,7 @@ LoadOutcome loadInChild(const QByteArray& systemPath)
             report.insert(0, std::memcmp(&r->data, &before->data, sizeof(TMeasureData)) == 0 ? "1" : "0");
             return report;
         },
-        kChildSeconds);
+        ChildSeconds);
     const std::string& report = run.report;
 
     LoadOutcome outcome;

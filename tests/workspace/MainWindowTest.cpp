@@ -246,7 +246,7 @@ TEST_F(MainWindow, TestExampleCommandRestoresTheCurveAndTitle)
     EXPECT_EQ(form().windowTitle(), "Fallmass - test.dat");
 }
 
-const QString closeText = QStringLiteral("Прием информации с АЦП не закончен.\n\rВы действительно хотите выйти?");
+const QString CloseText = QStringLiteral("Прием информации с АЦП не закончен.\n\rВы действительно хотите выйти?");
 
 TEST_F(MainWindow, ClosingWhileIdleAsksNothing)
 {
@@ -271,7 +271,7 @@ TEST_F(MainWindow, ClosingWhilePollingAsksAndNoKeepsWindowAndPolling)
     ASSERT_EQ(prompts.questions.size(), 2u);
     for (const auto& q : prompts.questions) {
         EXPECT_EQ(q.caption, "Выход");
-        EXPECT_EQ(q.text, closeText);
+        EXPECT_EQ(q.text, CloseText);
     }
     prompts.yesNo.push_back(true);
     form().findChild<QAction*>("ExitItem")->trigger();
