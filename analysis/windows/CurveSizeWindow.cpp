@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/windows/CurveSizeWindow.h"
 
+#include "analysis/windows/PictureActions.h"
+
 #include "analysis/CurveFitPlot.h"
 #include "analysis/CurveSizeText.h"
 #include "chart/Canvas.h"
-#include "chart/PictureFiles.h"
 #include "chart/WindowFont.h"
 #include "numeric/NumberText.h"
 #include "prompts/Prompts.h"
@@ -12,8 +13,6 @@
 #include "record/MeasureData.h"
 
 #include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -117,21 +116,6 @@ QString TCurveSizeDlg::Cells(int column, int row) const
 
 QStringList TCurveSizeDlg::Lines() const { return Memo->toPlainText().split(QLatin1Char('\n')); }
 
-void TCurveSizeDlg::N1Click()
-{
-    fm::FileDialogSpec request;
-    request.title = tr("Сохранение графика");
-    request.filters = {tr("Растры Windows (*.bmp)"), tr("Все файлы (*)")};
-    request.defaultSuffix = QStringLiteral("bmp");
-    request.folderKind = QStringLiteral("picture");
-    const std::optional<QString> fileName = fm::Prompts().saveFileName(this, request);
-    if (!fileName || m_picture.isNull())
-        return;
-    fm::SavePictureAsBmp(m_picture, *fileName);
-}
+void TCurveSizeDlg::N1Click() { fm::AskAndSavePicture(this, m_picture, tr("Сохранение графика")); }
 
-void TCurveSizeDlg::CopyToClipboard1Click()
-{
-    if (!m_picture.isNull())
-        QGuiApplication::clipboard()->setImage(m_picture);
-}
+void TCurveSizeDlg::CopyToClipboard1Click() { fm::CopyPictureToClipboard(m_picture); }

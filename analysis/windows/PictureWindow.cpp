@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/windows/PictureWindow.h"
 
-#include "chart/PictureFiles.h"
+#include "analysis/windows/PictureActions.h"
+
 #include "chart/WindowFont.h"
 #include "prompts/Prompts.h"
 #include "prompts/StandardButtons.h"
 
 #include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
@@ -54,21 +53,6 @@ void TGraphDlg::setPicture(const QImage& picture)
     Image1->setPixmap(QPixmap::fromImage(m_picture));
 }
 
-void TGraphDlg::N1Click()
-{
-    fm::FileDialogSpec request;
-    request.title = QStringLiteral("Сохранение графиков");
-    request.filters = {QStringLiteral("Растры Windows (*.bmp)"), QStringLiteral("Все файлы (*)")};
-    request.defaultSuffix = QStringLiteral("bmp");
-    request.folderKind = QStringLiteral("picture");
-    const std::optional<QString> fileName = fm::Prompts().saveFileName(this, request);
-    if (!fileName || m_picture.isNull())
-        return;
-    fm::SavePictureAsBmp(m_picture, *fileName);
-}
+void TGraphDlg::N1Click() { fm::AskAndSavePicture(this, m_picture, QStringLiteral("Сохранение графиков")); }
 
-void TGraphDlg::CopyToClipboard1Click()
-{
-    if (!m_picture.isNull())
-        QGuiApplication::clipboard()->setImage(m_picture);
-}
+void TGraphDlg::CopyToClipboard1Click() { fm::CopyPictureToClipboard(m_picture); }
