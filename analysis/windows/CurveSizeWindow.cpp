@@ -44,14 +44,10 @@ TCurveSizeDlg::TCurveSizeDlg(QWidget* parent) : QDialog(parent)
     Image1 = new QLabel(this);
     Image1->setFixedSize(fm::CurveFitPictureWidth, fm::CurveFitPictureHeight);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setContextMenuPolicy(Qt::CustomContextMenu);
-    PopupMenu1 = new QMenu(this);
-    N1 = PopupMenu1->addAction(QStringLiteral("Save As..."));
-    CopyToClipboard1 = PopupMenu1->addAction(QStringLiteral("Copy To ClipBoard"));
-    connect(N1, &QAction::triggered, this, [this] { fm::Guarded([this] { N1Click(); }); });
-    connect(CopyToClipboard1, &QAction::triggered, this, [this] { fm::Guarded([this] { CopyToClipboard1Click(); }); });
-    connect(Image1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(Image1->mapToGlobal(pos)); });
+    const fm::PictureMenu menu = fm::AttachPictureMenu(*Image1, [this] { N1Click(); }, [this] { CopyToClipboard1Click(); });
+    PopupMenu1 = menu.Menu;
+    N1 = menu.SaveAs;
+    CopyToClipboard1 = menu.CopyToClipboard;
 
     Memo = new QPlainTextEdit(this);
     Memo->setReadOnly(true);

@@ -30,15 +30,11 @@ TGraphDlg::TGraphDlg(QWidget* parent) : QDialog(parent)
     Image1 = new QLabel(this);
     Image1->setGeometry(5, 5, 600, 350);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    PopupMenu1 = new QMenu(this);
-    N1 = PopupMenu1->addAction(QStringLiteral("Save As..."));
-    CopyToClipboard1 = PopupMenu1->addAction(QStringLiteral("Copy To ClipBoard"));
-    connect(N1, &QAction::triggered, this, [this] { fm::Guarded([this] { N1Click(); }); });
-    connect(CopyToClipboard1, &QAction::triggered, this, [this] { fm::Guarded([this] { CopyToClipboard1Click(); }); });
-    connect(Image1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(Image1->mapToGlobal(pos)); });
+    const fm::PictureMenu menu = fm::AttachPictureMenu(*Image1, [this] { N1Click(); }, [this] { CopyToClipboard1Click(); });
+    PopupMenu1 = menu.Menu;
+    N1 = menu.SaveAs;
+    CopyToClipboard1 = menu.CopyToClipboard;
 
     OKBtn = new QPushButton(fm::CloseButtonText(), this);
     OKBtn->setGeometry(250, 360, 77, 27);
