@@ -92,7 +92,11 @@ TEST_F(Polling, StatusBarShowsPollingAndWhereTheSeriesWasKept)
     RecordingQueueReading(1.5);
     form().SpinEdit1->setValue(30);
     form().GoACPClick();
-    EXPECT_EQ(form().PollingLine(), "В окне: текущая серия. Опрос весов: измерений 0, время 00:00");
+    // The archive writer names its file from its own thread: on a busy machine the name may or may not be
+    // known yet, and the line then ends with it.
+    const QString started = QStringLiteral("В окне: текущая серия. Опрос весов: измерений 0, время 00:00");
+    const QString line = form().PollingLine();
+    EXPECT_TRUE(line == started || line.startsWith(started + QStringLiteral(", файл "))) << line.toStdString();
     tick();
     tick();
     const QString file = archivedFiles().value(0);
