@@ -57,10 +57,11 @@ TEST_F(Polling, EveryCommandRunsWhilePollingAndTicksGoOnDuringModalWindows)
     prompts.modals.push_back(afterTicks(QDialog::Rejected));  // the interval dialog
     prompts.inputs.push_back(std::nullopt);                    // the smoothing weight: the default
     prompts.modals.push_back(afterTicks(QDialog::Rejected));  // the calculation parameters
+    prompts.modals.push_back(afterTicks(QDialog::Accepted));  // "Размер по кривой"
     prompts.modals.push_back(afterTicks(QDialog::Accepted));  // the about box
 
     const char* commands[] = {"BtnOpen", "BtnSave", "BtnTare", "BtnChoiceInterval", "BtnSplineSmooth",
-                              "BtnCalc", "BtnExcel", "BtnAbout", "BtnTest", "BtnGoACP"};
+                              "BtnCalc", "CurveSizeItem", "BtnExcel", "BtnAbout", "BtnTest", "BtnGoACP"};
     for (const char* name : commands) {
         form().findChild<QAction*>(name)->trigger();
         EXPECT_TRUE(form().Timer1->isActive()) << name;
