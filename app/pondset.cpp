@@ -2,11 +2,12 @@
 // Pondset: installs the balance driver build that matches the operator's balance.
 #include "installer/Messages.h"
 #include "installer/InstallerWindow.h"
-#include "prompts/QtTranslation.h"
+#include "prompts/Language.h"
 
 #include <QApplication>
 
 #include <csignal>
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -14,7 +15,15 @@ int main(int argc, char* argv[])
     // signal ending the program halfway through a copy.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
-    fm::InstallQtTranslation(app);
+    std::optional<QString> unknownLanguage;
+    fm::InstallLanguage(app, fm::ChooseLanguage(fm::LanguageOption(QCoreApplication::arguments(), &unknownLanguage)));
+    if (unknownLanguage) {
+        std::fputs(qPrintable(QCoreApplication::translate("pondset::main",
+                                                          "pondset: --lang: язык «%1» неизвестен, возможны ru и en\n")
+                                  .arg(*unknownLanguage)),
+                   stderr);
+        return 2;
+    }
     QApplication::setApplicationDisplayName(pondset::ApplicationTitle());
 
     pondset::TForm1 Form1;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/FileError.h"
 
+#include "texts/Texts.h"
+
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -11,7 +13,8 @@ namespace {
 
 std::string writeErrorText(const std::string& path, int error)
 {
-    return "Не удалось записать файл \"" + path + "\": " + DescribeFileError(error) + ".";
+    return FormatText(TranslateText("fm::FileError", "Не удалось записать файл \"%1\": %2."),
+                      {path, DescribeFileError(error)});
 }
 
 }  // namespace
@@ -26,35 +29,35 @@ std::string DescribeFileError(int error)
     switch (error) {
     case ENOSPC:
     case EDQUOT:
-        return "на диске нет свободного места";
+        return TranslateText("fm::FileError", "на диске нет свободного места");
     case EACCES:
     case EPERM:
-        return "нет прав на запись";
+        return TranslateText("fm::FileError", "нет прав на запись");
     case EROFS:
-        return "файловая система доступна только для чтения";
+        return TranslateText("fm::FileError", "файловая система доступна только для чтения");
     case ENOENT:
     case ENOTDIR:
-        return "папка не существует";
+        return TranslateText("fm::FileError", "папка не существует");
     case EFBIG:
-        return "файл слишком большой (превышен допустимый размер файла)";
+        return TranslateText("fm::FileError", "файл слишком большой (превышен допустимый размер файла)");
     case EISDIR:
-        return "под этим именем находится папка";
+        return TranslateText("fm::FileError", "под этим именем находится папка");
     case ENAMETOOLONG:
-        return "слишком длинное имя файла";
+        return TranslateText("fm::FileError", "слишком длинное имя файла");
     case EIO:
-        return "ошибка ввода-вывода устройства";
+        return TranslateText("fm::FileError", "ошибка ввода-вывода устройства");
     case ENXIO:
-        return "у канала или устройства нет получателя";
+        return TranslateText("fm::FileError", "у канала или устройства нет получателя");
     case EPIPE:
-        return "получатель закрыл канал";
+        return TranslateText("fm::FileError", "получатель закрыл канал");
     case ELOOP:
-        return "слишком много символических ссылок подряд";
+        return TranslateText("fm::FileError", "слишком много символических ссылок подряд");
     case ETXTBSY:
-        return "файл занят выполняемой программой";
+        return TranslateText("fm::FileError", "файл занят выполняемой программой");
     case EEXIST:
-        return "файл с этим именем появился во время записи";
+        return TranslateText("fm::FileError", "файл с этим именем появился во время записи");
     case ESTALE:
-        return "файл сменился или пропал во время записи";
+        return TranslateText("fm::FileError", "файл сменился или пропал во время записи");
     default:
         break;
     }
@@ -62,7 +65,7 @@ std::string DescribeFileError(int error)
     // GNU strerror_r may return a static text instead of filling the buffer.
     const char* text = ::strerror_r(error, buffer, sizeof buffer);
     if (text == nullptr || *text == '\0' || std::strncmp(text, "Unknown error", 13) == 0)
-        return "ошибка " + std::to_string(error);
+        return FormatText(TranslateText("fm::FileError", "ошибка %1"), {std::to_string(error)});
     return text;
 }
 

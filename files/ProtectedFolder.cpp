@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/ProtectedFolder.h"
 
+#include "texts/Texts.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -28,8 +30,10 @@ std::string protectedFolder()
 
 std::string refusalText(const std::string& path)
 {
-    return "Файл \"" + path + "\" не перезаписан: он лежит в папке архива измерений, где ни один файл не "
-           "заменяется. Сохраните под другим именем или в другую папку.";
+    return FormatText(TranslateText("fm::ProtectedFolder",
+                                    "Файл \"%1\" не перезаписан: он лежит в папке архива измерений, где ни один "
+                                    "файл не заменяется. Сохраните под другим именем или в другую папку."),
+                      {path});
 }
 
 // The folder that holds the file a path names, links in every part followed.

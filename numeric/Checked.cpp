@@ -9,10 +9,10 @@ void RaiseDivisionByZero() { throw DivisionByZeroError(); }
 void RaiseInvalidOperation() { throw InvalidOperationError(); }
 void RaiseOverflow() { throw OverflowError(); }
 
-const char* UserText(const std::exception& error) noexcept
+std::string UserText(const std::exception& error)
 {
     if (const auto* arithmetic = dynamic_cast<const ArithmeticError*>(&error))
-        return arithmetic->userText();
+        return TranslateText("fm::ArithmeticError", arithmetic->userText());
     return error.what();
 }
 

@@ -22,6 +22,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "texts/Texts.h"
+
 namespace fm {
 
 struct ArithmeticError : std::runtime_error {
@@ -33,19 +35,19 @@ private:
     const char* m_userText;
 };
 struct DivisionByZeroError : ArithmeticError {
-    DivisionByZeroError() : ArithmeticError("Floating point division by zero", "Деление на ноль") {}
+    DivisionByZeroError() : ArithmeticError("Floating point division by zero", TranslatableText("fm::ArithmeticError", "Деление на ноль")) {}
 };
 struct InvalidOperationError : ArithmeticError {
     InvalidOperationError()
-        : ArithmeticError("Invalid floating point operation", "Недопустимая арифметическая операция") {}
+        : ArithmeticError("Invalid floating point operation", TranslatableText("fm::ArithmeticError", "Недопустимая арифметическая операция")) {}
 };
 struct OverflowError : ArithmeticError {
-    OverflowError() : ArithmeticError("Floating point overflow", "Переполнение: число слишком велико") {}
+    OverflowError() : ArithmeticError("Floating point overflow", TranslatableText("fm::ArithmeticError", "Переполнение: число слишком велико")) {}
 };
 
-// The text an operator reads for `error`: the Russian text of an arithmetic fault, what() of anything else
-// (the program's other errors are written in Russian already).
-const char* UserText(const std::exception& error) noexcept;
+// The text an operator reads for `error`, UTF-8: an arithmetic fault's text in the program's language,
+// what() of anything else (the program's other errors are written in the program's language already).
+std::string UserText(const std::exception& error);
 
 [[noreturn]] void RaiseDivisionByZero();
 [[noreturn]] void RaiseInvalidOperation();

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace fm {
 
@@ -20,13 +19,6 @@ QString folderKey(const QString& kind)
 }
 
 }  // namespace
-
-QString SettingsFilePath()
-{
-    // Read at every use, not once per process: the environment decides, as for every XDG folder.
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/fallmass/fallmass.conf");
-}
 
 QString RememberedFolder(const QString& kind)
 {

@@ -4,13 +4,14 @@
 // Used by the Qt file dialogs of fm::Prompts(); the windows only name the kind (FileDialogSpec::folderKind).
 #pragma once
 
+#include "prompts/SettingsFile.h"
+
 #include <QString>
 
 namespace fm {
 
-// $XDG_CONFIG_HOME/fallmass/fallmass.conf (usually ~/.config/fallmass/fallmass.conf), an INI file with one
-// key per kind of file in the group [Folders]. Nothing else is kept there.
-QString SettingsFilePath();
+// The folders are kept in the settings file (SettingsFilePath()), one key per kind of file in the group
+// [Folders].
 
 // The folder remembered for `kind`, or an empty text when none is remembered or it no longer exists.
 QString RememberedFolder(const QString& kind);

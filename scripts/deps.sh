@@ -9,6 +9,7 @@ set -euo pipefail
 FALLMASS_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6svg6 qt6-translations-l10n
+  qt6-tools-dev qt6-l10n-tools
   libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev zlib1g-dev libdeflate-dev libfontconfig-dev libgsl-dev

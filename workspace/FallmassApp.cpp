@@ -7,7 +7,7 @@
 #include "analysis/windows/ResultsWindow.h"
 #include "analysis/windows/ReportWindow.h"
 #include "chart/windows/SimpleChart.h"
-#include "prompts/QtTranslation.h"
+#include "prompts/Language.h"
 #include "record/MeasureJournal.h"
 #include "workspace/About.h"
 #include "workspace/CommandPictures.h"
@@ -74,7 +74,16 @@ int RunFallmass(QApplication& app, const BalanceDriver& driver,
                 const std::function<void(FallmassApp&)>& beforeLoop)
 {
     QApplication::setApplicationName(QStringLiteral("Fallmass"));
-    InstallQtTranslation(app);
+    std::optional<QString> unknownLanguage;
+    const std::optional<Language> asked = LanguageOption(QCoreApplication::arguments(), &unknownLanguage);
+    InstallLanguage(app, ChooseLanguage(asked));
+    if (unknownLanguage) {
+        std::fputs(qPrintable(QCoreApplication::translate("fm::RunFallmass",
+                                                          "fallmass: --lang: язык «%1» неизвестен, возможны ru и en\n")
+                                  .arg(*unknownLanguage)),
+                   stderr);
+        return 2;
+    }
     QApplication::setWindowIcon(QIcon(ProgramPicture(32)));
     QuitOnTerminationSignals(app);
     FallmassApp program(driver);

@@ -32,7 +32,8 @@ private:
     std::unique_ptr<TAboutBox> m_aboutBox;
 };
 
-// Sets the application title, loads Qt's translations for the system locale, creates the windows, shows the
+// Sets the application title, installs the language (--lang ru|en among the arguments, else the settings
+// file's, else the locale's; an unknown one ends the program with status 2), creates the windows, shows the
 // main window maximized and runs the message loop until it closes or a termination signal arrives.
 // beforeLoop, when given, sees the windows before the main window is shown (test programs watch the first
 // paint through it).

@@ -18,7 +18,7 @@
 #include "chart/windows/CoordinatesWindow.h"
 #include "numeric/NumberText.h"
 #include "numeric/SmoothFuncs.h"
-#include "prompts/QtTranslation.h"
+#include "prompts/Language.h"
 #include "prompts/Regional.h"
 #include "record/MeasureData.h"
 
@@ -298,7 +298,8 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        ASSERT_TRUE(InstallQtTranslation(*qApp)) << "qt6-translations-l10n is installed";
+        InstallLanguage(*qApp, Language::Russian);
+        ASSERT_FALSE(qApp->findChildren<QTranslator*>().isEmpty()) << "qt6-translations-l10n is installed";
         RealSession::SetUp();
     }
     void TearDown() override

@@ -4,7 +4,7 @@
 // the Save dialog. Usage: realdialogs_screenshots <output folder>
 #include "analysis/windows/CalcParamsDialog.h"
 #include "prompts/Prompts.h"
-#include "prompts/QtTranslation.h"
+#include "prompts/Language.h"
 #include "workspace/FallmassApp.h"
 #include "workspace/LinkedDriver.h"
 
@@ -50,7 +50,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fallmass"));
-    fm::InstallQtTranslation(app);
+    fm::InstallLanguage(app, fm::ChooseLanguage());
     const std::unique_ptr<fm::UserPrompts> prompts = fm::MakeQtPrompts(false);
     fm::SetPrompts(prompts.get());
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
