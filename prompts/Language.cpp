@@ -7,10 +7,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QSettings>
 #include <QTranslator>
 
 #include <atomic>
+#include <utility>
 
 namespace fm {
 
@@ -23,11 +25,18 @@ std::string translateText(const char* context, const char* source)
     return QCoreApplication::translate(context, source).toStdString();
 }
 
+// The translators InstallLanguage installed, removed again when it is called once more.
+QList<QPointer<QTranslator>>& installedTranslators()
+{
+    static QList<QPointer<QTranslator>> translators;
+    return translators;
+}
+
 void installTranslator(QCoreApplication& app, const QString& name, const QString& folder)
 {
     auto* translator = new QTranslator(&app);
-    if (translator->load(name, folder))
-        QCoreApplication::installTranslator(translator);
+    if (translator->load(name, folder) && QCoreApplication::installTranslator(translator))
+        installedTranslators() << translator;
     else
         delete translator;
 }
@@ -98,6 +107,12 @@ std::optional<Language> LanguageOption(const QStringList& arguments, std::option
 
 void InstallLanguage(QCoreApplication& app, Language language)
 {
+    for (const QPointer<QTranslator>& translator : std::exchange(installedTranslators(), {})) {
+        if (translator) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    }
     const QString code = LanguageCode(language);
     installTranslator(app, QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     const QDir builtIn(QStringLiteral(":/i18n"));
