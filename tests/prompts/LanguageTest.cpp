@@ -91,8 +91,8 @@ TEST_F(LanguageChoice, TheLocaleNamesRussianOrEnglish)
     for (const Case& c : cases) {
         setLocale(c.lcAll, c.lcMessages, c.lang);
         EXPECT_EQ(fm::LanguageOfEnvironment(), c.expected)
-            << "LC_ALL=" << (c.lcAll ? c.lcAll : "(unset)") << " LC_MESSAGES=" << (c.lcMessages ? c.lcMessages : "(unset)")
-            << " LANG=" << (c.lang ? c.lang : "(unset)");
+            << "LC_ALL=" << (c.lcAll ? c.lcAll : "(unset)")
+            << " LC_MESSAGES=" << (c.lcMessages ? c.lcMessages : "(unset)") << " LANG=" << (c.lang ? c.lang : "(unset)");
     }
 }
 

@@ -113,8 +113,8 @@ TEST_F(RecordInEnglish, ARefusedMeasurementFileIsToldInEnglish)
 TEST_F(RecordInEnglish, AFailedWriteIsToldInEnglish)
 {
     const QString target = path("series.dat");
-    const fm::test::ChildResult r = fm::test::RunInChild(
-        [&] { fm::SaveMeasureFile(target, series()); }, fm::test::ChildLimits{.fileSizeLimit = 1000, .user = std::nullopt});
+    const fm::test::ChildLimits limits{.fileSizeLimit = 1000, .user = std::nullopt};
+    const fm::test::ChildResult r = fm::test::RunInChild([&] { fm::SaveMeasureFile(target, series()); }, limits);
     ASSERT_TRUE(r.threw);
     EXPECT_EQ(r.message, "Could not write file \"" + target.toStdString() +
                              "\": the file is too large (the file size limit is exceeded).");
