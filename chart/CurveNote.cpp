@@ -14,11 +14,16 @@ const QString NoteFace = QStringLiteral("Times New Roman");
 
 }  // namespace
 
+QString ShownCurveFailedText()
+{
+    return QCoreApplication::translate("fm::CurveNote", CurveFailedSource);
+}
+
 void DrawCurveFailedNote(TCanvas& canvas)
 {
     canvas.setBrushColor(colors::White);
     canvas.setFont(NoteFace, NoteFontPoints, colors::Blue);
-    canvas.TextOut(PlotLeft + NoteInset, PlotTop + NoteInset, CurveFailedText);
+    canvas.TextOut(PlotLeft + NoteInset, PlotTop + NoteInset, ShownCurveFailedText());
 }
 
 }  // namespace fm

@@ -4,16 +4,21 @@
 // picture, which show the same picture for the same series.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace fm {
 
 class TCanvas;
 
-// The chart's own message for a curve it cannot draw; the note repeats it.
-inline const QString CurveFailedText = QStringLiteral("Невозможно отобразить данные");
+// The chart's own message for a curve it cannot draw, as written (Russian); the note repeats it.
+inline constexpr char CurveFailedSource[] = QT_TRANSLATE_NOOP("fm::CurveNote", "Невозможно отобразить данные");
+inline const QString CurveFailedText = QString::fromUtf8(CurveFailedSource);
 
-// Writes CurveFailedText at the top left inside the plot area, in the labels' font and colour on white,
+// The message in the program's language: what the chart's message box and its note show.
+QString ShownCurveFailedText();
+
+// Writes ShownCurveFailedText() at the top left inside the plot area, in the labels' font and colour on white,
 // over whatever part of the curve was drawn before it failed.
 void DrawCurveFailedNote(TCanvas& canvas);
 

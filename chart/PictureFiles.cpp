@@ -4,6 +4,7 @@
 #include "files/SafeWrite.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QList>
 
@@ -18,10 +19,10 @@ QByteArray EncodePicture(const QImage& image, const char* format, int quality)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, format, quality))
-        throw std::runtime_error(QStringLiteral("Не удается преобразовать рисунок %1 × %2 в формат %3.")
-                                     .arg(image.width())
-                                     .arg(image.height())
-                                     .arg(QString::fromLatin1(format))
+        throw std::runtime_error(QCoreApplication::translate("fm::PictureFiles",
+                                                             "Не удается преобразовать рисунок %1 × %2 в формат %3.")
+                                     .arg(QString::number(image.width()), QString::number(image.height()),
+                                          QString::fromLatin1(format))
                                      .toStdString());
     return bytes;
 }

@@ -23,10 +23,10 @@ private:
     int m_error;
 };
 
-// The reason behind an errno value in plain Russian: no space left (ENOSPC, EDQUOT), no permission (EACCES,
-// EPERM), read-only file system (EROFS), folder missing (ENOENT, ENOTDIR), file too large (EFBIG, which is
-// also what a file-size limit gives once SIGXFSZ is ignored); other values the system's own text, and a
-// plain "ошибка N" where the system has none. Never "Unknown error".
+// The reason behind an errno value in plain words, in the program's language: no space left (ENOSPC,
+// EDQUOT), no permission (EACCES, EPERM), read-only file system (EROFS), folder missing (ENOENT, ENOTDIR),
+// file too large (EFBIG, which is also what a file-size limit gives once SIGXFSZ is ignored); other values
+// the system's own text, and a plain "ошибка N" where the system has none. Never "Unknown error".
 std::string DescribeFileError(int error);
 
 }  // namespace fm

@@ -249,7 +249,8 @@ void Guarded(const std::function<void()>& handler)
     } catch (const std::exception& error) {
         ReportError(error);
     } catch (...) {
-        ReportError(std::runtime_error("Неизвестная ошибка."));
+        ReportError(
+            std::runtime_error(QCoreApplication::translate("fm::Prompts", "Неизвестная ошибка.").toStdString()));
     }
 }
 

@@ -83,7 +83,7 @@ QString ApplicationTitle();
 // A plain message box: application title, no icon, OK.
 void ShowMessage(const QString& text, QWidget* owner = nullptr);
 // The application's default error box: application title, error icon, the error's text (an arithmetic
-// fault in Russian: fm::UserText), OK.
+// fault in the program's language: fm::UserText), OK.
 void ReportError(const std::exception& error);
 
 // Runs a handler so that no exception crosses Qt's event loop: anything thrown is shown by ReportError.

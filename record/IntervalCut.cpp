@@ -3,6 +3,7 @@
 
 #include "numeric/Checked.h"
 #include "numeric/SeriesHelpers.h"
+#include "texts/Texts.h"
 
 #include <cmath>
 #include <memory>
@@ -15,8 +16,9 @@ int32_t CheckedCount(const TMeasureData& d)
 {
     const int32_t n = d.Count;
     if (n < 0 || n > MaxSamples)
-        throw std::runtime_error("Неверное число измерений в записи: " + std::to_string(n) +
-                                 ". Оно должно быть от 0 до " + std::to_string(MaxSamples) + ".");
+        throw std::runtime_error(FormatText(
+            TranslateText("fm::IntervalCut", "Неверное число измерений в записи: %1. Оно должно быть от 0 до %2."),
+            {std::to_string(n), std::to_string(MaxSamples)}));
     return n;
 }
 
@@ -29,9 +31,12 @@ void requireFiniteTimes(int32_t n, const double* t)
     for (int32_t i = 0; i < n; ++i) {
         if (std::isfinite(t[i]))
             continue;
-        const char* what = std::isnan(t[i]) ? " не является числом" : " бесконечно";
-        throw std::runtime_error("Выбор интервала невозможен: время отсчета " + std::to_string(i + 1) + what +
-                                 ". Данные не изменены.");
+        const std::string pattern =
+            std::isnan(t[i]) ? TranslateText("fm::IntervalCut", "Выбор интервала невозможен: время отсчета %1 "
+                                                                "не является числом. Данные не изменены.")
+                             : TranslateText("fm::IntervalCut", "Выбор интервала невозможен: время отсчета %1 "
+                                                                "бесконечно. Данные не изменены.");
+        throw std::runtime_error(FormatText(pattern, {std::to_string(i + 1)}));
     }
 }
 

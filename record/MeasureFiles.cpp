@@ -5,6 +5,7 @@
 #include "files/SafeWrite.h"
 #include "numeric/NumberText.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -22,6 +23,10 @@
 namespace fm {
 
 namespace {
+
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(fm::MeasureFiles)
+};
 
 constexpr std::size_t CountOffset = offsetof(TMeasureData, Count);
 constexpr std::size_t TimeOffset = offsetof(TMeasureData, Time);
@@ -43,13 +48,13 @@ QString displayName(const QString& path) { return QFileInfo(path).fileName(); }
 QString readFailureReason(int error)
 {
     switch (error) {
-    case ENOENT: return QStringLiteral("файл не найден");
-    case ENOTDIR: return QStringLiteral("часть пути не является папкой");
+    case ENOENT: return Texts::tr("файл не найден");
+    case ENOTDIR: return Texts::tr("часть пути не является папкой");
     case EACCES:
-    case EPERM: return QStringLiteral("нет прав на чтение");
-    case ELOOP: return QStringLiteral("слишком много символических ссылок");
-    case ENAMETOOLONG: return QStringLiteral("слишком длинное имя");
-    case EIO: return QStringLiteral("ошибка ввода-вывода");
+    case EPERM: return Texts::tr("нет прав на чтение");
+    case ELOOP: return Texts::tr("слишком много символических ссылок");
+    case ENAMETOOLONG: return Texts::tr("слишком длинное имя");
+    case EIO: return Texts::tr("ошибка ввода-вывода");
     default: return QString::fromStdString(DescribeFileError(error));  // never "Unknown error"
     }
 }
@@ -59,14 +64,14 @@ QString readFailureReason(int error)
 QString nonRegularKind(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return QStringLiteral("это папка, а не файл");
+        return Texts::tr("это папка, а не файл");
     if (S_ISFIFO(mode))
-        return QStringLiteral("это именованный канал, а не файл с данными");
+        return Texts::tr("это именованный канал, а не файл с данными");
     if (S_ISSOCK(mode))
-        return QStringLiteral("это сокет, а не файл с данными");
+        return Texts::tr("это сокет, а не файл с данными");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("это устройство, а не файл с данными");
-    return QStringLiteral("это не обычный файл");
+        return Texts::tr("это устройство, а не файл с данными");
+    return Texts::tr("это не обычный файл");
 }
 
 // A regular file opened for reading, never anything else (see files/RegularFile.h).
@@ -74,7 +79,7 @@ class InputFile {
 public:
     InputFile(const QByteArray& systemPath, const QString& path) : m_path(path)
     {
-        const QString cannotOpen = QStringLiteral("Не удается открыть файл \"%1\": %2");
+        const QString cannotOpen = Texts::tr("Не удается открыть файл \"%1\": %2");
         const RegularFileOpen opened = OpenRegularFile(systemPath.constData());
         m_fd.fd = opened.fd;
         if (opened.fd < 0)
@@ -92,7 +97,7 @@ public:
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                fail(QStringLiteral("Ошибка чтения файла \"%1\": %2"), readFailureReason(errno));
+                fail(Texts::tr("Ошибка чтения файла \"%1\": %2"), readFailureReason(errno));
             }
             got += std::size_t(n);
         }
@@ -167,8 +172,8 @@ void LoadMeasureFileAt(const QByteArray& systemPath, TMeasureData& record)
 
     const int32_t count = getInt(image->data() + CountOffset);
     if (count < 0 || count > MaxSamples) {
-        throw FileError(QStringLiteral("Файл \"%1\" не является файлом измерения: число отсчетов %2 "
-                                       "вне пределов от 0 до %3. Данные не изменены.")
+        throw FileError(Texts::tr("Файл \"%1\" не является файлом измерения: число отсчетов %2 "
+                                  "вне пределов от 0 до %3. Данные не изменены.")
                             .arg(displayName(path), QString::number(count), QString::number(MaxSamples))
                             .toStdString());
     }
@@ -188,15 +193,15 @@ void OpenMeasureFileAt(const QByteArray& systemPath, TMeasureData& record)
     LoadMeasureFileAt(systemPath, loaded->data);
     const TMeasureData& d = loaded->data;
     for (int32_t i = 0; i < d.Count; ++i) {
-        for (const auto& [value, what] : {std::pair{d.Time[i], QStringLiteral("время")},
-                                          std::pair{d.Mass[i], QStringLiteral("масса")}}) {
+        for (const auto& [value, what] : {std::pair{d.Time[i], Texts::tr("время")},
+                                          std::pair{d.Mass[i], Texts::tr("масса")}}) {
             if (std::isfinite(value))
                 continue;
-            const QString kind = std::isnan(value) ? QStringLiteral("не число (NaN)")
-                                                   : QStringLiteral("бесконечность");
-            throw FileError(QStringLiteral("Файл \"%1\" не открыт: в отсчете %2 %3 — %4. Такой ряд нельзя "
-                                           "показать и рассчитать. Данные не изменены.")
-                                .arg(displayName(path)).arg(i + 1).arg(what, kind)
+            const QString kind = std::isnan(value) ? Texts::tr("не число (NaN)")
+                                                   : Texts::tr("бесконечность");
+            throw FileError(Texts::tr("Файл \"%1\" не открыт: в отсчете %2 %3 — %4. Такой ряд нельзя "
+                                      "показать и рассчитать. Данные не изменены.")
+                                .arg(displayName(path), QString::number(i + 1), what, kind)
                                 .toStdString());
         }
     }
@@ -258,8 +263,8 @@ void SaveByExtension(const QString& path, const TMeasureData& record, char sep)
         SaveTextExport(path, record, sep);
         break;
     case SaveKind::Nothing:
-        throw FileError(QStringLiteral("Файл \"%1\" не сохранен: сохраняются файлы двух видов, файл измерения "
-                                       "(.dat) и текстовый файл (.txt). Выберите имя с одним из этих расширений.")
+        throw FileError(Texts::tr("Файл \"%1\" не сохранен: сохраняются файлы двух видов, файл измерения "
+                                  "(.dat) и текстовый файл (.txt). Выберите имя с одним из этих расширений.")
                             .arg(displayName(path))
                             .toStdString());
     }

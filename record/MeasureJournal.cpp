@@ -4,6 +4,7 @@
 #include "files/ProtectedFolder.h"
 #include "files/SafeWrite.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -17,6 +18,10 @@
 namespace fm {
 
 namespace {
+
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(fm::MeasureJournal)
+};
 
 constexpr std::size_t BlockSize = 4096;
 constexpr std::size_t CountSize = sizeof(int32_t);
@@ -61,7 +66,7 @@ QByteArray candidateName(const QByteArray& folder, const QByteArray& baseName, i
 QString failureReason(int err)
 {
     if (err == EEXIST)
-        return QStringLiteral("все подходящие имена файлов заняты");
+        return Texts::tr("все подходящие имена файлов заняты");
     return QString::fromStdString(DescribeFileError(err));
 }
 
@@ -150,19 +155,19 @@ std::optional<QString> MeasureJournal::failure() const
     QString what;
     switch (stage) {
     case Stage::Folder:
-        what = QStringLiteral("не удается создать папку %1")
+        what = Texts::tr("не удается создать папку %1")
                    .arg(QDir::toNativeSeparators(QFile::decodeName(m_encodedFolder)));
         break;
     case Stage::Create:
-        what = QStringLiteral("не удается создать файл %1").arg(QDir::toNativeSeparators(QFile::decodeName(file)));
+        what = Texts::tr("не удается создать файл %1").arg(QDir::toNativeSeparators(QFile::decodeName(file)));
         break;
     case Stage::Write:
     case Stage::Sync:
     case Stage::None:
-        what = QStringLiteral("не удается записать файл %1").arg(QDir::toNativeSeparators(QFile::decodeName(file)));
+        what = Texts::tr("не удается записать файл %1").arg(QDir::toNativeSeparators(QFile::decodeName(file)));
         break;
     }
-    return QStringLiteral("Серия не сохраняется на диске: %1, %2. Опрос весов продолжается.").arg(reason, what);
+    return Texts::tr("Серия не сохраняется на диске: %1, %2. Опрос весов продолжается.").arg(reason, what);
 }
 
 void MeasureJournal::run()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record/SmoothingWeight.h"
 
+#include "texts/Texts.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -23,11 +25,13 @@ double ParseSmoothingWeight(std::string_view text)
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     const bool signOnly = digits.empty() || (digits.size() != trimmed.size() && digits.front() == '-');
     if (signOnly || error != std::errc() || end != digits.data() + digits.size())
-        throw std::runtime_error("\"" + std::string(text) +
-                                 "\" не является целым числом. Вес сглаживания R должен быть целым числом, "
-                                 "например 10.");
+        throw std::runtime_error(FormatText(TranslateText("fm::SmoothingWeight",
+                                                          "\"%1\" не является целым числом. Вес сглаживания R "
+                                                          "должен быть целым числом, например 10."),
+                                            {text}));
     if (value < 0)
-        throw std::runtime_error("Вес сглаживания R не может быть отрицательным (" + std::string(text) + ").");
+        throw std::runtime_error(FormatText(
+            TranslateText("fm::SmoothingWeight", "Вес сглаживания R не может быть отрицательным (%1)."), {text}));
     return static_cast<double>(value);
 }
 

@@ -7,6 +7,7 @@
 #include "record/Workbook.h"
 
 #include "files/SafeWrite.h"
+#include "texts/Texts.h"
 
 #include <libdeflate.h>
 
@@ -96,8 +97,10 @@ char* put(char* p, std::string_view text)
 char* putNumberCell(char* p, char column, std::string_view row, double v, int64_t sample)
 {
     if (!std::isfinite(v))
-        throw std::runtime_error("Измерение № " + std::to_string(sample) +
-                                 ": значение не является конечным числом, его нельзя записать в таблицу.");
+        throw std::runtime_error(FormatText(TranslateText("fm::Workbook",
+                                                          "Измерение № %1: значение не является конечным числом, "
+                                                          "его нельзя записать в таблицу."),
+                                            {std::to_string(sample)}));
     p = put(p, "<c r=\"");
     *p++ = column;
     p = put(p, row);
@@ -151,7 +154,7 @@ public:
     void add(std::string_view name, std::string_view data)
     {
         if (data.size() > 0x7fffffffu || m_offset > 0x7fffffffu)
-            throw std::runtime_error("Таблица слишком велика для файла Excel.");
+            throw std::runtime_error(TranslateText("fm::Workbook", "Таблица слишком велика для файла Excel."));
         ZipEntry e;
         e.name = name;
         e.size = static_cast<uint32_t>(data.size());
@@ -180,7 +183,7 @@ public:
         const size_t packed =
             libdeflate_deflate_compress(m_compressor.get(), data.data(), data.size(), out.get(), bound);
         if (packed == 0)
-            throw std::runtime_error("Не удается сжать данные таблицы.");
+            throw std::runtime_error(TranslateText("fm::Workbook", "Не удается сжать данные таблицы."));
         write(std::string_view(out.get(), packed));
         e.compressedSize = static_cast<uint32_t>(packed);
         std::string size;
@@ -234,7 +237,8 @@ private:
     {
         libdeflate_compressor* c = libdeflate_alloc_compressor(1);
         if (c == nullptr)
-            throw std::runtime_error("Не удается сжать данные таблицы: не хватает памяти.");
+            throw std::runtime_error(
+                TranslateText("fm::Workbook", "Не удается сжать данные таблицы: не хватает памяти."));
         return c;
     }
 
@@ -313,7 +317,7 @@ std::string workbookBytes(int32_t n, const std::function<WorkbookRow(int32_t)>& 
                           const std::function<void()>& afterRow)
 {
     if (n < 0)
-        throw std::runtime_error("Число измерений не может быть отрицательным.");
+        throw std::runtime_error(TranslateText("fm::Workbook", "Число измерений не может быть отрицательным."));
     const SheetText sheet = sheetPart(n, readRow, afterRow);
 
     // The container is built in memory (a full series packs to a few hundred kilobytes) and written whole.

@@ -20,7 +20,7 @@ constexpr int YLabelTop = 24;
 TXYWindow::TXYWindow()
     : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setWindowTitle(QStringLiteral("Координаты"));
+    setWindowTitle(tr("Координаты"));
     setFont(fm::WindowFont());
     setFixedSize(ClientWidth, ClientHeight);
     Bevel1 = new QFrame(this);

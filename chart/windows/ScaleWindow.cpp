@@ -29,7 +29,7 @@ TMstWindow::TMstWindow()
     : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(QStringLiteral("Масштаб"));
+    setWindowTitle(tr("Масштаб"));
     setFont(fm::WindowFont());
     setFixedSize(ClientWidth, ClientHeight);
     Bevel1 = new QFrame(this);

@@ -252,7 +252,7 @@ void TSimpleChart::DrawCurve()
         // One box for one failure: the repaints that follow (a poll tick while the box is still open, a
         // resize) show the note alone, until the mode changes or a curve is drawn again.
         if (!std::exchange(m_curveFailureShown, true))
-            fm::ShowMessage(fm::CurveFailedText, this);
+            fm::ShowMessage(fm::ShownCurveFailedText(), this);
     }
 }
 
