@@ -18,10 +18,7 @@ int main(int argc, char* argv[])
     std::optional<QString> unknownLanguage;
     fm::InstallLanguage(app, fm::ChooseLanguage(fm::LanguageOption(QCoreApplication::arguments(), &unknownLanguage)));
     if (unknownLanguage) {
-        std::fputs(qPrintable(QCoreApplication::translate("pondset::main",
-                                                          "pondset: --lang: язык «%1» неизвестен, возможны ru и en\n")
-                                  .arg(*unknownLanguage)),
-                   stderr);
+        std::fputs(qPrintable(pondset::UnknownLanguageMessage(*unknownLanguage)), stderr);
         return 2;
     }
     QApplication::setApplicationDisplayName(pondset::ApplicationTitle());

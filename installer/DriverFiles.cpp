@@ -42,6 +42,11 @@ QString WithTrailingSlash(const QString& folder)
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
+// The reasons a build is refused, in the program's language (the message that shows them is in Messages).
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(pondset::DriverFiles)
+};
+
 InstallResult Failed(InstallFailure failure, const QString& detail = {})
 {
     return {failure, detail};
@@ -202,6 +207,16 @@ QString BuildPath(const DriverFolders& folders, int index)
     return folders.program + QLatin1String(Makes[index].folder) + u'/' + QLatin1String(DriverFileName);
 }
 
+QString MakeName(int index)
+{
+    return QCoreApplication::translate("pondset::Makes", Makes[index].name);
+}
+
+QString MakeHint(int index)
+{
+    return QCoreApplication::translate("pondset::Makes", Makes[index].hint);
+}
+
 QString ActiveDriverPath(const DriverFolders& folders)
 {
     return folders.target + QLatin1String(DriverFileName);
@@ -241,7 +256,7 @@ InstallResult InstallDriver(const QString& source, const QString& target, const 
             return Failed(InstallFailure::MissingBuild);
         if (opened.error != 0)
             return SystemFailure(opened.error);
-        return Broken(QStringLiteral("это не обычный файл"));
+        return Broken(Texts::tr("это не обычный файл"));
     }
     struct Closer {
         int fd;
@@ -251,9 +266,9 @@ InstallResult InstallDriver(const QString& source, const QString& target, const 
     if (::fstat(opened.fd, &info) != 0)
         return SystemFailure(errno);
     if (info.st_size == 0)
-        return Broken(QStringLiteral("файл пуст"));
+        return Broken(Texts::tr("файл пуст"));
     if (CutShort(opened.fd, std::uint64_t(info.st_size)))
-        return Broken(QStringLiteral("файл обрезан, в нем нет всей библиотеки"));
+        return Broken(Texts::tr("файл обрезан, в нем нет всей библиотеки"));
     // One install at a time in the folder, from the check to the rename: the run reports what it did itself.
     // A build that is missing or plainly broken is refused before, without waiting for another run.
     FolderLock lock;
@@ -269,7 +284,7 @@ InstallResult InstallDriver(const QString& source, const QString& target, const 
         if (const int error = ReadWhole(opened.fd, bytes); error != 0)
             return SystemFailure(error);
     } catch (const std::bad_alloc&) {
-        return Failed(InstallFailure::Other, QStringLiteral("недостаточно памяти, чтобы прочитать сборку"));
+        return Failed(InstallFailure::Other, Texts::tr("недостаточно памяти, чтобы прочитать сборку"));
     }
 
     // The copy is written whole under a name of its own and only then renamed over the active driver. Written

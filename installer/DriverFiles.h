@@ -23,7 +23,9 @@ inline constexpr char CheckerFileName[] = "pondset-check";
 
 // The makes Pondset offers, in the order of its list: the name shown, the folder of the build under the
 // program folder, and a one-line hint of the balances the build serves. Ohaus comes first and is selected
-// at start; the simulated balance is last, so an operator can always go back to it.
+// at start; the simulated balance is last, so an operator can always go back to it. Names and hints are
+// shown through MakeName and MakeHint: the words that are not names are translated (context
+// "pondset::Makes"); the makes, models and protocols stay as written in every language.
 struct Make {
     const char* name;
     const char* folder;
@@ -31,13 +33,19 @@ struct Make {
 };
 inline constexpr Make Makes[] = {
     {"Ohaus", "WOhaus", "Navigator, Adventurer, Explorer, Pioneer, Scout, Courier"},
-    {"Vibra", "WVibra", "Shinko protocol: AJ, HT, HJR, HJ, CJ, SA/CA, ALE, LN, HG"},
+    {"Vibra", "WVibra",
+     QT_TRANSLATE_NOOP("pondset::Makes", "Shinko protocol: AJ, HT, HJR, HJ, CJ, SA/CA, ALE, LN, HG")},
     {"Mettler Toledo", "WMettler", "MT-SICS: New Classic (ML, MS), Excellence, JS, AL, AT, L"},
     {"Sartorius", "WSartorius", "SBI: Entris, Secura, Quintix, Practum, Cubis, CP, LE, ME"},
     {"A&D", "WAnd", "EK-i, EJ, FX-i, FZ-i, GX, GF, HR-AZ, FG, SW"},
-    {"Simulated balance", "WSimulated", "no balance: demonstration readings"},
+    {QT_TRANSLATE_NOOP("pondset::Makes", "Simulated balance"), "WSimulated",
+     QT_TRANSLATE_NOOP("pondset::Makes", "no balance: demonstration readings")},
 };
 inline constexpr int MakeCount = int(std::size(Makes));
+
+// The name and the hint of make `index` (an index into Makes) in the program's language.
+QString MakeName(int index);
+QString MakeHint(int index);
 
 // Folders end with '/'.
 struct DriverFolders {

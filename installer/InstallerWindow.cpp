@@ -90,13 +90,14 @@ private:
     }
 };
 
+// The window's texts are written in English; Russian is their translation.
 QString ActiveText(int make)
 {
     if (make == NoActiveDriver)
-        return QStringLiteral("Active driver: none");
+        return TForm1::tr("Active driver: none");
     if (make == UnknownActiveDriver)
-        return QStringLiteral("Active driver: not one of these builds");
-    return QStringLiteral("Active driver: %1").arg(QLatin1String(Makes[make].name));
+        return TForm1::tr("Active driver: not one of these builds");
+    return TForm1::tr("Active driver: %1").arg(MakeName(make));
 }
 
 }  // namespace
@@ -116,10 +117,10 @@ TForm1::TForm1(const DriverFolders& folders, QWidget* parent)
     ListBox->setGeometry(ListBoxGeometry);
     ListBox->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox->setItemDelegate(new MakeDelegate(ListBox));
-    for (const Make& make : Makes) {
-        auto* item = new QListWidgetItem(QString::fromUtf8(make.name), ListBox);
-        item->setData(HintRole, QString::fromUtf8(make.hint));
-        item->setToolTip(QString::fromUtf8(make.hint));
+    for (int i = 0; i < MakeCount; ++i) {
+        auto* item = new QListWidgetItem(MakeName(i), ListBox);
+        item->setData(HintRole, MakeHint(i));
+        item->setToolTip(MakeHint(i));
     }
 
     ActiveLabel = new QLabel(this);
@@ -131,7 +132,7 @@ TForm1::TForm1(const DriverFolders& folders, QWidget* parent)
     StatusLabel->setWordWrap(true);
     StatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    BitBtn1 = new QPushButton(OkMark(), QStringLiteral("Install"), this);
+    BitBtn1 = new QPushButton(OkMark(), tr("Install"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(ButtonGeometry);
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
@@ -187,7 +188,7 @@ void TForm1::CopyDriverFile(const QString& source, const QString& target)
 {
     ListBox->setEnabled(false);
     BitBtn1->setEnabled(false);
-    StatusLabel->setText(QStringLiteral("Проверка сборки драйвера…"));
+    StatusLabel->setText(CheckingMessage());
     const QString checker = m_folders.checker;
     m_worker = std::jthread([this, source, target, checker](std::stop_token stop) {
         InstallControl control;
@@ -231,7 +232,7 @@ void TForm1::closeEvent(QCloseEvent* event)
         // The install ends within moments of the stop request (the checker is killed); then the window closes.
         m_closeRequested = true;
         m_worker.request_stop();
-        StatusLabel->setText(QStringLiteral("Установка прерывается…"));
+        StatusLabel->setText(StoppingMessage());
         event->ignore();
         return;
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How Pondset shows its messages, and the text of a failed installation: a plain message box with the
 // application title as caption and one OK button. The window holds a MessageSink; tests replace it to read
-// the messages.
+// the messages. The texts follow the program's language (written in Russian, translated into English).
 #pragma once
 
 #include "installer/DriverFiles.h"
@@ -26,6 +26,12 @@ QString InstallFailureMessage(const QString& source, const QString& target, cons
 QString NoMakeMessage();
 // Shown in the window while another Pondset holds the driver folder for more than a second.
 QString WaitingMessage();
+// Shown in the window while the chosen build is checked, and while a closed window stops the install.
+QString CheckingMessage();
+QString StoppingMessage();
+
+// What the program prints (to stderr) when --lang names a language it does not speak; ends with a newline.
+QString UnknownLanguageMessage(const QString& value);
 
 using MessageSink = std::function<void(const QString& caption, const QString& text)>;
 

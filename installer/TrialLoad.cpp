@@ -4,6 +4,7 @@
 #include "files/FileError.h"
 #include "installer/check/CheckReport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -38,6 +39,12 @@ using namespace std::chrono_literals;
 // What a trial load may say before the rest is dropped: a build that prints without end cannot fill Pondset.
 constexpr std::size_t ReportLimit = 64 * 1024;
 constexpr auto PollSlice = 20ms;
+
+// Why a build is refused, in the program's language. The words of the checker's report stay as they are:
+// only Pondset reads them.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(pondset::TrialLoad)
+};
 
 InstallResult Broken(const QString& detail)
 {
@@ -395,13 +402,13 @@ InstallResult TrialLoad(const QString& checker, const QByteArray& build, const s
     if (outcome == Outcome::Stopped)
         return {InstallFailure::Cancelled, {}};
     if (outcome == Outcome::TimedOut)
-        return Broken(QStringLiteral("сборка драйвера не загрузилась за %1 с").arg(CheckTimeLimit.count()));
+        return Broken(Texts::tr("сборка драйвера не загрузилась за %1 с").arg(CheckTimeLimit.count()));
     const CheckReport report = Parse(text);
     if (report.execError == ENOENT)
-        return {InstallFailure::Other, QStringLiteral("программа проверки сборки %1 не найдена").arg(checker)};
+        return {InstallFailure::Other, Texts::tr("программа проверки сборки %1 не найдена").arg(checker)};
     if (report.execError != 0)
         return {InstallFailure::Other,
-                QStringLiteral("программа проверки сборки %1 не запускается: %2")
+                Texts::tr("программа проверки сборки %1 не запускается: %2")
                     .arg(checker, QString::fromStdString(fm::DescribeFileError(report.execError)))};
     // Out of address space, the loader or the checker says so (the limit makes allocations fail, it never
     // kills). The out-of-memory killer ends a process with SIGKILL and counts it; a SIGKILL without that count
@@ -409,27 +416,27 @@ InstallResult TrialLoad(const QString& checker, const QByteArray& build, const s
     const bool killedForMemory = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && oomKillsBefore >= 0 &&
                                  OutOfMemoryKills() > oomKillsBefore;
     if (report.noMemory || killedForMemory)
-        return Broken(QStringLiteral("недостаточно памяти для проверки сборки"));
+        return Broken(Texts::tr("недостаточно памяти для проверки сборки"));
     if (WIFSIGNALED(status)) {
         const int number = WTERMSIG(status);
-        return Broken(QStringLiteral("загрузка сборки оборвалась сигналом %1 (%2)")
+        return Broken(Texts::tr("загрузка сборки оборвалась сигналом %1 (%2)")
                           .arg(QString::number(number), QString::fromLocal8Bit(::strsignal(number))));
     }
     if (!report.finished) {
         // Ended (exit, _exit) while its constructors ran, or while its names were looked up.
-        return Broken(QStringLiteral("сборка завершает процесс при загрузке"));
+        return Broken(Texts::tr("сборка завершает процесс при загрузке"));
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return Broken(QStringLiteral("проверка сборки завершилась с кодом %1").arg(WEXITSTATUS(status)));
+        return Broken(Texts::tr("проверка сборки завершилась с кодом %1").arg(WEXITSTATUS(status)));
     if (!report.loaderError.isEmpty() || !report.loaded)
-        return Broken(QStringLiteral("библиотека не загружается (%1)").arg(report.loaderError));
+        return Broken(Texts::tr("библиотека не загружается (%1)").arg(report.loaderError));
     if (!report.notFunctions.isEmpty()) {
         const QString names = report.notFunctions.join(QStringLiteral(", "));
-        return Broken(report.notFunctions.size() == 1 ? QStringLiteral("в сборке нет функции %1").arg(names)
-                                                      : QStringLiteral("в сборке нет функций %1").arg(names));
+        return Broken(report.notFunctions.size() == 1 ? Texts::tr("в сборке нет функции %1").arg(names)
+                                                      : Texts::tr("в сборке нет функций %1").arg(names));
     }
     if (report.functions != int(std::size(check::DriverFunctions)))
-        return Broken(QStringLiteral("проверка сборки не назвала всех функций"));
+        return Broken(Texts::tr("проверка сборки не назвала всех функций"));
     return {};
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The report pondset-check gives Pondset on one descriptor, a line each: the words both sides read and
 // write, and the functions the check looks for. Included by the checker and by Pondset's trial load; plain
-// C++, since the checker links nothing but the loader.
+// C++, since the checker links nothing but the loader. The words are a protocol that only Pondset reads, the
+// same in every language; Pondset tells the operator what they mean in the program's language (TrialLoad).
 #pragma once
 
 namespace pondset::check {

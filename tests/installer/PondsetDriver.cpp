@@ -3,8 +3,11 @@
 // test. It opens the window on the given program folder, selects the given make ("none": nothing), presses
 // "Install", prints every message as "<caption>: <text>" and a line "--", and ends with Pondset's exit
 // status (0 only after a successful install). Not installed: the shipped Pondset has no such switch.
+// It speaks the language Pondset would (--lang ru|en after the make, the settings file, the locale); the
+// make is named as written in the list of makes (Makes), whatever the language shown.
 #include "installer/Messages.h"
 #include "installer/InstallerWindow.h"
+#include "prompts/Language.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,13 +19,15 @@
 
 int main(int argc, char* argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: pondset_driver_test <program folder> <make as listed, e.g. Ohaus, or none>\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: pondset_driver_test <program folder> <make as listed, e.g. Ohaus, or none> "
+                             "[--lang ru|en]\n");
         return 2;
     }
     const QString programFolder = QFile::decodeName(argv[1]);
     const QString make = QString::fromLocal8Bit(argv[2]);
     QApplication app(argc, argv);
+    fm::InstallLanguage(app, fm::ChooseLanguage(fm::LanguageOption(QCoreApplication::arguments(), nullptr)));
     QApplication::setApplicationDisplayName(pondset::ApplicationTitle());
 
     pondset::TForm1 form(pondset::FoldersOf(programFolder));
@@ -31,9 +36,10 @@ int main(int argc, char* argv[])
         std::fflush(stdout);
     });
     form.ListBox->clearSelection();
-    const auto found = form.ListBox->findItems(make, Qt::MatchExactly);
-    if (!found.isEmpty())
-        form.ListBox->setCurrentItem(found.first());
+    for (int i = 0; i < pondset::MakeCount; ++i) {
+        if (make == QString::fromUtf8(pondset::Makes[i].name))
+            form.ListBox->setCurrentRow(i);
+    }
     QTimer::singleShot(0, form.BitBtn1, [button = form.BitBtn1] { button->click(); });
     return pondset::RunInstaller(form);
 }
