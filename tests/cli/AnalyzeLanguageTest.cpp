@@ -24,6 +24,21 @@ bool hasCyrillic(const std::string& utf8)
     return HasCyrillic(QString::fromStdString(utf8));
 }
 
+// A workbook without the time of writing its zip headers hold (local file headers and central directory),
+// so that two workbooks written at different times compare by their contents.
+QByteArray withoutZipTimes(QByteArray zip)
+{
+    const struct {
+        QByteArrayView signature;
+        qsizetype timeAt;
+    } headers[] = {{"PK\x03\x04", 10}, {"PK\x01\x02", 12}};
+    for (const auto& h : headers)
+        for (qsizetype at = zip.indexOf(h.signature); at >= 0; at = zip.indexOf(h.signature, at + 4))
+            if (at + h.timeAt + 4 <= zip.size())
+                zip.replace(at + h.timeAt, 4, QByteArray(4, '\0'));
+    return zip;
+}
+
 QByteArray readAll(const QString& file)
 {
     QFile f(file);
@@ -144,7 +159,8 @@ TEST_F(AnalyzeLanguage, ChosenFromTheCommandLineThenTheSettingsThenTheLocale)
 
 // A whole run with every output. In English: no Russian on standard output and standard error, none in the
 // report and the table, whose lines keep their number; the measurement files, the workbook, the summary
-// file and JSON's keys and numbers are the Russian run's. With --lang ru every byte is the C locale's.
+// file and JSON's keys and numbers are the Russian run's (the workbook apart from the time it was written).
+// With --lang ru every byte is the C locale's.
 TEST_F(AnalyzeLanguage, EveryOutputInEnglishAndTheFileFormatsUnchanged)
 {
     const QString input = save("series.dat", settlingRecord()->data);
@@ -166,6 +182,7 @@ TEST_F(AnalyzeLanguage, EveryOutputInEnglishAndTheFileFormatsUnchanged)
         r.json = analyze(QStringList{input, "--separator", ".", "--json"} + extra, env);
         for (qsizetype i = 1; i < outputs.size(); i += 2)
             r.files[outputs[i]] = readAll(path(folder + '/' + outputs[i]));
+        r.files["s.xlsx"] = withoutZipTimes(r.files["s.xlsx"]);
         return r;
     };
     const Run russian = run("ru", cLocale(), {});
@@ -207,8 +224,7 @@ TEST_F(AnalyzeLanguage, EveryOutputInEnglishAndTheFileFormatsUnchanged)
     EXPECT_EQ(chosenRussian.json.out, russian.json.out);
     for (qsizetype i = 1; i < outputs.size(); i += 2) {
         SCOPED_TRACE(outputs[i].toStdString());
-        if (outputs[i] != "c.png" && outputs[i] != "p.bmp")
-            EXPECT_TRUE(chosenRussian.files.at(outputs[i]) == russian.files.at(outputs[i]));
+        EXPECT_TRUE(chosenRussian.files.at(outputs[i]) == russian.files.at(outputs[i]));
     }
 }
 
