@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chart/ChartTypes.h"
+#include "prompts/Language.h"
 
 #include <optional>
 #include <stdexcept>
@@ -63,6 +64,7 @@ struct AnalyzeOptions {
     std::optional<IntervalFractions> interval;
     std::optional<double> smooth;  // the smoothing weight R
     char separator = '.';          // decimal separator of every number text, in and out
+    std::optional<Language> language;  // --lang; the program installs it before parsing (LanguageArgument)
     bool json = false;
 
     OutputFiles outputs;
@@ -77,6 +79,11 @@ struct AnalyzeOptions {
 // Parses argv[1..]. `regionalSeparator` is the default of --separator. Throws UsageError.
 AnalyzeOptions ParseAnalyzeOptions(const std::vector<std::string>& args, char regionalSeparator);
 
+// The language the last valid --lang before "--" names, or none, read before the options are parsed so
+// that the help and every usage error come in that language. A value that names no language does not
+// count here; ParseAnalyzeOptions refuses it.
+std::optional<Language> LanguageArgument(const std::vector<std::string>& args);
+
 // "%f" replaced by `baseName`, "%%" by "%".
 std::string ExpandOutputName(const std::string& pattern, const std::string& baseName);
 
@@ -84,8 +91,8 @@ std::string ExpandOutputName(const std::string& pattern, const std::string& base
 std::optional<TSCDrawing> DrawingModeFromName(const std::string& name);
 const char* DrawingModeName(TSCDrawing mode);
 
-// The short usage text shown after a wrong option, the full --help text and the --version line, in Russian
-// like the program's other messages.
+// The short usage text shown after a wrong option, the full --help text (both in the installed language)
+// and the --version line.
 std::string UsageText();
 std::string HelpText();
 std::string VersionText();

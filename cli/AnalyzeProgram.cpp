@@ -9,6 +9,7 @@
 #include "cli/TextFiles.h"
 #include "files/SafeWrite.h"
 #include "prompts/Regional.h"
+#include "texts/Texts.h"
 
 #include <algorithm>
 
@@ -29,7 +30,10 @@ void writeSummary(std::ostream& out, const std::vector<std::vector<std::string>>
 
 int StandardOutputFailed(std::ostream& err, int error)
 {
-    err << "fallmass-analyze: не удалось записать стандартный вывод: " << DescribeFileError(error) << ".\n";
+    err << "fallmass-analyze: "
+        << FormatText(TranslateText("fm::cli::Program", "не удалось записать стандартный вывод: %1."),
+                      {DescribeFileError(error)})
+        << '\n';
     err.flush();
     return StatusCode(ExitStatus::FileError);
 }

@@ -2,6 +2,7 @@
 #include "cli/OutputGuards.h"
 
 #include "files/ProtectedFolder.h"
+#include "texts/Texts.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -170,9 +171,10 @@ void CheckOutputNames(const AnalyzeOptions& options)
         for (std::size_t i = 0; i < inputs.size(); ++i)
             for (std::size_t j = i + 1; j < inputs.size(); ++j)
                 if (InputBaseName(inputs[i]) == InputBaseName(inputs[j]))
-                    throw UsageError("у входных файлов \"" + inputs[i] + "\" и \"" + inputs[j] +
-                                     "\" одно и то же имя \"" + InputBaseName(inputs[i]) +
-                                     "\": их выходные файлы с %f совпали бы");
+                    throw UsageError(FormatText(TranslateText("fm::cli::Outputs",
+                                                              "у входных файлов \"%1\" и \"%2\" одно и то же имя "
+                                                              "\"%3\": их выходные файлы с %f совпали бы"),
+                                                {inputs[i], inputs[j], InputBaseName(inputs[i])}));
     }
 
     std::vector<NamedFile> taken;
@@ -188,8 +190,10 @@ void CheckOutputNames(const AnalyzeOptions& options)
         if (const std::optional<std::string> refusal = ProtectedFileRefusal(name))
             throw UsageError(std::string(option) + " " + quoted(name) + ": " + *refusal);
         if (std::string_view(option) != "--dat" && hasMeasurementExtension(name))
-            throw UsageError(std::string(option) + " " + quoted(name) +
-                             ": расширение .dat оставлено файлам измерений, выберите для этого вывода другое имя");
+            throw UsageError(FormatText(TranslateText("fm::cli::Outputs",
+                                                      "%1 %2: расширение .dat оставлено файлам измерений, выберите "
+                                                      "для этого вывода другое имя"),
+                                        {option, quoted(name)}));
         const std::optional<FileIdentity> identity = identityOf(name);
         if (!identity)
             return;
@@ -198,10 +202,11 @@ void CheckOutputNames(const AnalyzeOptions& options)
             if (!(other.identity == output.identity))
                 continue;
             if (other.option.empty())
-                throw UsageError(output.option + " " + quoted(output.name) + ": это входной файл " +
-                                 quoted(other.name) + ", он был бы перезаписан");
-            throw UsageError(other.option + " " + quoted(other.name) + " и " + output.option + " " +
-                             quoted(output.name) + ": это один и тот же файл");
+                throw UsageError(FormatText(
+                    TranslateText("fm::cli::Outputs", "%1 %2: это входной файл %3, он был бы перезаписан"),
+                    {output.option, quoted(output.name), quoted(other.name)}));
+            throw UsageError(FormatText(TranslateText("fm::cli::Outputs", "%1 %2 и %3 %4: это один и тот же файл"),
+                                        {other.option, quoted(other.name), output.option, quoted(output.name)}));
         }
         taken.push_back(output);
     };

@@ -39,7 +39,7 @@ QImage DrawSeriesChart(const TMeasureData& d, TSCDrawing mode, int width, int he
         DrawModeCurve(canvas, map, data, options);
     } catch (const std::exception&) {
         DrawCurveFailedNote(canvas);
-        messages.emplace_back(CurveFailedMessage);
+        messages.emplace_back(TranslateText("fm::cli::SeriesChart", CurveFailedMessage));
     }
     return picture;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart/ChartTypes.h"
+#include "texts/Texts.h"
 
 #include <QImage>
 
@@ -14,8 +15,10 @@ struct TMeasureData;
 
 namespace fm::cli {
 
-// The text the chart shows when its curve cannot be drawn.
-inline constexpr const char* CurveFailedMessage = "Невозможно отобразить данные";
+// The text the chart shows when its curve cannot be drawn (as written; shown through TranslateText with the
+// context "fm::cli::SeriesChart").
+inline constexpr const char* CurveFailedMessage =
+    TranslatableText("fm::cli::SeriesChart", "Невозможно отобразить данные");
 
 // Frame and titles ("t, mm:ss", "M, g"), time labels on X and fixed labels on Y with `sep`, automatic Y
 // range, the curve in `mode`; no derivative curves, points, grid or time lines, as SimpleChart1 starts.

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // fallmass-analyze: the sedimentation analysis of Fallmass from the command line.
+#include "cli/AnalyzeOptions.h"
 #include "cli/AnalyzeProgram.h"
 #include "cli/StandardOutput.h"
 #include "files/WriteTermination.h"
+#include "prompts/Language.h"
 #include "record/MeasureJournal.h"
 
 #include <QGuiApplication>
@@ -95,6 +97,16 @@ int main(int argc, char** argv)
         // they need) only to ask each whether it writes PNG.
         QCoreApplication::setLibraryPaths({});
     };
+
+    // Russian, the language the texts are written in, needs no translation and so no application: the start
+    // stays as described above. Any other language installs its translations before the first text is made
+    // (the help and a wrong option included), which needs the application at once. A --lang that names no
+    // language is refused by the option parsing, in the language chosen without it.
+    const fm::Language language = fm::ChooseLanguage(fm::cli::LanguageArgument(args));
+    if (language != fm::Language::Russian) {
+        startQt();
+        fm::InstallLanguage(*app, language);
+    }
 
     // No output replaces a measurement of Fallmass's series archive.
     fm::ProtectArchiveFolder();
