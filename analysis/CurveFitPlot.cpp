@@ -100,8 +100,10 @@ void DrawCurveFit(TCanvas& canvas, const TMeasureData& record, const CurveFitRes
     canvas.setBrushColor(colors::White);
     canvas.Rectangle(0, 0, CurveFitPictureWidth, CurveFitPictureHeight);
     canvas.setFont(QStringLiteral("MS Sans Serif"), 8, colors::Black);
-    canvas.TextOut(CurveFitPlotLeft, CurveFitResidualTop - 17, QCoreApplication::translate("fm::CurveFitPlot", "Остатки, мг"));
-    canvas.TextOut(CurveFitPlotRight - 30, CurveFitResidualBottom + 16, QCoreApplication::translate("fm::CurveFitPlot", "t, с"));
+    canvas.TextOut(CurveFitPlotLeft, CurveFitResidualTop - 17,
+                   QCoreApplication::translate("fm::CurveFitPlot", "Остатки, мг"));
+    canvas.TextOut(CurveFitPlotRight - 30, CurveFitResidualBottom + 16,
+                   QCoreApplication::translate("fm::CurveFitPlot", "t, с"));
     drawFrame(canvas, CurveFitCurveTop, CurveFitCurveBottom);
     drawFrame(canvas, CurveFitResidualTop, CurveFitResidualBottom);
 

@@ -11,6 +11,7 @@ namespace {
 std::string num(double v, char sep) { return FormatSignificant(v, 4, sep); }
 
 // The class names as GrainStatistics gives them (and the JSON keeps them) with the texts they are shown as.
+// The sorting and skewness texts read after "сортировка ..." and "асимметрия ...", whose gender they take.
 struct GrainClassName {
     const char* code;
     const char* text;
@@ -27,18 +28,18 @@ constexpr GrainClassName GrainClassNames[] = {
     {"coarse sand", TranslatableText("fm::GrainClasses", "крупный песок")},
     {"very coarse sand", TranslatableText("fm::GrainClasses", "очень крупный песок")},
     {"gravel", TranslatableText("fm::GrainClasses", "гравий")},
-    {"very well sorted", TranslatableText("fm::GrainClasses", "очень хорошо сортированный")},
-    {"well sorted", TranslatableText("fm::GrainClasses", "хорошо сортированный")},
-    {"moderately well sorted", TranslatableText("fm::GrainClasses", "умеренно хорошо сортированный")},
-    {"moderately sorted", TranslatableText("fm::GrainClasses", "умеренно сортированный")},
-    {"poorly sorted", TranslatableText("fm::GrainClasses", "плохо сортированный")},
-    {"very poorly sorted", TranslatableText("fm::GrainClasses", "очень плохо сортированный")},
-    {"extremely poorly sorted", TranslatableText("fm::GrainClasses", "крайне плохо сортированный")},
-    {"strongly fine skewed", TranslatableText("fm::GrainClasses", "сильная асимметрия в сторону мелких")},
-    {"fine skewed", TranslatableText("fm::GrainClasses", "асимметрия в сторону мелких")},
-    {"near symmetrical", TranslatableText("fm::GrainClasses", "почти симметричное")},
-    {"coarse skewed", TranslatableText("fm::GrainClasses", "асимметрия в сторону крупных")},
-    {"strongly coarse skewed", TranslatableText("fm::GrainClasses", "сильная асимметрия в сторону крупных")},
+    {"very well sorted", TranslatableText("fm::GrainClasses", "очень хорошая")},
+    {"well sorted", TranslatableText("fm::GrainClasses", "хорошая")},
+    {"moderately well sorted", TranslatableText("fm::GrainClasses", "умеренно хорошая")},
+    {"moderately sorted", TranslatableText("fm::GrainClasses", "умеренная")},
+    {"poorly sorted", TranslatableText("fm::GrainClasses", "плохая")},
+    {"very poorly sorted", TranslatableText("fm::GrainClasses", "очень плохая")},
+    {"extremely poorly sorted", TranslatableText("fm::GrainClasses", "крайне плохая")},
+    {"strongly fine skewed", TranslatableText("fm::GrainClasses", "сильно положительная")},
+    {"fine skewed", TranslatableText("fm::GrainClasses", "положительная")},
+    {"near symmetrical", TranslatableText("fm::GrainClasses", "почти симметричная")},
+    {"coarse skewed", TranslatableText("fm::GrainClasses", "отрицательная")},
+    {"strongly coarse skewed", TranslatableText("fm::GrainClasses", "сильно отрицательная")},
     {"very platykurtic", TranslatableText("fm::GrainClasses", "очень платикуртическое")},
     {"platykurtic", TranslatableText("fm::GrainClasses", "платикуртическое")},
     {"mesokurtic", TranslatableText("fm::GrainClasses", "мезокуртическое")},
@@ -106,32 +107,41 @@ std::vector<std::string> CurveSizeLines(const CurveSizeAnalysis& a, char sep)
     } else if (!a.Fit.Best) {
         lines.push_back(TranslateText("fm::CurveSizeText", "Ни один закон не подобран."));
     } else if (!a.Statistics) {
-        lines.push_back(FormatText(TranslateText("fm::CurveSizeText", "Статистика не вычислена: %1"), {a.StatisticsFailure}));
+        lines.push_back(
+            FormatText(TranslateText("fm::CurveSizeText", "Статистика не вычислена: %1"), {a.StatisticsFailure}));
     } else {
         const GrainStatistics& s = *a.Statistics;
         const FolkWardMeasures& f = s.FolkWard;
-        lines.push_back(FormatText(TranslateText("fm::CurveSizeText", "Лучший закон (* в таблице): %1; диаметры Стокса, мкм:"),
-                                   {CurveLawName(*a.Fit.Best)}));
+        lines.push_back(FormatText(
+            TranslateText("fm::CurveSizeText", "Лучший закон (* в таблице): %1; диаметры Стокса, мкм:"),
+            {CurveLawName(*a.Fit.Best)}));
         lines.push_back("D10 = " + num(s.D10, sep) + "   D16 = " + num(s.D16, sep) + "   D25 = " + num(s.D25, sep)
                         + "   D50 = " + num(s.D50, sep));
         lines.push_back("D75 = " + num(s.D75, sep) + "   D84 = " + num(s.D84, sep) + "   D90 = " + num(s.D90, sep)
                         + "   span (D90 - D10) / D50 = " + FormatSignificant(s.Span, 3, sep));
         lines.push_back(FormatText(TranslateText("fm::CurveSizeText", "Folk & Ward: среднее %1 мкм (%2 phi, %3)"),
-                                   {num(f.MeanUm, sep), FormatSignificant(f.MeanPhi, 3, sep), GrainClassText(f.MeanClass)}));
+                                   {num(f.MeanUm, sep), FormatSignificant(f.MeanPhi, 3, sep),
+                                    GrainClassText(f.MeanClass)}));
         lines.push_back(FormatText(TranslateText("fm::CurveSizeText", "  сортировка %1 phi (%2), асимметрия %3 (%4)"),
                                    {FormatSignificant(f.SortingPhi, 3, sep), GrainClassText(f.SortingClass),
                                     FormatSignificant(f.Skewness, 3, sep), GrainClassText(f.SkewnessClass)}));
         lines.push_back(FormatText(TranslateText("fm::CurveSizeText", "  эксцесс %1 (%2)"),
                                    {FormatSignificant(f.Kurtosis, 3, sep), GrainClassText(f.KurtosisClass)}));
         std::string classes = TranslateText("fm::CurveSizeText", "Udden-Wentworth, % массы:");
-        for (const WentworthShare& w : s.Wentworth)
-            classes += " " + GrainClassText(w.Name) + " " + FormatFixed(w.Percent, 4, 1, sep) + ";";
+        for (const WentworthShare& w : s.Wentworth) {
+            classes += ' ';
+            classes += GrainClassText(w.Name);
+            classes += ' ';
+            classes += FormatFixed(w.Percent, 4, 1, sep);
+            classes += ';';
+        }
         if (!s.Wentworth.empty())
             classes.pop_back();
         lines.push_back(classes);
     }
     const std::string run = RunEstimateText(a.Run, sep);
-    lines.push_back(run.empty() ? TranslateText("fm::CurveSizeText", "Серия: оценки длины еще нет (мало отсчетов или нет массы на чашке)")
+    lines.push_back(run.empty() ? TranslateText("fm::CurveSizeText",
+                                                "Серия: оценки длины еще нет (мало отсчетов или нет массы на чашке)")
                                 : FormatText(TranslateText("fm::CurveSizeText", "Серия: %1"), {run}));
     for (const std::string& w : a.Warnings)
         lines.push_back(FormatText(TranslateText("fm::CurveSizeText", "Внимание: %1"), {w}));

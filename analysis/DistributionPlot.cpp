@@ -96,7 +96,8 @@ void DrawDistribution(TCanvas& canvas, const TSizeClasses& classes, const double
     canvas.TextOut(50, 1, QStringLiteral("D(d) , %"));
     canvas.TextOut(550, 155, QCoreApplication::translate("fm::DistributionPlot", "d , мкм"));
     canvas.Rectangle(PanelLeft, IntegralTop, PanelRight, IntegralBase);
-    canvas.TextOut(120, 181, QCoreApplication::translate("fm::DistributionPlot", "Дифференциальная кривая распределения"));
+    canvas.TextOut(120, 181,
+                   QCoreApplication::translate("fm::DistributionPlot", "Дифференциальная кривая распределения"));
     canvas.TextOut(20, 181, QCoreApplication::translate("fm::DistributionPlot", "P(d) , %/мкм"));
     canvas.TextOut(550, 335, QCoreApplication::translate("fm::DistributionPlot", "d , мкм"));
     canvas.Rectangle(PanelLeft, DensityTop, PanelRight, DensityBase);

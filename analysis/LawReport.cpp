@@ -62,10 +62,18 @@ void AppendReport(const DistributionFit& fit, char sep, std::vector<std::string>
     }
 
     switch (fit.Best) {
-    case Law::Gaudin: lines.push_back(TranslateText("fm::LawReport", "Данные описываются фоpмулой Годена")); break;
-    case Law::RosinRammler: lines.push_back(TranslateText("fm::LawReport", "Данные описываются фоpмулой Розина-Раммлеpа")); break;
-    case Law::Normal: lines.push_back(TranslateText("fm::LawReport", "Данные описываются Ноpмальным законом")); break;
-    case Law::LogNormal: lines.push_back(TranslateText("fm::LawReport", "Данные описываются Логаpифмически ноpмальным законом")); break;
+    case Law::Gaudin:
+        lines.push_back(TranslateText("fm::LawReport", "Данные описываются фоpмулой Годена"));
+        break;
+    case Law::RosinRammler:
+        lines.push_back(TranslateText("fm::LawReport", "Данные описываются фоpмулой Розина-Раммлеpа"));
+        break;
+    case Law::Normal:
+        lines.push_back(TranslateText("fm::LawReport", "Данные описываются Ноpмальным законом"));
+        break;
+    case Law::LogNormal:
+        lines.push_back(TranslateText("fm::LawReport", "Данные описываются Логаpифмически ноpмальным законом"));
+        break;
     case Law::None: break;
     }
 }

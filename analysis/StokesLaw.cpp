@@ -53,8 +53,8 @@ std::vector<std::string> StokesWarnings(double smallestUm, double largestUm, con
         warnings.push_back(FormatText(TranslateText("fm::StokesLaw", "Re = %1 при d = %2 мкм: закон Стокса неприменим"),
                                       {FormatSignificant(re, 2, sep), FormatSignificant(largestUm, 3, sep)}));
     if (smallestUm < BrownianLimitUm)
-        warnings.push_back(FormatText(TranslateText("fm::StokesLaw", "d = %1 мкм: частицы мельче 1 мкм смещает броуновское "
-                                                                     "движение, закон Стокса неточен"),
+        warnings.push_back(FormatText(TranslateText("fm::StokesLaw", "d = %1 мкм: частицы мельче 1 мкм смещает "
+                                                                     "броуновское движение, закон Стокса неточен"),
                                       {FormatSignificant(smallestUm, 3, sep)}));
     return warnings;
 }

@@ -314,54 +314,6 @@
         <translation>gravel</translation>
     </message>
     <message>
-        <source>очень хорошо сортированный</source>
-        <translation>very well sorted</translation>
-    </message>
-    <message>
-        <source>хорошо сортированный</source>
-        <translation>well sorted</translation>
-    </message>
-    <message>
-        <source>умеренно хорошо сортированный</source>
-        <translation>moderately well sorted</translation>
-    </message>
-    <message>
-        <source>умеренно сортированный</source>
-        <translation>moderately sorted</translation>
-    </message>
-    <message>
-        <source>плохо сортированный</source>
-        <translation>poorly sorted</translation>
-    </message>
-    <message>
-        <source>очень плохо сортированный</source>
-        <translation>very poorly sorted</translation>
-    </message>
-    <message>
-        <source>крайне плохо сортированный</source>
-        <translation>extremely poorly sorted</translation>
-    </message>
-    <message>
-        <source>сильная асимметрия в сторону мелких</source>
-        <translation>strongly fine skewed</translation>
-    </message>
-    <message>
-        <source>асимметрия в сторону мелких</source>
-        <translation>fine skewed</translation>
-    </message>
-    <message>
-        <source>почти симметричное</source>
-        <translation>near symmetrical</translation>
-    </message>
-    <message>
-        <source>асимметрия в сторону крупных</source>
-        <translation>coarse skewed</translation>
-    </message>
-    <message>
-        <source>сильная асимметрия в сторону крупных</source>
-        <translation>strongly coarse skewed</translation>
-    </message>
-    <message>
         <source>очень платикуртическое</source>
         <translation>very platykurtic</translation>
     </message>
@@ -384,6 +336,54 @@
     <message>
         <source>крайне лептокуртическое</source>
         <translation>extremely leptokurtic</translation>
+    </message>
+    <message>
+        <source>очень хорошая</source>
+        <translation>very well sorted</translation>
+    </message>
+    <message>
+        <source>хорошая</source>
+        <translation>well sorted</translation>
+    </message>
+    <message>
+        <source>умеренно хорошая</source>
+        <translation>moderately well sorted</translation>
+    </message>
+    <message>
+        <source>умеренная</source>
+        <translation>moderately sorted</translation>
+    </message>
+    <message>
+        <source>плохая</source>
+        <translation>poorly sorted</translation>
+    </message>
+    <message>
+        <source>очень плохая</source>
+        <translation>very poorly sorted</translation>
+    </message>
+    <message>
+        <source>крайне плохая</source>
+        <translation>extremely poorly sorted</translation>
+    </message>
+    <message>
+        <source>сильно положительная</source>
+        <translation>strongly fine skewed</translation>
+    </message>
+    <message>
+        <source>положительная</source>
+        <translation>fine skewed</translation>
+    </message>
+    <message>
+        <source>почти симметричная</source>
+        <translation>near symmetrical</translation>
+    </message>
+    <message>
+        <source>отрицательная</source>
+        <translation>coarse skewed</translation>
+    </message>
+    <message>
+        <source>сильно отрицательная</source>
+        <translation>strongly coarse skewed</translation>
     </message>
 </context>
 <context>
