@@ -18,4 +18,9 @@ const char* CalcMessageText(const char* message)
     return kept.insert(std::move(text)).first->c_str();
 }
 
+std::string TableHeaderText(int column)
+{
+    return TranslateText("fm::ResultsTable", TableHeaderTexts.at(static_cast<size_t>(column)));
+}
+
 }  // namespace fm

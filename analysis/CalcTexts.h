@@ -7,6 +7,7 @@
 #include "texts/Texts.h"
 
 #include <array>
+#include <string>
 
 namespace fm {
 
@@ -20,9 +21,12 @@ inline constexpr const char* TooFewSamplesText =
 // language. The text stays valid to the end of the program, as the results keep it by pointer.
 const char* CalcMessageText(const char* message);
 
-// The headers of the table that TableRow fills, in its column order. The same in every language: the
-// table file and its JSON carry them as they are.
+// The headers of the table that TableRow fills, in its column order, as written: ASCII symbols and units,
+// of which only the micrometre ("mkm") has a translation (the context "fm::ResultsTable").
 inline constexpr std::array<const char*, TableColumns> TableHeaderTexts = {
-    "N", "Tau, s", "r, mkm", "m, g", "dm/dTau", "A, g", "P, g", "Q, g"};
+    "N", "Tau, s", TranslatableText("fm::ResultsTable", "r, mkm"), "m, g", "dm/dTau", "A, g", "P, g", "Q, g"};
+
+// The header of `column` (0 to TableColumns - 1) in the program's language.
+std::string TableHeaderText(int column);
 
 }  // namespace fm

@@ -460,6 +460,13 @@
     </message>
 </context>
 <context>
+    <name>fm::ResultsTable</name>
+    <message>
+        <source>r, mkm</source>
+        <translation>r, µm</translation>
+    </message>
+</context>
+<context>
     <name>fm::RunPlanning</name>
     <message>
         <source>осаждение: прирост %1 %/мин</source>

@@ -11,6 +11,7 @@
 #include "prompts/Prompts.h"
 #include "prompts/StandardButtons.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -63,7 +64,8 @@ void applySettings(TSimpleChart& chart, const ChartSettings& s)
     chart.setSCXYWindowShowing(false);
     chart.setSCMstShowing(false);
     chart.setSCDrawPoints(false);
-    chart.setSCXTitle(QString::fromUtf8(s.xTitle));
+    // The histograms' radius axis shares the table's header text and its translation.
+    chart.setSCXTitle(QCoreApplication::translate("fm::ResultsTable", s.xTitle));
     chart.setSCYTitle(QString::fromUtf8(s.yTitle));
     chart.setSCDrawingTimeLine(s.timeLine);
     chart.setSCGridLinesChange(s.gridLinesChange);
@@ -142,8 +144,8 @@ void TDlgCalcResult::setStatisticsWindows(TViewCalcDlg* report, TGraphDlg* pictu
 void TDlgCalcResult::FormCreate()
 {
     QStringList header;
-    for (const char* text : fm::TableHeaderTexts)
-        header.append(QString::fromUtf8(text));
+    for (int c = 0; c < fm::TableColumns; ++c)
+        header.append(QString::fromStdString(fm::TableHeaderText(c)));
     StringGrid1->setHorizontalHeaderLabels(header);
     setRowCount(1);
 }

@@ -11,6 +11,7 @@
 #include "analysis/GrainStatistics.h"
 #include "analysis/ReportFile.h"
 #include "analysis/windows/CurveSizeWindow.h"
+#include "chart/windows/SimpleChart.h"
 #include "chart/Canvas.h"
 #include "prompts/Language.h"
 #include "support/CalcWindows.h"
@@ -176,6 +177,12 @@ TEST_F(EnglishCalcWindows, TestExampleLeavesNoRussianWordInTheWindows)
               (std::vector<QString>{QStringLiteral("Parameters"), QStringLiteral("Calculation results")}));
     EXPECT_TRUE(prompts.messages.empty());
     ASSERT_EQ(report.Lines().size(), 32);
+    // Of the table's symbols only the micrometre is a word; the histograms' axis shares it.
+    const QString radius = QString::fromUtf8("r, µm");
+    EXPECT_EQ(results.Cells(2, 0), radius);
+    EXPECT_EQ(results.Cells(1, 0), QStringLiteral("Tau, s"));
+    EXPECT_EQ(results.SimpleChart1->SCXTitle(), radius);
+    EXPECT_EQ(results.SimpleChart2->SCXTitle(), radius);
 
     const QWidget* windows[] = {&params, &results, &report, &graph};
     for (const QWidget* w : windows)
