@@ -16,7 +16,7 @@ namespace {
 void stop(CalculationResult& r, CalcStage stage, const char* message)
 {
     r.End = stage;
-    r.StopMessage = message;
+    r.StopMessage = CalcMessageText(message);
 }
 
 // Runs one stage; a failure ends the calculation there. Returns whether the stage ran to its end.

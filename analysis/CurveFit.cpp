@@ -5,6 +5,7 @@
 
 #include "numeric/Checked.h"
 #include "record/MeasureData.h"
+#include "texts/Texts.h"
 
 #include <gsl/gsl_blas.h>
 #include <gsl/gsl_cdf.h>
@@ -192,16 +193,16 @@ void describe(Problem& problem, const Attempt& best, LawCurveFit& law)
 std::string dataFault(const CurveData& d)
 {
     if (d.Count < MinCurveFitSamples || d.Count > 10000 || !d.Time || !d.Mass)
-        return "Слишком мало точек для подгонки кривой";
+        return TranslateText("fm::CurveFit", "Слишком мало точек для подгонки кривой");
     for (int32_t i = 0; i < d.Count; ++i) {
         if (!std::isfinite(d.Time[i]) || !std::isfinite(d.Mass[i]) || !(d.Time[i] > 0) ||
             (i > 0 && !(d.Time[i] > d.Time[i - 1])) || (d.Weight && !(d.Weight[i] > 0 && std::isfinite(d.Weight[i]))))
-            return "Времена отсчетов должны быть положительны и возрастать";
+            return TranslateText("fm::CurveFit", "Времена отсчетов должны быть положительны и возрастать");
     }
     const SettlingColumn& c = d.Column;
     if (!(c.Viscosity > 0 && c.Height > 0 && c.SubstanceDensity > c.LiquidDensity) || !std::isfinite(c.Viscosity) ||
         !std::isfinite(c.Height) || !std::isfinite(c.SubstanceDensity) || !std::isfinite(c.LiquidDensity))
-        return "Параметры расчета не дают стоксовых диаметров";
+        return TranslateText("fm::CurveFit", "Параметры расчета не дают стоксовых диаметров");
     return {};
 }
 
@@ -253,7 +254,7 @@ CurveFitResult FitSettlingCurve(const CurveData& data)
                     best = attempt;
             }
             if (!best) {
-                law.Failure = "Подгонка не сошлась";
+                law.Failure = TranslateText("fm::CurveFit", "Подгонка не сошлась");
                 continue;
             }
             try {

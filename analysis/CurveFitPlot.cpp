@@ -6,6 +6,7 @@
 #include "numeric/NumberText.h"
 #include "record/MeasureData.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <algorithm>
@@ -99,8 +100,10 @@ void DrawCurveFit(TCanvas& canvas, const TMeasureData& record, const CurveFitRes
     canvas.setBrushColor(colors::White);
     canvas.Rectangle(0, 0, CurveFitPictureWidth, CurveFitPictureHeight);
     canvas.setFont(QStringLiteral("MS Sans Serif"), 8, colors::Black);
-    canvas.TextOut(CurveFitPlotLeft, CurveFitResidualTop - 17, QStringLiteral("Остатки, мг"));
-    canvas.TextOut(CurveFitPlotRight - 30, CurveFitResidualBottom + 16, QStringLiteral("t, с"));
+    canvas.TextOut(CurveFitPlotLeft, CurveFitResidualTop - 17,
+                   QCoreApplication::translate("fm::CurveFitPlot", "Остатки, мг"));
+    canvas.TextOut(CurveFitPlotRight - 30, CurveFitResidualBottom + 16,
+                   QCoreApplication::translate("fm::CurveFitPlot", "t, с"));
     drawFrame(canvas, CurveFitCurveTop, CurveFitCurveBottom);
     drawFrame(canvas, CurveFitResidualTop, CurveFitResidualBottom);
 
@@ -108,7 +111,9 @@ void DrawCurveFit(TCanvas& canvas, const TMeasureData& record, const CurveFitRes
     if (!fit.Best || n < 2)
         return;
     const LawCurveFit& best = fit.Laws[static_cast<size_t>(*fit.Best)];
-    canvas.TextOut(CurveFitPlotLeft, 3, QStringLiteral("M, г: измерения и кривая закона ") + QString::fromUtf8(CurveLawName(best.Law)));
+    canvas.TextOut(CurveFitPlotLeft, 3,
+                   QCoreApplication::translate("fm::CurveFitPlot", "M, г: измерения и кривая закона %1")
+                       .arg(QString::fromUtf8(CurveLawName(best.Law))));
     const SettlingColumn column{record.Viscosity, record.LiquidDensity, record.SubstanceDensity, record.Height};
     const double* time = TimeSeries(record);
     const double* mass = MassSeries(record);

@@ -13,8 +13,14 @@ namespace fm {
 
 constexpr int CurveLawColumns = 8;
 
-// "Закон", "d10, мкм", "d50, мкм", "d90, мкм", "d50: 95 %, мкм", "r50, мкм", "СКО, г", "AIC".
+// "Закон", "d10, мкм", "d50, мкм", "d90, мкм", "d50: 95 %, мкм", "r50, мкм", "СКО, г", "AIC", as written:
+// the window shows them translated in the context "fm::CurveSizeText".
 const std::array<const char*, CurveLawColumns>& CurveLawHeader();
+
+// A class name of Folk and Ward's measures or of the Udden-Wentworth sizes, given as GrainStatistics names
+// it ("medium silt", "moderately sorted"), as the window shows it in the program's language; a name it does
+// not know stays as given.
+std::string GrainClassText(const std::string& code);
 
 // A law's row: its name (with " *" for the best law), the Stokes diameters with four significant digits, the
 // interval as "low … high" or why there is none, the median radius, the RMS and the criterion; a law that

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/DistributionPlot.h"
 
+#include "analysis/CalcTexts.h"
 #include "chart/Canvas.h"
 #include "numeric/Checked.h"
 #include "numeric/NumberText.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QString>
 
 namespace fm {
@@ -90,13 +92,14 @@ void DrawDistribution(TCanvas& canvas, const TSizeClasses& classes, const double
     yMax = yMax * Real(ScaleHeadroom);
 
     canvas.setPenColor(colors::Black);
-    canvas.TextOut(120, 1, QStringLiteral("Интегральная кривая распределения"));
+    canvas.TextOut(120, 1, QCoreApplication::translate("fm::DistributionPlot", "Интегральная кривая распределения"));
     canvas.TextOut(50, 1, QStringLiteral("D(d) , %"));
-    canvas.TextOut(550, 155, QStringLiteral("d , мкм"));
+    canvas.TextOut(550, 155, QCoreApplication::translate("fm::DistributionPlot", "d , мкм"));
     canvas.Rectangle(PanelLeft, IntegralTop, PanelRight, IntegralBase);
-    canvas.TextOut(120, 181, QStringLiteral("Дифференциальная кривая распределения"));
-    canvas.TextOut(20, 181, QStringLiteral("P(d) , %/мкм"));
-    canvas.TextOut(550, 335, QStringLiteral("d , мкм"));
+    canvas.TextOut(120, 181,
+                   QCoreApplication::translate("fm::DistributionPlot", "Дифференциальная кривая распределения"));
+    canvas.TextOut(20, 181, QCoreApplication::translate("fm::DistributionPlot", "P(d) , %/мкм"));
+    canvas.TextOut(550, 335, QCoreApplication::translate("fm::DistributionPlot", "d , мкм"));
     canvas.Rectangle(PanelLeft, DensityTop, PanelRight, DensityBase);
 
     Real scaleLabel = Real(100) * yMax;
@@ -168,14 +171,14 @@ std::vector<std::string> DrawFittedDistribution(TCanvas& canvas, const Distribut
                                                          LogNormalDensity};
     if (fit.Best == Law::None) {
         DrawDistributionBackground(canvas);
-        return {CannotFinishMessage};
+        return {CalcMessageText(CannotFinishMessage)};
     }
     const int k = static_cast<int>(fit.Best) - 1;
     try {
         DrawDistribution(canvas, fit.Classes, fit.F.data(), fit.G.data(), densities[k], integrals[k],
                          fit.Laws[k].First, fit.Laws[k].Second, true, true, sep);
     } catch (const std::exception&) {
-        return {CannotFinishMessage};
+        return {CalcMessageText(CannotFinishMessage)};
     }
     return {};
 }

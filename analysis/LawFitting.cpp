@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/LawFitting.h"
 
+#include "analysis/CalcTexts.h"
 #include "analysis/DistributionPlot.h"
 #include "numeric/Checked.h"
 #include "numeric/SeriesHelpers.h"
@@ -224,7 +225,7 @@ LawFittingStage FitDistribution(int32_t n, double* R, double* P)
         fit.Best = ChooseLaw(laws);
     } catch (const std::exception&) {
         fit.Best = Law::None;
-        stage.Messages.emplace_back(CannotFinishMessage);
+        stage.Messages.emplace_back(CalcMessageText(CannotFinishMessage));
     }
     return stage;
 }

@@ -6,6 +6,7 @@
 
 #include "analysis/DistributionLaws.h"
 #include "analysis/SizeClasses.h"
+#include "texts/Texts.h"
 
 #include <array>
 #include <cstdint>
@@ -18,8 +19,9 @@ namespace fm {
 enum class Law { None = 0, Gaudin = 1, RosinRammler = 2, Normal = 3, LogNormal = 4 };
 constexpr int LawCount = 4;
 
-inline constexpr const char* NoDataMessage = "Нет данных!";
-inline constexpr const char* CannotFinishMessage = "Невозможно закончить расчет";
+// As written; shown through CalcMessageText (CalcTexts.h).
+inline constexpr const char* NoDataMessage = TranslatableText("fm::Calculation", "Нет данных!");
+inline constexpr const char* CannotFinishMessage = TranslatableText("fm::Calculation", "Невозможно закончить расчет");
 
 struct LawEstimate {
     double First = 0.0;   // l, a, S or ln S

@@ -2,6 +2,7 @@
 #include "analysis/ReportFile.h"
 
 #include "files/SafeWrite.h"
+#include "texts/Texts.h"
 
 #include <QFile>
 
@@ -18,7 +19,8 @@ public:
     IconvHandle() : m_cd(iconv_open("CP1251", "UTF-8"))
     {
         if (m_cd == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error("Перекодировка текста в Windows-1251 недоступна (iconv).");
+            throw std::runtime_error(
+                TranslateText("fm::ReportFile", "Перекодировка текста в Windows-1251 недоступна (iconv)."));
     }
     ~IconvHandle() { iconv_close(m_cd); }
     IconvHandle(const IconvHandle&) = delete;
@@ -40,7 +42,8 @@ std::string ToWindows1251(const std::string& utf8)
     char* dst = out.data();
     size_t outLeft = out.size();
     if (iconv(cd.get(), &in, &inLeft, &dst, &outLeft) == static_cast<size_t>(-1))
-        throw std::runtime_error("Строку нельзя записать в кодировке Windows-1251: " + utf8);
+        throw std::runtime_error(
+            FormatText(TranslateText("fm::ReportFile", "Строку нельзя записать в кодировке Windows-1251: %1"), {utf8}));
     out.resize(out.size() - outLeft);
     return out;
 }

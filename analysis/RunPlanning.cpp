@@ -5,6 +5,7 @@
 #include "numeric/Checked.h"
 #include "numeric/NumberText.h"
 #include "record/MeasureData.h"
+#include "texts/Texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,29 +136,34 @@ std::string RunEstimateText(const RunEstimate& e, char sep)
 {
     if (e.Verdict == RunVerdict::NotYet)
         return {};
-    std::string text = "осаждение: прирост " + approximately(e.GrowthPerMinute * 100.0, sep) + " %/мин";
+    std::string text = FormatText(TranslateText("fm::RunPlanning", "осаждение: прирост %1 %/мин"),
+                                  {approximately(e.GrowthPerMinute * 100.0, sep)});
     if (e.SmallestRadius)
-        text += ", осели частицы от " + approximately(*e.SmallestRadius, sep) + " мкм";
+        text += FormatText(TranslateText("fm::RunPlanning", ", осели частицы от %1 мкм"),
+                           {approximately(*e.SmallestRadius, sep)});
     switch (e.Verdict) {
     case RunVerdict::TooShort:
-        text += "; серия коротка для расчета";
+        text += TranslateText("fm::RunPlanning", "; серия коротка для расчета");
         break;
     case RunVerdict::Enough:
-        text += "; серия достаточна для расчета";
+        text += TranslateText("fm::RunPlanning", "; серия достаточна для расчета");
         break;
     case RunVerdict::NeedMorePoints:
-        text += "; серия достаточна для расчета при N от " + std::to_string(e.NeededPoints) + " (задано "
-                + std::to_string(e.PlannedPoints) + ")";
+        text += FormatText(TranslateText("fm::RunPlanning", "; серия достаточна для расчета при N от %1 (задано %2)"),
+                           {std::to_string(e.NeededPoints), std::to_string(e.PlannedPoints)});
         break;
     case RunVerdict::TooLongForPoints:
         if (e.Sampling == RunSampling::TooSparse)
-            text += "; измерения редки для расчета: до половины массы " + std::to_string(e.SamplesBeforeHalfMass)
-                    + " (нужно от " + std::to_string(MinSamplesBeforeHalfMass) + ")";
+            text += FormatText(
+                TranslateText("fm::RunPlanning", "; измерения редки для расчета: до половины массы %1 (нужно от %2)"),
+                {std::to_string(e.SamplesBeforeHalfMass), std::to_string(MinSamplesBeforeHalfMass)});
         else if (e.Sampling == RunSampling::TooDense)
-            text += "; измерения часты для расчета: до половины массы " + std::to_string(e.SamplesBeforeHalfMass)
-                    + " (нужно не более " + std::to_string(MaxSamplesBeforeHalfMass) + ")";
+            text += FormatText(TranslateText("fm::RunPlanning",
+                                             "; измерения часты для расчета: до половины массы %1 (нужно не более %2)"),
+                               {std::to_string(e.SamplesBeforeHalfMass), std::to_string(MaxSamplesBeforeHalfMass)});
         else
-            text += "; серия длиннее нужной: даже при N = 100 крупные частицы не разрешаются";
+            text += TranslateText("fm::RunPlanning",
+                                  "; серия длиннее нужной: даже при N = 100 крупные частицы не разрешаются");
         break;
     case RunVerdict::NotYet:
         break;

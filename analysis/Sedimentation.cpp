@@ -6,6 +6,7 @@
 #include "numeric/SeriesHelpers.h"
 #include "numeric/Splines.h"
 #include "record/MeasureData.h"
+#include "texts/Texts.h"
 
 #include <cctype>
 #include <optional>
@@ -51,9 +52,10 @@ void requireNondecreasingTimes(int32_t n, const double* t)
 {
     for (int32_t i = 1; i < n; ++i) {
         if (t[i] < t[i - 1])
-            throw std::runtime_error("Расчет невозможен: время отсчета " + std::to_string(i + 1) +
-                                     " меньше времени отсчета " + std::to_string(i) +
-                                     ", а времена измерений должны возрастать.");
+            throw std::runtime_error(FormatText(
+                TranslateText("fm::Calculation", "Расчет невозможен: время отсчета %1 меньше времени отсчета %2, "
+                                                 "а времена измерений должны возрастать."),
+                {std::to_string(i + 1), std::to_string(i)}));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "analysis/Sedimentation.h"
 #include "numeric/Checked.h"
 #include "numeric/NumberText.h"
+#include "texts/Texts.h"
 
 namespace fm {
 
@@ -49,11 +50,12 @@ std::vector<std::string> StokesWarnings(double smallestUm, double largestUm, con
     std::vector<std::string> warnings;
     const double re = ParticleReynolds(largestUm, c);
     if (re >= ReynoldsLimit)
-        warnings.push_back("Re = " + FormatSignificant(re, 2, sep) + " при d = " + FormatSignificant(largestUm, 3, sep) +
-                           " мкм: закон Стокса неприменим");
+        warnings.push_back(FormatText(TranslateText("fm::StokesLaw", "Re = %1 при d = %2 мкм: закон Стокса неприменим"),
+                                      {FormatSignificant(re, 2, sep), FormatSignificant(largestUm, 3, sep)}));
     if (smallestUm < BrownianLimitUm)
-        warnings.push_back("d = " + FormatSignificant(smallestUm, 3, sep) +
-                           " мкм: частицы мельче 1 мкм смещает броуновское движение, закон Стокса неточен");
+        warnings.push_back(FormatText(TranslateText("fm::StokesLaw", "d = %1 мкм: частицы мельче 1 мкм смещает "
+                                                                     "броуновское движение, закон Стокса неточен"),
+                                      {FormatSignificant(smallestUm, 3, sep)}));
     return warnings;
 }
 

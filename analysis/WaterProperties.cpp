@@ -2,6 +2,7 @@
 #include "analysis/WaterProperties.h"
 
 #include "numeric/Checked.h"
+#include "texts/Texts.h"
 
 #include <stdexcept>
 
@@ -12,7 +13,8 @@ namespace {
 Real checkedTemperature(double celsius)
 {
     if (!(celsius >= MinWaterTemperature && celsius <= MaxWaterTemperature))
-        throw std::invalid_argument("Температура воды должна лежать в пределах от 5 до 40 °C");
+        throw std::invalid_argument(
+            TranslateText("fm::WaterProperties", "Температура воды должна лежать в пределах от 5 до 40 °C"));
     return Real(celsius);
 }
 

@@ -47,7 +47,7 @@ protected:
 
 TDlgCalcParam::TDlgCalcParam(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Параметры"));
+    setWindowTitle(tr("Параметры"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(fm::WindowFont());
     setFixedSize(ClientWidth, ClientHeight);
@@ -55,9 +55,8 @@ TDlgCalcParam::TDlgCalcParam(QWidget* parent) : QDialog(parent)
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setGeometry(0, 0, ClientWidth, GroupHeight);
 
-    const QString captions[5] = {QStringLiteral("Количество точек"), QStringLiteral("Вязкость жидкости, Па"),
-                                 QStringLiteral("Плотность жидкости, кг/м^3"),
-                                 QStringLiteral("Плотность вещества, кг/м^3"), QStringLiteral("Высота, м")};
+    const QString captions[5] = {tr("Количество точек"), tr("Вязкость жидкости, Па"), tr("Плотность жидкости, кг/м^3"),
+                                 tr("Плотность вещества, кг/м^3"), tr("Высота, м")};
     QLabel** labels[5] = {&Label1, &Label2, &Label3, &Label4, &Label5};
     for (int i = 0; i < 5; ++i) {
         *labels[i] = new QLabel(captions[i], GroupBox1);
@@ -75,7 +74,7 @@ TDlgCalcParam::TDlgCalcParam(QWidget* parent) : QDialog(parent)
         (*edits[i])->setGeometry(FieldColumn, FirstFieldRow + RowStep * (i + 1), FieldWidth, FieldHeight);
     }
 
-    Label6 = new QLabel(QStringLiteral("Температура воды, °C"), GroupBox1);
+    Label6 = new QLabel(tr("Температура воды, °C"), GroupBox1);
     Label6->move(LabelColumn, FirstLabelRow + RowStep * 5);
     Label6->adjustSize();
     Edit5 = new QLineEdit(GroupBox1);

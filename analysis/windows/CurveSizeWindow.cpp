@@ -13,6 +13,7 @@
 #include "record/MeasureData.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -35,7 +36,7 @@ TCurveSizeDlg::TCurveSizeDlg(QWidget* parent) : QDialog(parent)
     LawTable->verticalHeader()->hide();
     QStringList header;
     for (const char* text : fm::CurveLawHeader())
-        header << tr(text);
+        header << QCoreApplication::translate("fm::CurveSizeText", text);
     LawTable->setHorizontalHeaderLabels(header);
     LawTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     LawTable->setFixedHeight(LawTable->horizontalHeader()->sizeHint().height()
@@ -74,10 +75,9 @@ void TCurveSizeDlg::setAnalysis(const TMeasureData& record, const fm::CurveSizeA
     const auto general = [sep](double v) { return QString::fromStdString(fm::FormatGeneral(v, sep)); };
     InputsLabel->setText(tr("Отсчетов: %1; вязкость %2 Па·с, плотность жидкости %3 кг/м³, вещества %4 кг/м³, "
                             "высота %5 м; N = %6")
-                             .arg(record.Count)
-                             .arg(general(record.Viscosity), general(record.LiquidDensity),
-                                  general(record.SubstanceDensity), general(record.Height))
-                             .arg(record.CalcPoints));
+                             .arg(QString::number(record.Count), general(record.Viscosity),
+                                  general(record.LiquidDensity), general(record.SubstanceDensity),
+                                  general(record.Height), QString::number(record.CalcPoints)));
     for (int k = 0; k < fm::CurveLawCount; ++k) {
         const fm::LawCurveFit& law = analysis.Fit.Laws[static_cast<size_t>(k)];
         const bool best = analysis.Fit.Best && *analysis.Fit.Best == law.Law;

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -31,7 +32,8 @@ void AskAndSavePicture(QWidget* parent, const QImage& picture, const QString& ti
 {
     FileDialogSpec request;
     request.title = title;
-    request.filters = {QStringLiteral("Растры Windows (*.bmp)"), QStringLiteral("Все файлы (*)")};
+    request.filters = {QCoreApplication::translate("fm::PictureActions", "Растры Windows (*.bmp)"),
+                       QCoreApplication::translate("fm::PictureActions", "Все файлы (*)")};
     request.defaultSuffix = QStringLiteral("bmp");
     request.folderKind = QStringLiteral("picture");
     const std::optional<QString> fileName = Prompts().saveFileName(parent, request);

@@ -22,7 +22,7 @@ constexpr int ClientHeight = 393;
 
 TGraphDlg::TGraphDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Графики"));
+    setWindowTitle(tr("Графики"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(fm::WindowFont());
     setFixedSize(ClientWidth, ClientHeight);
@@ -49,6 +49,6 @@ void TGraphDlg::setPicture(const QImage& picture)
     Image1->setPixmap(QPixmap::fromImage(m_picture));
 }
 
-void TGraphDlg::N1Click() { fm::AskAndSavePicture(this, m_picture, QStringLiteral("Сохранение графиков")); }
+void TGraphDlg::N1Click() { fm::AskAndSavePicture(this, m_picture, tr("Сохранение графиков")); }
 
 void TGraphDlg::CopyToClipboard1Click() { fm::CopyPictureToClipboard(m_picture); }

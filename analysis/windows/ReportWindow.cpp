@@ -23,7 +23,7 @@ constexpr int EmptyLinesAtStart = 20;
 
 TViewCalcDlg::TViewCalcDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Результаты расчета"));
+    setWindowTitle(tr("Результаты расчета"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(fm::WindowFont());
     setFixedSize(ClientWidth, ClientHeight);
@@ -67,8 +67,8 @@ void TViewCalcDlg::setLines(const QStringList& lines)
 void TViewCalcDlg::N1Click()
 {
     fm::FileDialogSpec request;
-    request.title = QStringLiteral("Сохранение результатов в текстовом файле");
-    request.filters = {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*)")};
+    request.title = tr("Сохранение результатов в текстовом файле");
+    request.filters = {tr("Текстовые файлы (*.txt)"), tr("Все файлы (*)")};
     request.defaultSuffix = QStringLiteral("txt");
     request.folderKind = QStringLiteral("report");
     const std::optional<QString> fileName = fm::Prompts().saveFileName(this, request);

@@ -11,6 +11,7 @@
 #include "prompts/Prompts.h"
 #include "prompts/StandardButtons.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -63,7 +64,8 @@ void applySettings(TSimpleChart& chart, const ChartSettings& s)
     chart.setSCXYWindowShowing(false);
     chart.setSCMstShowing(false);
     chart.setSCDrawPoints(false);
-    chart.setSCXTitle(QString::fromUtf8(s.xTitle));
+    // The histograms' radius axis shares the table's header text and its translation.
+    chart.setSCXTitle(QCoreApplication::translate("fm::ResultsTable", s.xTitle));
     chart.setSCYTitle(QString::fromUtf8(s.yTitle));
     chart.setSCDrawingTimeLine(s.timeLine);
     chart.setSCGridLinesChange(s.gridLinesChange);
@@ -84,7 +86,7 @@ QWidget* addPage(QTabWidget* pages, const QString& caption, QWidget* content)
 
 TDlgCalcResult::TDlgCalcResult(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Результаты расчета"));
+    setWindowTitle(tr("Результаты расчета"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(fm::WindowFont());
     setFixedSize(ClientWidth, ClientHeight);
@@ -103,13 +105,13 @@ TDlgCalcResult::TDlgCalcResult(QWidget* parent) : QDialog(parent)
     SimpleChart2 = new TSimpleChart;
     applySettings(*SimpleChart2, {TSCXDrawing::ByNormal, TSCDrawing::ByHistogram, "r, mkm", "P, g", false, false});
 
-    TabSheet1 = addPage(PageControl1, QStringLiteral("Просмотр"), SimpleChart3);
-    TabSheet2 = addPage(PageControl1, QStringLiteral("Таблица"), StringGrid1);
-    TabSheet3 = addPage(PageControl1, QStringLiteral("Интегральная кривая"), SimpleChart1);
-    TabSheet4 = addPage(PageControl1, QStringLiteral("Дифференциальная кривая"), SimpleChart2);
+    TabSheet1 = addPage(PageControl1, tr("Просмотр"), SimpleChart3);
+    TabSheet2 = addPage(PageControl1, tr("Таблица"), StringGrid1);
+    TabSheet3 = addPage(PageControl1, tr("Интегральная кривая"), SimpleChart1);
+    TabSheet4 = addPage(PageControl1, tr("Дифференциальная кривая"), SimpleChart2);
     PageControl1->setCurrentIndex(0);
 
-    Button1 = new QPushButton(QStringLiteral("Статистика"), this);
+    Button1 = new QPushButton(tr("Статистика"), this);
     Button1->setGeometry(216, 376, 75, 25);
     BitBtn1 = new QPushButton(fm::CloseButtonText(), this);
     BitBtn1->setGeometry(312, 376, 75, 25);
@@ -142,8 +144,8 @@ void TDlgCalcResult::setStatisticsWindows(TViewCalcDlg* report, TGraphDlg* pictu
 void TDlgCalcResult::FormCreate()
 {
     QStringList header;
-    for (const char* text : fm::TableHeaderTexts)
-        header.append(QString::fromUtf8(text));
+    for (int c = 0; c < fm::TableColumns; ++c)
+        header.append(QString::fromStdString(fm::TableHeaderText(c)));
     StringGrid1->setHorizontalHeaderLabels(header);
     setRowCount(1);
 }
