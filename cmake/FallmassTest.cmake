@@ -3,6 +3,11 @@
 # One GoogleTest executable, registered with ctest, running on Qt's offscreen platform.
 find_package(GTest REQUIRED)
 
+# What every test runs under: no display, the C locale (so Russian texts and the point as separator), and
+# a settings folder of the build's own, so that a developer's fallmass.conf (its language, say) reaches no
+# test. A test that needs another language or locale sets its own.
+set(FM_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/tests/config-home")
+
 function(fallmass_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -10,6 +15,6 @@ function(fallmass_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;FALLMASS_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    ENVIRONMENT "${FM_TEST_ENVIRONMENT};FALLMASS_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     TIMEOUT 600)
 endfunction()
