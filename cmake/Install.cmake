@@ -15,7 +15,8 @@
 #   <bindir>/fallmass, <bindir>/pondset -> symlinks into <programdir>
 #   <datadir>/applications/*.desktop, <datadir>/metainfo/<id>.metainfo.xml (AppStream, for software centres)
 #   <datadir>/icons/hicolor/scalable/apps/*.svg and <datadir>/icons/hicolor/<n>x<n>/apps/*.png
-#   <mandir>/man1/*.1.gz                   the three programs' man pages
+#   <mandir>/man1/*.1.gz                   the three programs' man pages in English
+#   <mandir>/ru/man1/*.1.gz                the same pages in Russian
 #   <datadir>/doc/fallmass/copyright, changelog.Debian.gz, <datadir>/lintian/overrides/fallmass
 #
 # installer/DriverFiles.h knows the same names. The active driver is not a packaged file (the operator's
@@ -93,15 +94,17 @@ function(fm_gzip_file source output)
             -P ${PROJECT_SOURCE_DIR}/packaging/GzipFile.cmake
     DEPENDS ${source} ${PROJECT_SOURCE_DIR}/packaging/GzipFile.cmake VERBATIM)
 endfunction()
-foreach(page IN ITEMS "fallmass;packaging/man/fallmass.1" "pondset;packaging/man/pondset.1"
-                      "fallmass-analyze;cli/fallmass-analyze.1")
-  list(GET page 0 fm_program)
-  list(GET page 1 fm_source)
+# packaging/man/<program>.1 is the English page, packaging/man/ru/<program>.1 the Russian one (UTF-8, with a
+# coding line); man picks the folder of the user's locale.
+foreach(fm_program IN ITEMS fallmass pondset fallmass-analyze)
   if(TARGET ${fm_program})
-    set(fm_out ${PROJECT_BINARY_DIR}/packaging/man/${fm_program}.1.gz)
-    fm_gzip_file(${PROJECT_SOURCE_DIR}/${fm_source} ${fm_out} -DTITLE_VERSION=${PROJECT_VERSION})
-    list(APPEND fm_generated ${fm_out})
-    install(FILES ${fm_out} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${FM_COMPONENT})
+    foreach(fm_language IN ITEMS "" "ru/")
+      set(fm_out ${PROJECT_BINARY_DIR}/packaging/man/${fm_language}${fm_program}.1.gz)
+      fm_gzip_file(${PROJECT_SOURCE_DIR}/packaging/man/${fm_language}${fm_program}.1 ${fm_out}
+                   -DTITLE_VERSION=${PROJECT_VERSION})
+      list(APPEND fm_generated ${fm_out})
+      install(FILES ${fm_out} DESTINATION ${CMAKE_INSTALL_MANDIR}/${fm_language}man1 COMPONENT ${FM_COMPONENT})
+    endforeach()
   endif()
 endforeach()
 set(fm_out ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz)

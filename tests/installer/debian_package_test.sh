@@ -44,8 +44,11 @@ dpkg-deb -e "$deb" "$work/control"
 dir=$work/tree/usr/lib/fallmass
 for page in fallmass pondset fallmass-analyze; do
     [ -e "$dir/$page" ] || continue
-    title=$(gzip -dc "$work/tree/usr/share/man/man1/$page.1.gz" 2>/dev/null | grep -m1 '^\.TH' || true)
-    check "man page of $page, compressed, titled with version $version" grep -qF "\"Fallmass $version\"" <<<"$title"
+    for folder in man1 ru/man1; do
+        title=$(gzip -dc "$work/tree/usr/share/man/$folder/$page.1.gz" 2>/dev/null | grep -m1 '^\.TH' || true)
+        check "man page $folder/$page, compressed, titled with version $version" \
+            grep -qF "\"Fallmass $version\"" <<<"$title"
+    done
 done
 for script in postinst prerm; do
     sed "s#^dir=.*#dir=\"$dir\"#" "$work/control/$script" >"$work/$script"
