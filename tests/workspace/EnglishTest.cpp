@@ -49,6 +49,16 @@ protected:
             texts << QStringLiteral("window: ") + title;
         return texts;
     }
+    // The main window's own texts with a Cyrillic letter: its menus and bars, not the windows it owns
+    // (the calculation's windows are tested with their own part).
+    QStringList mainWindowCyrillic()
+    {
+        QStringList found = CyrillicTexts(form());
+        for (const QDialog* window : form().findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+            for (const QString& text : CyrillicTexts(*window))
+                found.removeOne(text);
+        return found;
+    }
     static QStringList withCyrillic(const QStringList& texts)
     {
         QStringList found;
@@ -65,7 +75,7 @@ TEST_F(English, MainWindowMenusAndStatusBarWhilePollingHoldNoRussian)
 {
     show();
     EXPECT_EQ(form().windowTitle(), QStringLiteral("Fallmass - test.dat — simulated balance"));
-    EXPECT_EQ(CyrillicTexts(form()), QStringList());
+    EXPECT_EQ(mainWindowCyrillic().join(u'\n').toStdString(), "");
 
     for (const double grams : {0.5, 0.75, 1.25})
         RecordingQueueReading(grams);
@@ -86,16 +96,18 @@ TEST_F(English, MainWindowMenusAndStatusBarWhilePollingHoldNoRussian)
     EXPECT_EQ(form().BalanceSilent->text(), QStringLiteral("The balance does not answer: no reading 12 times in a row"));
     EXPECT_TRUE(form().BalanceSilent->isVisible());
     EXPECT_EQ(form().SimulationMark->text(), QStringLiteral("Simulated balance: the readings are not real"));
-    EXPECT_EQ(CyrillicTexts(form()), QStringList());
-    EXPECT_EQ(withCyrillic({pollingLine()}), QStringList());
+    EXPECT_EQ(mainWindowCyrillic().join(u'\n').toStdString(), "");
+    EXPECT_FALSE(HasCyrillic(pollingLine())) << pollingLine().toStdString();
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("The balance does not answer: no reading 10 times "
                                                                    "in a row.\n\nPossible causes: ")))
         << prompts.messages[0].text.toStdString();
-    EXPECT_EQ(withCyrillic(promptTexts()), QStringList());
+    EXPECT_EQ(withCyrillic(promptTexts()).join(u'\n').toStdString(), "");
     prompts.messages.clear();
 
     form().StopACPClick();
+    ASSERT_EQ(archivedFiles().size(), 1);  // the series is on disk: the line names where
+    form().ShowPollingStatus();
     EXPECT_TRUE(pollingLine().startsWith(QStringLiteral("Polling stopped. Series (samples 3, polls without a balance "
                                                         "reading: 12) saved: ")))
         << pollingLine().toStdString();
@@ -122,7 +134,7 @@ TEST_F(English, CommandsAskAndTellInEnglish)
     prompts.yesNo.push_back(false);
     EXPECT_FALSE(form().close());
 
-    EXPECT_EQ(withCyrillic(promptTexts()), QStringList());
+    EXPECT_EQ(withCyrillic(promptTexts()).join(u'\n').toStdString(), "");
     ASSERT_EQ(prompts.fileDialogs.size(), 2u);
     ASSERT_EQ(prompts.fileDialogs[0].places.size(), 1);
     EXPECT_EQ(prompts.fileDialogs[0].places[0].name, QStringLiteral("Measurement series"));
@@ -141,8 +153,8 @@ TEST_F(English, IntervalDialogAndAboutBoxHoldNoRussian)
 {
     const TAboutBox& about = *form().windows().AboutBox;
     EXPECT_EQ(about.VersionLabel->text(), QStringLiteral("version " FALLMASS_VERSION));
-    EXPECT_EQ(CyrillicTexts(about), QStringList());
-    EXPECT_EQ(CyrillicTexts(*form().windows().CaseDlg), QStringList());
+    EXPECT_EQ(CyrillicTexts(about).join(u'\n').toStdString(), "");
+    EXPECT_EQ(CyrillicTexts(*form().windows().CaseDlg).join(u'\n').toStdString(), "");
 }
 
 }  // namespace
