@@ -5,6 +5,7 @@
 #include "prompts/Prompts.h"
 #include "workspace/CommandPictures.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -45,6 +46,16 @@ constexpr int PictureSize = 33;
 constexpr int VersionGap = 6;
 const QColor linkBlue(0, 0, 255);
 
+// The default product texts, listed for the translations. A build that sets texts of its own shows them as
+// given, unless a translation holds them too.
+[[maybe_unused]] const char* const DefaultProductTexts[] = {
+    QT_TRANSLATE_NOOP("TAboutBox", "Домашняя страница"),
+    QT_TRANSLATE_NOOP("TAboutBox", "Руководство пользователя:"),
+    QT_TRANSLATE_NOOP("TAboutBox", "Документация"),
+};
+
+QString productText(const char* text) { return QCoreApplication::translate("TAboutBox", text); }
+
 QLabel* placedLabel(QWidget* parent, const char* name, int x, int y, const QString& text)
 {
     auto* label = new QLabel(text, parent);
@@ -72,7 +83,7 @@ TAboutBox::TAboutBox(QWidget* parent)
       m_secondUrl(QString::fromUtf8(FALLMASS_ABOUT_LINK2_URL))
 {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("О программе"));
+    setWindowTitle(tr("О программе"));
     setFont(fm::WindowFont());
     setFixedSize(ClientWidth, ClientHeight);
 
@@ -93,16 +104,16 @@ TAboutBox::TAboutBox(QWidget* parent)
     Label1->adjustSize();
 
     // The version beside the name, on the title's baseline, in the window's own font.
-    VersionLabel = new QLabel(QStringLiteral("версия ") + QString::fromUtf8(FALLMASS_VERSION), this);
+    VersionLabel = new QLabel(tr("версия %1").arg(QString::fromUtf8(FALLMASS_VERSION)), this);
     VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
     VersionLabel->adjustSize();
     VersionLabel->move(Label1->geometry().right() + VersionGap,
                        Label1->y() + QFontMetrics(title).ascent() - VersionLabel->fontMetrics().ascent());
 
     Label4 = placedLabel(this, "Label4", 72, 48, QString::fromUtf8(FALLMASS_ABOUT_NOTICE1));
-    Label5 = placedLabel(this, "Label5", 80, 64, QString::fromUtf8(FALLMASS_ABOUT_LINK1_TEXT));
-    Label2 = placedLabel(this, "Label2", 12, 80, QString::fromUtf8(FALLMASS_ABOUT_NOTICE2));
-    Label3 = placedLabel(this, "Label3", 80, 96, QString::fromUtf8(FALLMASS_ABOUT_LINK2_TEXT));
+    Label5 = placedLabel(this, "Label5", 80, 64, productText(FALLMASS_ABOUT_LINK1_TEXT));
+    Label2 = placedLabel(this, "Label2", 12, 80, productText(FALLMASS_ABOUT_NOTICE2));
+    Label3 = placedLabel(this, "Label3", 80, 96, productText(FALLMASS_ABOUT_LINK2_TEXT));
     makeLink(Label5, this);
     makeLink(Label3, this);
 

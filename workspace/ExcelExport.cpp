@@ -18,6 +18,16 @@
 
 #include <stdexcept>
 
+namespace {
+
+// The operator's messages of the export: why no spreadsheet application opens the workbook, and the offer
+// to save it instead.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(fm::ExcelExport)
+};
+
+}  // namespace
+
 namespace fm {
 
 namespace {
@@ -69,7 +79,7 @@ DesktopEntry readDesktopEntry(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        fail(QStringLiteral("Не удается прочитать описание программы в файле \"%1\".").arg(path));
+        fail(Texts::tr("Не удается прочитать описание программы в файле \"%1\".").arg(path));
     DesktopEntry entry;
     bool inMainGroup = false;
     QTextStream in(&file);
@@ -113,29 +123,29 @@ public:
     {
         const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
         if (xdgMime.isEmpty())
-            fail(QStringLiteral("Не удается найти программу для таблиц Excel: не установлена программа xdg-mime, "
-                                "которая определяет, чем открывать файлы."));
+            fail(Texts::tr("Не удается найти программу для таблиц Excel: не установлена программа xdg-mime, "
+                           "которая определяет, чем открывать файлы."));
         QProcess query;
         query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), XlsxMimeType});
         if (!query.waitForFinished(XdgMimeTimeoutMs) || query.exitStatus() != QProcess::NormalExit) {
             query.kill();
             query.waitForFinished();
-            fail(QStringLiteral("Не удается найти программу для таблиц Excel: программа xdg-mime не ответила."));
+            fail(Texts::tr("Не удается найти программу для таблиц Excel: программа xdg-mime не ответила."));
         }
         const QString id = QString::fromLocal8Bit(query.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
         if (id.isEmpty())
-            fail(QStringLiteral("В системе не задана программа для таблиц Excel (.xlsx)."));
+            fail(Texts::tr("В системе не задана программа для таблиц Excel (.xlsx)."));
         const QString path = locateDesktopFile(id);
         if (path.isEmpty())
-            fail(QStringLiteral("Программа для таблиц Excel (%1) не установлена.").arg(id));
+            fail(Texts::tr("Программа для таблиц Excel (%1) не установлена.").arg(id));
         const DesktopEntry entry = readDesktopEntry(path);
         SpreadsheetApplication app = ParseDesktopExec(entry.exec, entry.name.isEmpty() ? id : entry.name);
         const QString program = QFileInfo(app.program).isAbsolute()
                                     ? (QFileInfo(app.program).isExecutable() ? app.program : QString())
                                     : QStandardPaths::findExecutable(app.program);
         if (program.isEmpty())
-            fail(QStringLiteral("Не удается запустить программу для таблиц Excel \"%1\": не найден ее исполняемый "
-                                "файл \"%2\".")
+            fail(Texts::tr("Не удается запустить программу для таблиц Excel \"%1\": не найден ее исполняемый "
+                           "файл \"%2\".")
                      .arg(app.name, app.program));
         app.program = program;
         return app;
@@ -147,7 +157,7 @@ public:
         for (const QString& a : app.arguments)
             arguments << (a == FilePlaceholder ? workbook : a);
         if (!QProcess::startDetached(app.program, arguments))
-            fail(QStringLiteral("Не удается запустить программу для таблиц Excel \"%1\".").arg(app.name));
+            fail(Texts::tr("Не удается запустить программу для таблиц Excel \"%1\".").arg(app.name));
     }
 };
 
@@ -190,7 +200,7 @@ QStringList splitExec(const QString& exec)
         }
     }
     if (quoted)
-        fail(QStringLiteral("Неверная командная строка программы для таблиц Excel: %1").arg(exec));
+        fail(Texts::tr("Неверная командная строка программы для таблиц Excel: %1").arg(exec));
     if (inWord)
         words << word;
     return words;
@@ -206,7 +216,7 @@ SpreadsheetApplication ParseDesktopExec(const QString& exec, const QString& name
 {
     const QStringList words = splitExec(exec);
     if (words.isEmpty())
-        fail(QStringLiteral("Не задана командная строка программы для таблиц Excel \"%1\".").arg(name));
+        fail(Texts::tr("Не задана командная строка программы для таблиц Excel \"%1\".").arg(name));
     SpreadsheetApplication app;
     app.name = name;
     app.program = words.front();
@@ -247,13 +257,13 @@ namespace {
 // Without a spreadsheet application: offers to keep the workbook in a file the operator chooses.
 void saveWorkbookInstead(TForm1& form, const QString& reason)
 {
-    const QString question = reason + QStringLiteral("\n\nСохранить таблицу в файл .xlsx, чтобы открыть ее "
-                                                     "в программе для таблиц позже или на другом компьютере?");
+    const QString question = reason + Texts::tr("\n\nСохранить таблицу в файл .xlsx, чтобы открыть ее "
+                                                "в программе для таблиц позже или на другом компьютере?");
     if (!fm::Prompts().askYesNo(&form, fm::ApplicationTitle(), question))
         return;
     fm::FileDialogSpec request;
-    request.title = QStringLiteral("Сохранение таблицы");
-    request.filters = {QStringLiteral("Книги Excel (*.xlsx)"), QStringLiteral("Все файлы (*)")};
+    request.title = Texts::tr("Сохранение таблицы");
+    request.filters = {Texts::tr("Книги Excel (*.xlsx)"), Texts::tr("Все файлы (*)")};
     request.defaultSuffix = QStringLiteral("xlsx");
     request.folderKind = QStringLiteral("workbook");
     const std::optional<QString> name = fm::Prompts().saveFileName(&form, request);
@@ -286,14 +296,14 @@ void TForm1::ExcelClick()
     // QDir::tempPath() is empty when the folder named by TMPDIR does not exist; never fall back to "/".
     const QString folder = QDir::tempPath();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        throw std::runtime_error(QStringLiteral("Не удается создать файл таблицы: временная папка \"%1\" не "
-                                                "существует.")
+        throw std::runtime_error(Texts::tr("Не удается создать файл таблицы: временная папка \"%1\" не "
+                                           "существует.")
                                      .arg(QDir::toNativeSeparators(qEnvironmentVariable("TMPDIR", folder)))
                                      .toStdString());
     QTemporaryFile file(folder + QStringLiteral("/Fallmass-XXXXXX.xlsx"));
     file.setAutoRemove(false);
     if (!file.open())
-        throw std::runtime_error(QStringLiteral("Не удается создать файл таблицы во временной папке \"%1\": %2")
+        throw std::runtime_error(Texts::tr("Не удается создать файл таблицы во временной папке \"%1\": %2")
                                      .arg(QDir::toNativeSeparators(folder), file.errorString())
                                      .toStdString());
     const QString path = file.fileName();

@@ -3,14 +3,18 @@
 
 #include "record/MeasureJournal.h"
 
+#include <QCoreApplication>
+
 namespace fm {
+
+QString SeriesPlaceName() { return QCoreApplication::translate("fm::FileDialogFolders", "Серии измерений"); }
 
 void PrepareOpenMeasurementDialog(FileDialogSpec& request)
 {
     const QString archive = DefaultArchiveFolder();
     request.folderKind = QStringLiteral("measurement-open");
     request.defaultFolder = archive;
-    request.places.append({SeriesPlaceName, archive});
+    request.places.append({SeriesPlaceName(), archive});
 }
 
 void PrepareSaveMeasurementDialog(FileDialogSpec& request)

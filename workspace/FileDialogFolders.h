@@ -8,8 +8,9 @@
 
 namespace fm {
 
-// The side-bar name of the archive folder (record/MeasureJournal.h, DefaultArchiveFolder()).
-inline const QString SeriesPlaceName = QStringLiteral("Серии измерений");
+// The side-bar name of the archive folder (record/MeasureJournal.h, DefaultArchiveFolder()), in the
+// installed language.
+QString SeriesPlaceName();
 
 // "Открыть": its own folder memory; the archive in the side bar, and the folder the dialog opens in while
 // nothing is remembered yet.

@@ -14,7 +14,7 @@ void TForm1::ChoiceIntervalClick()
 {
     TCaseDlg* dialog = windows().CaseDlg;
     if (!dialog)
-        throw std::logic_error("Окно \"Выбор интервала\" не создано.");
+        throw std::logic_error(tr("Окно \"Выбор интервала\" не создано.").toStdString());
     TSimpleChart& chart = *dialog->SimpleChart;
     chart.setSCXTitle(QStringLiteral("t, mm:ss"));
     chart.setSCYTitle(QStringLiteral("M, g"));

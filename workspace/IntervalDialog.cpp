@@ -43,7 +43,7 @@ TCaseDlg::TCaseDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(QStringLiteral("Выбор интервала"));
+    setWindowTitle(tr("Выбор интервала"));
     setFixedSize(ClientWidth, ClientHeight);
 
     SimpleChart = new TSimpleChart(this);

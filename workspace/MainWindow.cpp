@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -44,38 +45,30 @@ constexpr int StatusMessageMargins = 18;
 constexpr int StatusSizeGrip = 16;
 constexpr int StatusFieldSpacing = 8;
 
-const QString SimulationTitle = QStringLiteral(" — имитация весов");
-const QString SimulationNotice = QStringLiteral("Имитация весов: показания не настоящие");
-
-const QString NoSeriesYet = QStringLiteral("Текущей серии нет: опрос весов ещё не начинался.");
-
-const QString CloseQuestion = QStringLiteral("Прием информации с АЦП не закончен.") + QStringLiteral("\n\r")
-                              + QStringLiteral("Вы действительно хотите выйти?");
-
 // One command: its handler, the picture of the image list, and where it appears.
 struct Command {
     const char* name;           // the toolbar button's name, or the menu item's when there is no button
-    const char* caption;        // the menu caption and the button's hint
+    const char* caption;        // the menu caption and the button's hint, as translated in context TForm1
     int picture;                // image list index; -1: the exit picture; -2: the current series' picture;
                                 // -3: the picture of "Размер по кривой"
     void (TForm1::*handler)();
 };
 
 const Command Commands[] = {
-    {"BtnOpen", "Открыть", 0, &TForm1::OpenClick},
-    {"CurrentSeriesItem", "Текущая серия", -2, &TForm1::CurrentSeriesClick},
-    {"BtnSave", "Сохранить", 1, &TForm1::SaveClick},
-    {"ExitItem", "Выход", -1, &TForm1::ExitClick},
-    {"BtnTare", "Тарирование", 7, &TForm1::TareClick},
-    {"BtnGoACP", "Старт", 5, &TForm1::GoACPClick},
-    {"BtnStopACP", "Стоп", 4, &TForm1::StopACPClick},
-    {"BtnChoiceInterval", "Выбор интервала", 8, &TForm1::ChoiceIntervalClick},
-    {"BtnSplineSmooth", "Сглаживание сплайном", 9, &TForm1::SplineSmoothClick},
-    {"BtnTest", "Тестовый пример", 10, &TForm1::TestClick},
-    {"BtnCalc", "Расчет", 2, &TForm1::CalcClick},
-    {"CurveSizeItem", "Размер по кривой", -3, &TForm1::CurveSizeClick},
-    {"BtnExcel", "В Excel", 3, &TForm1::ExcelClick},
-    {"BtnAbout", "О программе", 6, &TForm1::AboutClick},
+    {"BtnOpen", QT_TRANSLATE_NOOP("TForm1", "Открыть"), 0, &TForm1::OpenClick},
+    {"CurrentSeriesItem", QT_TRANSLATE_NOOP("TForm1", "Текущая серия"), -2, &TForm1::CurrentSeriesClick},
+    {"BtnSave", QT_TRANSLATE_NOOP("TForm1", "Сохранить"), 1, &TForm1::SaveClick},
+    {"ExitItem", QT_TRANSLATE_NOOP("TForm1", "Выход"), -1, &TForm1::ExitClick},
+    {"BtnTare", QT_TRANSLATE_NOOP("TForm1", "Тарирование"), 7, &TForm1::TareClick},
+    {"BtnGoACP", QT_TRANSLATE_NOOP("TForm1", "Старт"), 5, &TForm1::GoACPClick},
+    {"BtnStopACP", QT_TRANSLATE_NOOP("TForm1", "Стоп"), 4, &TForm1::StopACPClick},
+    {"BtnChoiceInterval", QT_TRANSLATE_NOOP("TForm1", "Выбор интервала"), 8, &TForm1::ChoiceIntervalClick},
+    {"BtnSplineSmooth", QT_TRANSLATE_NOOP("TForm1", "Сглаживание сплайном"), 9, &TForm1::SplineSmoothClick},
+    {"BtnTest", QT_TRANSLATE_NOOP("TForm1", "Тестовый пример"), 10, &TForm1::TestClick},
+    {"BtnCalc", QT_TRANSLATE_NOOP("TForm1", "Расчет"), 2, &TForm1::CalcClick},
+    {"CurveSizeItem", QT_TRANSLATE_NOOP("TForm1", "Размер по кривой"), -3, &TForm1::CurveSizeClick},
+    {"BtnExcel", QT_TRANSLATE_NOOP("TForm1", "В Excel"), 3, &TForm1::ExcelClick},
+    {"BtnAbout", QT_TRANSLATE_NOOP("TForm1", "О программе"), 6, &TForm1::AboutClick},
 };
 
 // Toolbar, left to right; nullptr is a separator.
@@ -89,10 +82,12 @@ struct MenuLayout {
     std::initializer_list<const char*> items;  // nullptr is a separator
 };
 const MenuLayout MenuBarLayout[] = {
-    {"Файл", "FileMenu", {"BtnOpen", "CurrentSeriesItem", "BtnSave", nullptr, "ExitItem"}},
-    {"Данные", "DataMenu", {"BtnTare", "BtnGoACP", "BtnStopACP"}},
-    {"Сервис", "ServiceMenu", {"BtnChoiceInterval", "BtnSplineSmooth", "BtnTest", "BtnCalc", "CurveSizeItem", "BtnExcel"}},
-    {"Помощь", "HelpMenu", {"BtnAbout"}},
+    {QT_TRANSLATE_NOOP("TForm1", "Файл"), "FileMenu",
+     {"BtnOpen", "CurrentSeriesItem", "BtnSave", nullptr, "ExitItem"}},
+    {QT_TRANSLATE_NOOP("TForm1", "Данные"), "DataMenu", {"BtnTare", "BtnGoACP", "BtnStopACP"}},
+    {QT_TRANSLATE_NOOP("TForm1", "Сервис"), "ServiceMenu",
+     {"BtnChoiceInterval", "BtnSplineSmooth", "BtnTest", "BtnCalc", "CurveSizeItem", "BtnExcel"}},
+    {QT_TRANSLATE_NOOP("TForm1", "Помощь"), "HelpMenu", {"BtnAbout"}},
 };
 
 }  // namespace
@@ -150,7 +145,7 @@ void TForm1::createControls()
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto* panelLayout = new QHBoxLayout(Panel1);
     panelLayout->setContentsMargins(6, 0, 6, 0);
-    Label1 = new QLabel(QStringLiteral("Интервал опроса, с"), Panel1);
+    Label1 = new QLabel(tr("Интервал опроса, с"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     SpinEdit1 = new QSpinBox(Panel1);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
@@ -192,7 +187,7 @@ void TForm1::createControls()
     BalanceSilent->setStyleSheet(QStringLiteral("QLabel { color: white; background: #c00000; padding: 0 4px; }"));
     ArchiveFailure = statusLabel("ArchiveFailure");
     SimulationMark = statusLabel("SimulationMark");
-    SimulationMark->setText(SimulationNotice);
+    SimulationMark->setText(tr("Имитация весов: показания не настоящие"));
     StatusBar1->addPermanentWidget(BalanceSilent);
     StatusBar1->addPermanentWidget(ArchiveFailure);
     StatusBar1->addPermanentWidget(SimulationMark);
@@ -212,7 +207,7 @@ void TForm1::createCommands()
 {
     auto actionNamed = [this](const char* name) { return findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly); };
     for (const Command& command : Commands) {
-        auto* action = new QAction(QString::fromUtf8(command.caption), this);
+        auto* action = new QAction(QCoreApplication::translate("TForm1", command.caption), this);
         action->setObjectName(QLatin1String(command.name));
         action->setToolTip(action->text());
         action->setIcon(command.picture == -1   ? fm::ExitIcon()
@@ -236,7 +231,7 @@ void TForm1::createCommands()
     QMenuBar* menu = menuBar();
     menu->setObjectName(QStringLiteral("MainMenu1"));
     for (const MenuLayout& layout : MenuBarLayout) {
-        QMenu* submenu = menu->addMenu(QString::fromUtf8(layout.title));
+        QMenu* submenu = menu->addMenu(QCoreApplication::translate("TForm1", layout.title));
         submenu->setObjectName(QLatin1String(layout.name));
         for (const char* name : layout.items) {
             if (name)
@@ -268,9 +263,7 @@ void TForm1::ShowPollingStatus()
         if (!plan.empty())
             polling += QStringLiteral("; ") + QString::fromStdString(plan);
         // Which series the window shows: the live one, or another one while the live one goes on.
-        polling = QStringLiteral("В окне: %1. ")
-                      .arg(m_session->recordFollows() ? QStringLiteral("текущая серия") : m_shownName)
-                  + polling;
+        polling = tr("В окне: %1. ").arg(m_session->recordFollows() ? tr("текущая серия") : m_shownName) + polling;
     }
     if (m_session->recordFollows())
         ShowLiveCaption();
@@ -323,7 +316,7 @@ void TForm1::SetTitleFromFile(const QString& fileName)
 
 void TForm1::ShowLiveCaption()
 {
-    const QString caption = QStringLiteral("Fallmass - текущая серия (%1)").arg(m_session->seriesFileName());
+    const QString caption = tr("Fallmass - текущая серия (%1)").arg(m_session->seriesFileName());
     if (caption != m_caption)
         SetCaption(caption);
 }
@@ -341,7 +334,7 @@ void TForm1::LeaveLiveSeries()
 void TForm1::SetCaption(const QString& caption)
 {
     m_caption = caption;
-    setWindowTitle(m_session->driver().simulated ? caption + SimulationTitle : caption);
+    setWindowTitle(m_session->driver().simulated ? caption + tr(" — имитация весов") : caption);
 }
 
 int32_t TForm1::PollInterval() const
@@ -406,7 +399,7 @@ void TForm1::TestClick()
 void TForm1::CurrentSeriesClick()
 {
     if (!ShowCurrentSeries())
-        fm::ShowMessage(NoSeriesYet, this);
+        fm::ShowMessage(tr("Текущей серии нет: опрос весов ещё не начинался."), this);
 }
 
 bool TForm1::ShowCurrentSeries()
@@ -431,7 +424,7 @@ void TForm1::SpinEdit1Change() { Timer1->setInterval(PollInterval() * Millisecon
 void TForm1::AboutClick()
 {
     if (!m_windows.AboutBox)
-        throw std::logic_error("Окно \"О программе\" не создано.");
+        throw std::logic_error(tr("Окно \"О программе\" не создано.").toStdString());
     fm::Prompts().execModal(*m_windows.AboutBox);
 }
 
@@ -442,7 +435,9 @@ bool TForm1::FormCloseQuery()
     // The session or the system is ending the program: nobody may be there to answer.
     if (!Timer1->isActive() || fm::TerminationRequested())
         return true;
-    return fm::Prompts().askYesNo(this, QStringLiteral("Выход"), CloseQuestion);
+    return fm::Prompts().askYesNo(this, tr("Выход"),
+                                  tr("Прием информации с АЦП не закончен.") + QStringLiteral("\n\r")
+                                      + tr("Вы действительно хотите выйти?"));
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

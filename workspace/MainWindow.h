@@ -146,6 +146,8 @@ private:
     // The live series (the last one once stopped) in the window; false, changing nothing, before any Start.
     bool ShowCurrentSeries();
     void CloseMissNotice();
+    // The box about a balance that gives no readings: how many in a row, and the driver's reason if any.
+    QString MissNoticeText() const;
     void ShowPollingLine();
 
     // The outcome of one tick's reading, back from the balance thread.

@@ -17,16 +17,6 @@ namespace {
 // The box after a run of ticks without a reading: this many ticks, lasting this long at least.
 constexpr int32_t missNoticeTicks = 2;
 constexpr int64_t missNoticeSeconds = 10;
-const QString MissNotice = QStringLiteral(
-    "Весы не отвечают: нет показаний %1 раз подряд.\n\n"
-    "Возможные причины: кабель весов не подключен или отошёл; выбран не тот порт; настройки линии "
-    "(скорость, чётность, стоп-биты) в окне \"Тарирование\" не совпадают с настройками весов; весы "
-    "выключены.\n\nОпрос продолжается; отсчёты без показания в серию не попадают.");
-// The same when the balance answers, but not with a weight the driver can read, and the driver says why.
-const QString AnsweredMissNotice = QStringLiteral(
-    "Нет показаний %1 раз подряд: %2.\n\n"
-    "Весы отвечают, но их ответ не читается как вес; исправьте причину на весах или в окне \"Тарирование\".\n\n"
-    "Опрос продолжается; отсчёты без показания в серию не попадают.");
 
 }  // namespace
 
@@ -108,12 +98,8 @@ void TForm1::TakeReading(const fm::SampleTicket& ticket, const fm::BalanceReadin
     // Modeless: "Стоп", the menus and "Тарирование" stay within reach while it is open.
     if (!m_missNoticeShown && m_session->running() && m_session->missesInRow() >= missNoticeTicks
         && m_session->missedSeconds() >= missNoticeSeconds)
-        m_missNoticeShown = fm::Prompts().modelessNotice(
-            this, fm::ApplicationTitle(),
-            m_session->answerFault().isEmpty()
-                ? MissNotice.arg(m_session->missesInRow())
-                : AnsweredMissNotice.arg(m_session->missesInRow()).arg(m_session->answerFault()),
-            fm::MessageIcon::Warning);
+        m_missNoticeShown = fm::Prompts().modelessNotice(this, fm::ApplicationTitle(), MissNoticeText(),
+                                                         fm::MessageIcon::Warning);
     try {
         if (redraw)
             ShowSeries();
@@ -124,4 +110,20 @@ void TForm1::TakeReading(const fm::SampleTicket& ticket, const fm::BalanceReadin
     }
     if (full)
         StopPolling();
+}
+
+QString TForm1::MissNoticeText() const
+{
+    const QString misses = QString::number(m_session->missesInRow());
+    if (m_session->answerFault().isEmpty())
+        return tr("Весы не отвечают: нет показаний %1 раз подряд.\n\n"
+                  "Возможные причины: кабель весов не подключен или отошёл; выбран не тот порт; настройки линии "
+                  "(скорость, чётность, стоп-биты) в окне \"Тарирование\" не совпадают с настройками весов; весы "
+                  "выключены.\n\nОпрос продолжается; отсчёты без показания в серию не попадают.")
+            .arg(misses);
+    // The balance answers, but not with a weight the driver can read, and the driver says why.
+    return tr("Нет показаний %1 раз подряд: %2.\n\n"
+              "Весы отвечают, но их ответ не читается как вес; исправьте причину на весах или в окне "
+              "\"Тарирование\".\n\nОпрос продолжается; отсчёты без показания в серию не попадают.")
+        .arg(misses, m_session->answerFault());
 }

@@ -3,6 +3,7 @@
 
 #include "numeric/NumberText.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +15,10 @@
 namespace fm {
 
 namespace {
+
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(fm::PollingSession)
+};
 
 constexpr int64_t secondsPerMinute = 60;
 
@@ -35,7 +40,7 @@ PollingSession::PollingSession(TMeasureData& record, QString archiveFolder)
 const BalanceDriver& PollingSession::boundDriver() const
 {
     if (!m_driver.bound())
-        throw std::logic_error("Драйвер весов не подключен.");
+        throw std::logic_error(Texts::tr("Драйвер весов не подключен.").toStdString());
     return m_driver;
 }
 
@@ -140,8 +145,8 @@ QString PollingSession::missText() const
         return {};
     // A balance that answers, only not with a weight, is no silent one: the reason helps more.
     if (!m_answerFault.isEmpty())
-        return QStringLiteral("Нет показаний %1 раз подряд: %2").arg(m_missesInRow).arg(m_answerFault);
-    return QStringLiteral("Весы не отвечают: нет показаний %1 раз подряд").arg(m_missesInRow);
+        return Texts::tr("Нет показаний %1 раз подряд: %2").arg(QString::number(m_missesInRow), m_answerFault);
+    return Texts::tr("Весы не отвечают: нет показаний %1 раз подряд").arg(m_missesInRow);
 }
 
 QString PollingSession::statusText(char sep) const
@@ -151,27 +156,26 @@ QString PollingSession::statusText(char sep) const
     const TMeasureData& series = m_series->data;
     const std::optional<QString> file = m_archive.file();
     if (m_running) {
-        QString text = QStringLiteral("Опрос весов: измерений %1, время %2")
-                           .arg(series.Count)
-                           .arg(minutesAndSeconds(m_elapsedSeconds));
+        QString text = Texts::tr("Опрос весов: измерений %1, время %2")
+                           .arg(QString::number(series.Count), minutesAndSeconds(m_elapsedSeconds));
         // While the balance gives nothing, an old reading would pass for a new one.
         if (series.Count > 0 && m_missesInRow == 0)
-            text += QStringLiteral(", показание %1 г")
+            text += Texts::tr(", показание %1 г")
                         .arg(QString::fromStdString(FormatGeneral(MassSeries(series)[series.Count - 1], sep)));
         if (file)
-            text += QStringLiteral(", файл ") + QFileInfo(*file).fileName();
+            text += Texts::tr(", файл %1").arg(QFileInfo(*file).fileName());
         return text;
     }
     // The path comes last, after everything counted, so that nothing runs on from it.
-    QString counted = QStringLiteral("измерений %1").arg(series.Count);
+    QString counted = Texts::tr("измерений %1").arg(series.Count);
     if (m_misses > 0)
-        counted += QStringLiteral(", опросов без показания весов: %1").arg(m_misses);
+        counted += Texts::tr(", опросов без показания весов: %1").arg(m_misses);
     if (!file)
-        return QStringLiteral("Опрос остановлен (%1).").arg(counted);
+        return Texts::tr("Опрос остановлен (%1).").arg(counted);
     const QString where = QDir::toNativeSeparators(*file);
     if (m_archive.failure())
-        return QStringLiteral("Опрос остановлен. Серия (%1) сохранена не полностью: %2").arg(counted, where);
-    return QStringLiteral("Опрос остановлен. Серия (%1) сохранена: %2").arg(counted, where);
+        return Texts::tr("Опрос остановлен. Серия (%1) сохранена не полностью: %2").arg(counted, where);
+    return Texts::tr("Опрос остановлен. Серия (%1) сохранена: %2").arg(counted, where);
 }
 
 }  // namespace fm

@@ -17,7 +17,7 @@ void TForm1::SplineSmoothClick()
 {
     const QString defaultText = QString::fromStdString(fm::FormatGeneral(10, fm::RegionalDecimalSeparator()));
     const QString answer =
-        fm::Prompts().inputBox(this, QStringLiteral("Сглаживание сплайном"), QStringLiteral("R = "), defaultText);
+        fm::Prompts().inputBox(this, tr("Сглаживание сплайном"), QStringLiteral("R = "), defaultText);
     const double r = fm::ParseSmoothingWeight(answer.toStdString());
 
     // The spline is built on a copy of the masses: a fault while it is built leaves the record and the

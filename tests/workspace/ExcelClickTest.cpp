@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "В Excel" in the main window: the workbook it hands to the spreadsheet application, the desktop lookup,
 // and the failures that must end in the error box with nothing else done.
+#include "InEnglish.h"
 #include "support/WorkbookReader.h"
 #include "support/ScriptedPrompts.h"
+#include "support/VisibleTexts.h"
 
 #include "chart/windows/SimpleChart.h"
 #include "prompts/Prompts.h"
@@ -376,6 +378,27 @@ TEST_F(DesktopLookup, MissingApplicationIsAReadableError)
             EXPECT_NE(std::string(e.what()).find("для таблиц Excel"), std::string::npos) << e.what();
         }
     }
+}
+
+// Under English: why no application opens the workbook, the offer to save it instead and its file dialog.
+TEST_F(DesktopLookup, WithoutAnApplicationTheOfferToSaveItIsInEnglish)
+{
+    fm::test::InEnglish english;
+    ScriptedPrompts prompts;
+    TForm1 form;
+    prompts.yesNo = {true};
+    prompts.saveFiles = {std::nullopt};
+    fm::Guarded([&] { form.ExcelClick(); });
+    EXPECT_TRUE(prompts.messages.empty());
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    const QString question = prompts.questions[0].text;
+    EXPECT_FALSE(fm::test::HasCyrillic(question)) << question.toStdString();
+    EXPECT_TRUE(question.endsWith(QStringLiteral("\n\nSave the table to an .xlsx file, to open it in a spreadsheet "
+                                                 "application later or on another computer?")))
+        << question.toStdString();
+    ASSERT_EQ(prompts.fileDialogs.size(), 1u);
+    EXPECT_EQ(prompts.fileDialogs[0].title, QStringLiteral("Save table"));
+    EXPECT_EQ(prompts.fileDialogs[0].filters, (QStringList{"Excel workbooks (*.xlsx)", "All files (*)"}));
 }
 
 }  // namespace

@@ -154,6 +154,45 @@ TEST_F(Loader, RefusesToStartWhenAFunctionIsMissing)
     EXPECT_FALSE(r.output.contains("first paint"));
 }
 
+// The command line's language wins over the locale's; an unknown one ends the program at once with status 2
+// and says why on standard error, in the locale's language.
+TEST_F(Loader, LanguageFromTheCommandLine)
+{
+    const QString program = copyProgram();
+    putDriver(FALLMASS_SIMULATED_DRIVER, m_dir.filePath("bin"));
+    const struct {
+        const char* locale;
+        QStringList arguments;
+        int exitCode;
+        const char* output;  // the title on standard output, or the message on standard error
+    } cases[] = {
+        {"ru_RU.UTF-8", {"--lang", "en"}, 0, "title: Fallmass - test.dat — simulated balance\n"},
+        {"en_US.UTF-8", {"--lang=ru"}, 0, "title: Fallmass - test.dat — имитация весов\n"},
+        {"ru_RU.UTF-8", {"--lang", "de"}, 2, "fallmass: --lang: язык «de» неизвестен, возможны ru и en\n"},
+        {"en_US.UTF-8", {"--lang", "de"}, 2, "fallmass: --lang: unknown language \"de\", the choices are ru and en\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale + (" " + c.arguments.join(u' ')).toStdString());
+        QProcessEnvironment env = cleanEnvironment(m_dir.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));  // no settings file choosing a language
+        env.remove("LC_ALL");
+        env.remove("LC_MESSAGES");
+        env.insert("LANG", c.locale);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, c.arguments);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), c.exitCode) << err.toStdString();
+        EXPECT_TRUE((c.exitCode == 0 ? out : err).contains(QString::fromUtf8(c.output)))
+            << out.toStdString() << err.toStdString();
+        if (c.exitCode != 0) {
+            EXPECT_FALSE(out.contains("first paint"));
+        }
+    }
+}
+
 // Whether the process has its own handler for the signal (the SigCgt mask of /proc/<pid>/status).
 bool CatchesSignal(qint64 pid, int signal)
 {
