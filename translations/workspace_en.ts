@@ -304,13 +304,4 @@ Save the table to an .xlsx file, to open it in a spreadsheet application later o
 </translation>
     </message>
 </context>
-<context>
-    <name>pondset::main</name>
-    <message>
-        <source>pondset: --lang: язык «%1» неизвестен, возможны ru и en
-</source>
-        <translation>pondset: --lang: unknown language &quot;%1&quot;, the choices are ru and en
-</translation>
-    </message>
-</context>
 </TS>
