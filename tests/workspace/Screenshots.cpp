@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the README's pictures of Fallmass from the screen of a real X server (run it under xvfb-run):
-// the main window with the test curve and the about box. Usage: workspace_screenshots <output folder>
+// the main window with the test curve and the about box, in the language the program would choose (--lang
+// en for English: the files then end in "-en"). Usage: workspace_screenshots <output folder> [--lang ru|en]
+#include "prompts/Language.h"
 #include "workspace/About.h"
 #include "workspace/FallmassApp.h"
 #include "workspace/LinkedDriver.h"
@@ -27,7 +29,10 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fallmass"));
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    const fm::Language language = fm::ChooseLanguage(fm::LanguageOption(QCoreApplication::arguments(), nullptr));
+    fm::InstallLanguage(app, language);
+    const QString suffix = language == fm::Language::English ? QStringLiteral("-en.png") : QStringLiteral(".png");
+    const QString folder = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     fm::FallmassApp program(fm::LinkedBalanceDriver());
     TForm1& form = program.mainWindow();
     form.showMaximized();
@@ -37,12 +42,12 @@ int main(int argc, char* argv[])
 
     int status = 0;
     QTimer::singleShot(800, &app, [&] {
-        if (!grab(form, folder + QStringLiteral("/main-window.png")))
+        if (!grab(form, folder + QStringLiteral("/main-window") + suffix))
             status = 1;
         TAboutBox& about = *form.windows().AboutBox;
         about.show();
         QTimer::singleShot(500, &app, [&] {
-            if (!grab(about, folder + QStringLiteral("/about-box.png")))
+            if (!grab(about, folder + QStringLiteral("/about-box") + suffix))
                 status = 1;
             QApplication::exit(status);
         });
