@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -54,27 +56,36 @@ TEST_F(SerialDriverInEnglish, WindowAndReasonsAreEnglishThenRussianAgain)
 {
     FakeBalance fake(Make.make);
     pointDriverAt(fake.slavePath());
-    InitPondlink();
 
-    EXPECT_EQ(reasonFor(fake, Make.pounds).toLower(),
-              QStringLiteral("unit \"lb\" cannot be read: switch the balance to grams (g, kg or mg)"));
+    // The session's calls come from a thread of their own, as in Fallmass, while the GUI thread waits for
+    // them: the driver's language must not wait for the GUI thread.
+    std::string pounds;
+    std::string overload;
+    std::thread balanceThread([&] {
+        InitPondlink();
+        pounds = reasonFor(fake, Make.pounds).toLower().toStdString();
+        overload = reasonFor(fake, overloadReply()).toStdString();
+        // A reading in grams again (a Sartorius balance reads its unstable lines in the last stable unit).
+        fake.setResponder(answering(Make.fiveGrams));
+        EXPECT_DOUBLE_EQ(timedGetWRes().result, 5.0);
+    });
+    balanceThread.join();
+    EXPECT_EQ(pounds, "unit \"lb\" cannot be read: switch the balance to grams (g, kg or mg)");
     // Ohaus' overload is a line outside its layout: no answer, so no reason at all.
-    const QString overload = reasonFor(fake, overloadReply());
-    EXPECT_FALSE(fm::test::HasCyrillic(overload)) << overload.toStdString();
+    EXPECT_FALSE(fm::test::HasCyrillic(QString::fromStdString(overload))) << overload;
     if (Make.make != FakeMake::Ohaus)
-        EXPECT_TRUE(overload.contains(QStringLiteral("overload"), Qt::CaseInsensitive)) << overload.toStdString();
+        EXPECT_TRUE(QString::fromStdString(overload).contains(QStringLiteral("overload"), Qt::CaseInsensitive))
+            << overload;
 
-    // A reading in grams again (a Sartorius balance reads its unstable lines in the last stable unit); the
-    // window shows the faults so far (made on the balance's thread) and the live reading.
-    fake.setResponder(answering(Make.fiveGrams));
-    EXPECT_DOUBLE_EQ(timedGetWRes().result, 5.0);
+    // The window shows the faults so far and the live reading.
     fake.setResponder(answering(Make.sevenGrams));
     withStatusWindow([](QWidget& window) {
         auto* reading = window.findChild<QLabel*>("ReadingLabel");
         EXPECT_TRUE(QTest::qWaitFor([reading] { return reading->text().contains(QStringLiteral("unstable")); }, 4000))
             << reading->text().toStdString();
-        EXPECT_EQ(fm::test::CyrillicTexts(window), QStringList());
-        EXPECT_EQ(window.windowTitle(), QStringLiteral("%1 balance").arg(QLatin1String(Make.name)));
+        const QStringList russian = fm::test::CyrillicTexts(window);
+        EXPECT_TRUE(russian.isEmpty()) << russian.join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(window.windowTitle().toStdString(), std::string(Make.name) + " balance");
     });
     GetStatusWindow();
     DonePondlink();
@@ -82,10 +93,10 @@ TEST_F(SerialDriverInEnglish, WindowAndReasonsAreEnglishThenRussianAgain)
     // Back in Russian, the next session speaks Russian again.
     fm::InstallLanguage(*qApp, fm::Language::Russian);
     InitPondlink();
-    EXPECT_EQ(reasonFor(fake, Make.pounds).toLower(),
-              QStringLiteral("единица «lb» не читается: переключите весы на граммы (г, кг или мг)"));
+    EXPECT_EQ(reasonFor(fake, Make.pounds).toLower().toStdString(),
+              "единица «lb» не читается: переключите весы на граммы (г, кг или мг)");
     withStatusWindow([](QWidget& window) {
-        EXPECT_EQ(window.windowTitle(), QStringLiteral("Весы %1").arg(QLatin1String(Make.name)));
+        EXPECT_EQ(window.windowTitle().toStdString(), "Весы " + std::string(Make.name));
     });
     GetStatusWindow();
     DonePondlink();

@@ -81,13 +81,14 @@ TEST(SimulatedDriver, WindowFollowsTheProgramsLanguage)
     fm::InstallLanguage(*qApp, fm::Language::English);
     InitPondlink();
     withStatusWindow([](QWidget& window) {
-        EXPECT_EQ(fm::test::CyrillicTexts(window), QStringList());
-        EXPECT_EQ(window.windowTitle(), QStringLiteral("Simulated balance"));
+        const QStringList russian = fm::test::CyrillicTexts(window);
+        EXPECT_TRUE(russian.isEmpty()) << russian.join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(window.windowTitle().toStdString(), "Simulated balance");
     });
     GetStatusWindow();
     DonePondlink();
     fm::InstallLanguage(*qApp, fm::Language::Russian);
-    withStatusWindow([](QWidget& window) { EXPECT_EQ(window.windowTitle(), QStringLiteral("Имитация весов")); });
+    withStatusWindow([](QWidget& window) { EXPECT_EQ(window.windowTitle().toStdString(), "Имитация весов"); });
     GetStatusWindow();
 }
 
