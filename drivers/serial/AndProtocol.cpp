@@ -95,9 +95,11 @@ std::optional<BalanceReply> ParseAndLayout(std::string_view raw)
     if (field[0] != '+' && field[0] != '-')
         return std::nullopt;
     if (header == "OL")
-        return Fault(field[0] == '-' ? TranslateText("fm::BalanceProtocol", "недогрузка весов (OL)") : TranslateText("fm::BalanceProtocol", "перегрузка весов (OL)"));
+        return Fault(field[0] == '-' ? TranslateText("fm::BalanceProtocol", "недогрузка весов (OL)")
+                                      : TranslateText("fm::BalanceProtocol", "перегрузка весов (OL)"));
     if (header == "QT" || unit == "PC")
-        return Fault(TranslateText("fm::BalanceProtocol", "весы считают штуки, а не взвешивают: переключите их на граммы"));
+        return Fault(
+            TranslateText("fm::BalanceProtocol", "весы считают штуки, а не взвешивают: переключите их на граммы"));
     // Any other header is no line of this layout: the comparator's result (OK, LO, HI) opens the tail of
     // a line whose first header was cut off.
     if (header != "ST" && header != "US")

@@ -59,18 +59,25 @@ std::optional<BalanceReply> ParseSicsLayout(std::string_view line)
         if (id == "ES")
             return Refused(TranslateText("fm::BalanceProtocol", "весы не знают команду (ES)"));
         if (id == "ET")
-            return Refused(TranslateText("fm::BalanceProtocol", "весы получили команду с ошибкой (ET): проверьте скорость и чётность"));
+            return Refused(TranslateText("fm::BalanceProtocol",
+                                         "весы получили команду с ошибкой (ET): проверьте скорость и чётность"));
         if (id == "EL")
             return Refused(TranslateText("fm::BalanceProtocol", "весы не могут выполнить команду (EL)"));
         return std::nullopt;
     }
     const std::string_view status = t[1];
     if (IsIdentification(id))
-        return status == "A" ? Acknowledged() : Refused(FormatText(TranslateText("fm::BalanceProtocol", "весы не ответили на запрос %1"), {Quote(line)}));
+        return status == "A" ? Acknowledged()
+                             : Refused(FormatText(TranslateText("fm::BalanceProtocol", "весы не ответили на запрос %1"),
+                                                  {Quote(line)}));
     if (id == "T" || id == "TI")
-        return status == "S" || status == "D" ? Acknowledged() : NotDone(TranslateText("fm::BalanceProtocol", "тарирование"), status);
+        return status == "S" || status == "D"
+                   ? Acknowledged()
+                   : NotDone(TranslateText("fm::BalanceProtocol", "тарирование"), status);
     if (id == "Z" || id == "ZI")
-        return status == "A" || status == "S" || status == "D" ? Acknowledged() : NotDone(TranslateText("fm::BalanceProtocol", "обнуление"), status);
+        return status == "A" || status == "S" || status == "D"
+                   ? Acknowledged()
+                   : NotDone(TranslateText("fm::BalanceProtocol", "обнуление"), status);
     if (id != "S")
         return std::nullopt;
     if (t.size() == 2) {

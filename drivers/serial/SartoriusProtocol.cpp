@@ -73,7 +73,8 @@ std::optional<SbiLine> ParseSbi(std::string_view raw, std::string_view unitWhile
     if (StartsWith(line, "Stat")) {
         if (std::optional<BalanceReply> special = SpecialLine(line.substr(4)))
             return SbiLine{*special, {}};
-        return SbiLine{Fault(FormatText(TranslateText("fm::BalanceProtocol", "состояние весов: %1"), {Quote(Trim(line))})), {}};
+        return SbiLine{
+            Fault(FormatText(TranslateText("fm::BalanceProtocol", "состояние весов: %1"), {Quote(Trim(line))})), {}};
     }
     const std::string_view bare = Trim(line);
     if (!HasDigit(line) || StartsWith(bare, "Err") || StartsWith(bare, "ERR")) {
@@ -103,7 +104,10 @@ std::optional<SbiLine> ParseSbi(std::string_view raw, std::string_view unitWhile
     if (!value || number.front() == '+' || number.front() == '-')
         return std::nullopt;
     if (!WeightCode(code))
-        return SbiLine{Fault(FormatText(TranslateText("fm::BalanceProtocol", "весы прислали не вес, а «%1»: включите режим взвешивания"), {Quote(Trim(code))})), {}};
+        return SbiLine{Fault(FormatText(TranslateText("fm::BalanceProtocol",
+                                                      "весы прислали не вес, а «%1»: включите режим взвешивания"),
+                                        {Quote(Trim(code))})),
+                       {}};
     const std::string_view unitField = body.substr(2 + NumberWidth);
     if (unitField.front() == ' ' && !Trim(unitField).empty())
         return std::nullopt;  // the unit is left-aligned

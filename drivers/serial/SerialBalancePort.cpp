@@ -68,7 +68,8 @@ bool HeldElsewhere(const QString& path)
 
 QString busyText(const QString& name)
 {
-    return SerialBalance::tr("Порт %1 занят другой программой (другим окном Fallmass?): закройте её или выберите другой порт")
+    return SerialBalance::tr("Порт %1 занят другой программой (другим окном Fallmass?): закройте её или выберите "
+                             "другой порт")
         .arg(name);
 }
 
