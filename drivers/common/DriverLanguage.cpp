@@ -68,7 +68,7 @@ void ApplyOnApplicationThread()
 
 }  // namespace
 
-void FollowApplicationLanguage(const char* part)
+void FollowApplicationLanguage(const char* translation)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
@@ -79,7 +79,7 @@ void FollowApplicationLanguage(const char* part)
         const std::lock_guard lock(g_lock);
         if (wanted && !g_translator) {
             auto translator = std::make_unique<QTranslator>();
-            if (!translator->load(QStringLiteral(":/i18n/drivers/%1_en.qm").arg(QLatin1String(part))))
+            if (!translator->load(QStringLiteral(":/i18n/drivers/%1_en.qm").arg(QLatin1String(translation))))
                 return;  // no translation built in: the texts stay as written
             if (translator->thread() != app->thread())
                 translator->moveToThread(app->thread());
@@ -99,10 +99,10 @@ void FollowApplicationLanguage(const char* part)
     CallOnThreadOf(app, [] { ApplyOnApplicationThread(); }, Qt::QueuedConnection);
 }
 
-void FollowApplicationLanguageOnce(const char* part)
+void FollowApplicationLanguageOnce(const char* translation)
 {
     if (!g_followed.load())
-        FollowApplicationLanguage(part);
+        FollowApplicationLanguage(translation);
 }
 
 }  // namespace fm

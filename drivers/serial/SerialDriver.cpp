@@ -18,7 +18,7 @@ namespace fm {
 
 namespace {
 
-constexpr char LanguagePart[] = "serial";  // translations/serial_<language>.ts
+constexpr char TranslationName[] = "serial";  // translations/serial_<language>.ts
 
 }  // namespace
 
@@ -57,7 +57,7 @@ void SerialDriver::onBalanceThread(const std::function<void()>& work)
 void SerialDriver::init()
 {
     // Before the session starts making texts on the balance's thread.
-    FollowApplicationLanguage(LanguagePart);
+    FollowApplicationLanguage(TranslationName);
     onBalanceThread([this] { m_balance->beginSession(); });
 }
 
@@ -70,7 +70,7 @@ void SerialDriver::getWRes(double* weight)
 {
     // Only a fresh, whole reading is written; otherwise the caller's slot stays as it was.
     const QDeadlineTimer deadline(SerialBalance::CallBudgetMs);
-    FollowApplicationLanguageOnce(LanguagePart);
+    FollowApplicationLanguageOnce(TranslationName);
     std::optional<double> w;
     std::string why;
     onBalanceThread([this, &w, &why, deadline] {
@@ -101,7 +101,7 @@ int SerialDriver::fault(char* text, int size) const
 
 double SerialDriver::statusWindow()
 {
-    FollowApplicationLanguage(LanguagePart);
+    FollowApplicationLanguage(TranslationName);
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         SerialWindow window(*m_balance, QApplication::activeWindow());
         window.exec();
