@@ -33,20 +33,20 @@ bool HasHeader(std::string_view line, std::size_t at)
 std::string ErrorMeaning(std::string_view code)
 {
     if (code == "E00")
-        return "ошибка связи (E00): проверьте скорость и чётность";
+        return TranslateText("fm::BalanceProtocol", "ошибка связи (E00): проверьте скорость и чётность");
     if (code == "E01")
-        return "весы не знают команду (E01)";
+        return TranslateText("fm::BalanceProtocol", "весы не знают команду (E01)");
     if (code == "E02")
-        return "весы не готовы (E02)";
+        return TranslateText("fm::BalanceProtocol", "весы не готовы (E02)");
     if (code == "E03")
-        return "весы не дождались конца команды (E03)";
+        return TranslateText("fm::BalanceProtocol", "весы не дождались конца команды (E03)");
     if (code == "E04")
-        return "слишком длинная команда (E04)";
+        return TranslateText("fm::BalanceProtocol", "слишком длинная команда (E04)");
     if (code == "E11")
-        return "вес не успокоился: тарирование или обнуление невозможно (E11)";
+        return TranslateText("fm::BalanceProtocol", "вес не успокоился: тарирование или обнуление невозможно (E11)");
     if (code == "E17")
-        return "значение вне диапазона (E17)";
-    return "весы сообщили об ошибке " + Quote(code);
+        return TranslateText("fm::BalanceProtocol", "значение вне диапазона (E17)");
+    return FormatText(TranslateText("fm::BalanceProtocol", "весы сообщили об ошибке %1"), {Quote(code)});
 }
 
 // Sign, then digits with at most one point, zero or blank padded, right-aligned: the number's text.
@@ -95,9 +95,11 @@ std::optional<BalanceReply> ParseAndLayout(std::string_view raw)
     if (field[0] != '+' && field[0] != '-')
         return std::nullopt;
     if (header == "OL")
-        return Fault(field[0] == '-' ? "недогрузка весов (OL)" : "перегрузка весов (OL)");
+        return Fault(field[0] == '-' ? TranslateText("fm::BalanceProtocol", "недогрузка весов (OL)")
+                                      : TranslateText("fm::BalanceProtocol", "перегрузка весов (OL)"));
     if (header == "QT" || unit == "PC")
-        return Fault("весы считают штуки, а не взвешивают: переключите их на граммы");
+        return Fault(
+            TranslateText("fm::BalanceProtocol", "весы считают штуки, а не взвешивают: переключите их на граммы"));
     // Any other header is no line of this layout: the comparator's result (OK, LO, HI) opens the tail of
     // a line whose first header was cut off.
     if (header != "ST" && header != "US")
@@ -106,7 +108,7 @@ std::optional<BalanceReply> ParseAndLayout(std::string_view raw)
     if (!value)
         return std::nullopt;
     if (unit.empty())
-        return Fault("в ответе весов нет единицы: " + Quote(line));
+        return Fault(FormatText(TranslateText("fm::BalanceProtocol", "в ответе весов нет единицы: %1"), {Quote(line)}));
     const std::optional<double> grams = Grams(*value, unit);
     if (!grams)
         return UnitRejected(unit);

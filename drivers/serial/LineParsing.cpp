@@ -136,13 +136,18 @@ BalanceReply Foreign(std::string text)
 
 }  // namespace
 
-BalanceReply Unreadable() { return Foreign("нечитаемый ответ весов"); }
-BalanceReply EmptyLine() { return Foreign("пустая строка от весов"); }
-BalanceReply NotInLayout(std::string_view line) { return Foreign("ошибка весов: " + Quote(line)); }
+BalanceReply Unreadable() { return Foreign(TranslateText("fm::BalanceProtocol", "нечитаемый ответ весов")); }
+BalanceReply EmptyLine() { return Foreign(TranslateText("fm::BalanceProtocol", "пустая строка от весов")); }
+BalanceReply NotInLayout(std::string_view line)
+{
+    return Foreign(FormatText(TranslateText("fm::BalanceProtocol", "ошибка весов: %1"), {Quote(line)}));
+}
 
 BalanceReply UnitRejected(std::string_view unit)
 {
-    return Fault("единица «" + Quote(unit) + "» не читается: переключите весы на граммы (г, кг или мг)");
+    return Fault(FormatText(
+        TranslateText("fm::BalanceProtocol", "единица «%1» не читается: переключите весы на граммы (г, кг или мг)"),
+        {Quote(unit)}));
 }
 
 }  // namespace fm::lineparsing

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "drivers/serial/BalanceProtocol.h"
+#include "texts/Texts.h"
 
 #include <optional>
 #include <string>

@@ -40,12 +40,12 @@ bool IsIdentification(std::string_view id)
 }
 
 // Why a tare or zero was not done, from its status.
-BalanceReply NotDone(const char* what, std::string_view status)
+BalanceReply NotDone(const std::string& what, std::string_view status)
 {
-    std::string why = status == "+"   ? "перегрузка"
-                      : status == "-" ? "недогрузка"
-                                      : "весы заняты или вес не успокоился";
-    return Refused(std::string(what) + " не выполнено: " + why);
+    const std::string why = status == "+"   ? TranslateText("fm::BalanceProtocol", "перегрузка")
+                            : status == "-" ? TranslateText("fm::BalanceProtocol", "недогрузка")
+                                            : TranslateText("fm::BalanceProtocol", "весы заняты или вес не успокоился");
+    return Refused(FormatText(TranslateText("fm::BalanceProtocol", "%1 не выполнено: %2"), {what, why}));
 }
 
 // The reply in MT-SICS layout, or nullopt when the line is not in it.
@@ -57,29 +57,36 @@ std::optional<BalanceReply> ParseSicsLayout(std::string_view line)
     const std::string_view id = t[0];
     if (t.size() == 1) {
         if (id == "ES")
-            return Refused("весы не знают команду (ES)");
+            return Refused(TranslateText("fm::BalanceProtocol", "весы не знают команду (ES)"));
         if (id == "ET")
-            return Refused("весы получили команду с ошибкой (ET): проверьте скорость и чётность");
+            return Refused(TranslateText("fm::BalanceProtocol",
+                                         "весы получили команду с ошибкой (ET): проверьте скорость и чётность"));
         if (id == "EL")
-            return Refused("весы не могут выполнить команду (EL)");
+            return Refused(TranslateText("fm::BalanceProtocol", "весы не могут выполнить команду (EL)"));
         return std::nullopt;
     }
     const std::string_view status = t[1];
     if (IsIdentification(id))
-        return status == "A" ? Acknowledged() : Refused("весы не ответили на запрос " + Quote(line));
+        return status == "A" ? Acknowledged()
+                             : Refused(FormatText(TranslateText("fm::BalanceProtocol", "весы не ответили на запрос %1"),
+                                                  {Quote(line)}));
     if (id == "T" || id == "TI")
-        return status == "S" || status == "D" ? Acknowledged() : NotDone("тарирование", status);
+        return status == "S" || status == "D"
+                   ? Acknowledged()
+                   : NotDone(TranslateText("fm::BalanceProtocol", "тарирование"), status);
     if (id == "Z" || id == "ZI")
-        return status == "A" || status == "S" || status == "D" ? Acknowledged() : NotDone("обнуление", status);
+        return status == "A" || status == "S" || status == "D"
+                   ? Acknowledged()
+                   : NotDone(TranslateText("fm::BalanceProtocol", "обнуление"), status);
     if (id != "S")
         return std::nullopt;
     if (t.size() == 2) {
         if (status == "I")
-            return Fault("весы заняты или вес не успокоился (S I)");
+            return Fault(TranslateText("fm::BalanceProtocol", "весы заняты или вес не успокоился (S I)"));
         if (status == "+")
-            return Fault("перегрузка весов (S +)");
+            return Fault(TranslateText("fm::BalanceProtocol", "перегрузка весов (S +)"));
         if (status == "-")
-            return Fault("недогрузка весов (S -)");
+            return Fault(TranslateText("fm::BalanceProtocol", "недогрузка весов (S -)"));
         return std::nullopt;
     }
     if ((status != "S" && status != "D") || t.size() > 4)
@@ -88,7 +95,7 @@ std::optional<BalanceReply> ParseSicsLayout(std::string_view line)
     if (!value)
         return std::nullopt;
     if (t.size() < 4)
-        return Fault("в ответе весов нет единицы: " + Quote(line));
+        return Fault(FormatText(TranslateText("fm::BalanceProtocol", "в ответе весов нет единицы: %1"), {Quote(line)}));
     const std::optional<double> grams = Grams(t[2], t[3]);
     if (!grams)
         return UnitRejected(t[3]);

@@ -49,7 +49,7 @@ BalanceReply ParseOhausLine(std::string_view raw)
     if (!IsPrintable(line))
         return Unreadable();
     if (bare == "ES")
-        return Refused("весы не приняли команду (ES)");
+        return Refused(TranslateText("fm::BalanceProtocol", "весы не приняли команду (ES)"));
     if (bare == "OK!")
         return Acknowledged();
 
@@ -82,7 +82,8 @@ BalanceReply ParseOhausLine(std::string_view raw)
     const std::string_view unit = line.substr(unitStart, i - unitStart);
     if (unit.empty()) {
         if (Trim(line.substr(unitStart)).empty())
-            return Fault("в ответе весов нет единицы: " + Quote(line));
+            return Fault(
+                FormatText(TranslateText("fm::BalanceProtocol", "в ответе весов нет единицы: %1"), {Quote(line)}));
         return NotInLayout(line);
     }
     if (unit.size() > MaxUnit || (i < line.size() && line[i] != ' '))

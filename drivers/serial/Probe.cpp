@@ -65,7 +65,9 @@ std::string Quoted(const std::string& line)
 QString DescribeLine(const LineSettings& line)
 {
     const char parity = line.parity == Parity::Even ? 'E' : line.parity == Parity::Odd ? 'O' : 'N';
-    return QStringLiteral("%1 бод, %2%3%4").arg(line.baud).arg(line.dataBits).arg(QLatin1Char(parity)).arg(line.stopBits);
+    return ProbeRun::tr("%1 бод, %2%3%4")
+        .arg(QString::number(line.baud), QString::number(line.dataBits), QString(QLatin1Char(parity)),
+             QString::number(line.stopBits));
 }
 
 ProbeOutcome ProbeLine(const QString& portName, const ProbeRecipe& recipe, const std::atomic<bool>& stop,
@@ -74,11 +76,11 @@ ProbeOutcome ProbeLine(const QString& portName, const ProbeRecipe& recipe, const
     ProbeOutcome out;
     const QDeadlineTimer deadline(budget.count());
     if (portName.isEmpty()) {
-        out.failure = "порт не выбран";
+        out.failure = ProbeRun::tr("порт не выбран").toStdString();
         return out;
     }
     if (recipe.candidates.empty() || !recipe.answers) {
-        out.failure = "для этих весов определение не предусмотрено";
+        out.failure = ProbeRun::tr("для этих весов определение не предусмотрено").toStdString();
         return out;
     }
     const qint64 turnMs = ListenMs + AnswerMs * static_cast<qint64>(recipe.commands.size());
@@ -96,7 +98,7 @@ ProbeOutcome ProbeLine(const QString& portName, const ProbeRecipe& recipe, const
         port.setStopBits(candidate.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
         port.setFlowControl(QSerialPort::NoFlowControl);
         if (!port.open(QIODevice::ReadWrite)) {
-            out.failure = QStringLiteral("порт %1 не открывается: %2").arg(portName, port.errorString()).toStdString();
+            out.failure = ProbeRun::tr("порт %1 не открывается: %2").arg(portName, port.errorString()).toStdString();
             return out;
         }
         // A balance with hardware handshake sends only while these are on.
@@ -119,9 +121,9 @@ ProbeOutcome ProbeLine(const QString& portName, const ProbeRecipe& recipe, const
         }
     }
     out.stopped = stop;
-    out.failure = stop ? std::string("определение остановлено")
-                       : QStringLiteral("весы не ответили ни при одной из настроек (%1): проверьте кабель, порт и "
-                                        "что весы включены")
+    out.failure = stop ? ProbeRun::tr("определение остановлено").toStdString()
+                       : ProbeRun::tr("весы не ответили ни при одной из настроек (%1): проверьте кабель, порт и "
+                                      "что весы включены")
                              .arg(tried.join(QStringLiteral("; ")))
                              .toStdString();
     return out;

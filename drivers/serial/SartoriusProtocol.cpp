@@ -41,13 +41,13 @@ std::optional<BalanceReply> SpecialLine(std::string_view text)
 {
     const std::string_view t = Trim(text);
     if (t.find("High") != std::string_view::npos || t == "H")
-        return Fault("перегрузка весов (" + Quote(t) + ")");
+        return Fault(FormatText(TranslateText("fm::BalanceProtocol", "перегрузка весов (%1)"), {Quote(t)}));
     if (t.find("Low") != std::string_view::npos || t == "L")
-        return Fault("недогрузка весов (" + Quote(t) + ")");
+        return Fault(FormatText(TranslateText("fm::BalanceProtocol", "недогрузка весов (%1)"), {Quote(t)}));
     if (StartsWith(t, "Cal") || t == "C")
-        return Fault("весы калибруются (" + Quote(t) + ")");
+        return Fault(FormatText(TranslateText("fm::BalanceProtocol", "весы калибруются (%1)"), {Quote(t)}));
     if (StartsWith(t, "ERR") || StartsWith(t, "Err") || t.find(".ER") != std::string_view::npos)
-        return Fault("весы сообщили об ошибке " + Quote(t));
+        return Fault(FormatText(TranslateText("fm::BalanceProtocol", "весы сообщили об ошибке %1"), {Quote(t)}));
     return std::nullopt;
 }
 
@@ -73,7 +73,8 @@ std::optional<SbiLine> ParseSbi(std::string_view raw, std::string_view unitWhile
     if (StartsWith(line, "Stat")) {
         if (std::optional<BalanceReply> special = SpecialLine(line.substr(4)))
             return SbiLine{*special, {}};
-        return SbiLine{Fault("состояние весов: " + Quote(Trim(line))), {}};
+        return SbiLine{
+            Fault(FormatText(TranslateText("fm::BalanceProtocol", "состояние весов: %1"), {Quote(Trim(line))})), {}};
     }
     const std::string_view bare = Trim(line);
     if (!HasDigit(line) || StartsWith(bare, "Err") || StartsWith(bare, "ERR")) {
@@ -103,7 +104,10 @@ std::optional<SbiLine> ParseSbi(std::string_view raw, std::string_view unitWhile
     if (!value || number.front() == '+' || number.front() == '-')
         return std::nullopt;
     if (!WeightCode(code))
-        return SbiLine{Fault("весы прислали не вес, а «" + Quote(Trim(code)) + "»: включите режим взвешивания"), {}};
+        return SbiLine{Fault(FormatText(TranslateText("fm::BalanceProtocol",
+                                                      "весы прислали не вес, а «%1»: включите режим взвешивания"),
+                                        {Quote(Trim(code))})),
+                       {}};
     const std::string_view unitField = body.substr(2 + NumberWidth);
     if (unitField.front() == ' ' && !Trim(unitField).empty())
         return std::nullopt;  // the unit is left-aligned
@@ -111,8 +115,9 @@ std::optional<SbiLine> ParseSbi(std::string_view raw, std::string_view unitWhile
     const bool stable = !unit.empty();
     const std::string_view readIn = stable ? unit : unitWhileUnstable;
     if (readIn.empty())
-        return SbiLine{Fault("вес нестабилен, а единицу весы показывают только у стабильного веса: "
-                             "показание будет после первого стабильного"),
+        return SbiLine{Fault(TranslateText("fm::BalanceProtocol",
+                                           "вес нестабилен, а единицу весы показывают только у стабильного веса: "
+                                           "показание будет после первого стабильного")),
                        {}};
     const std::optional<double> grams = Grams(signedNumber, readIn);
     if (!grams)

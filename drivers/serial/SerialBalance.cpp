@@ -29,11 +29,11 @@ constexpr int ReplyAllowanceMs = 40;  // a line of the balance takes this long t
 constexpr std::size_t ReplyTimesKept = 8;
 constexpr int AheadMarginMs = 100;  // room on either side of the span in which an answer sent ahead may come
 
-BalanceReply FaultReply(const char* text)
+BalanceReply FaultReply(const QString& text)
 {
     BalanceReply r;
     r.kind = BalanceReply::Kind::Fault;
-    r.text = text;
+    r.text = text.toStdString();
     return r;
 }
 
@@ -211,7 +211,7 @@ void SerialBalance::takeByte(char c)
     if (m_line.size() > MaxLineBytes) {
         cutLineUnderWay();
         if (m_onLine && (m_onLine->purpose == Purpose::Weight || m_onLine->purpose == Purpose::Live))
-            finish(FaultReply("весы прислали слишком длинную строку без конца строки"));
+            finish(FaultReply(tr("весы прислали слишком длинную строку без конца строки")));
     }
 }
 
@@ -219,7 +219,7 @@ void SerialBalance::takeLine(std::string_view line)
 {
     if (line.empty()) {
         if (m_onLine)
-            m_onLine->foreign = "пустая строка от весов";
+            m_onLine->foreign = tr("пустая строка от весов").toStdString();
         return;
     }
     const BalanceReply reply = m_protocol->parseLine(line);
@@ -275,7 +275,7 @@ void SerialBalance::finish(BalanceReply reply)
     case Purpose::Tare:
     case Purpose::Zero:
         if (reply.kind == BalanceReply::Kind::Refused)
-            fault(QStringLiteral("%1 (команда %2)").arg(QString::fromStdString(reply.text), commandName(request.command)));
+            fault(tr("%1 (команда %2)").arg(QString::fromStdString(reply.text), commandName(request.command)));
         break;
     }
     // During a session every answer to a weight request is a call's reading: the call waiting for it, or
@@ -298,12 +298,12 @@ void SerialBalance::expire()
     cutLineUnderWay();
     switch (request.purpose) {
     case Purpose::Weight: break;  // the call that sent it has counted the fault
-    case Purpose::Live: fault(QStringLiteral("весы не ответили вовремя")); break;
+    case Purpose::Live: fault(tr("весы не ответили вовремя")); break;
     case Purpose::Connect:
     case Purpose::Tare:
     case Purpose::Zero:
         if (commandsConfirmed())
-            fault(QStringLiteral("весы не подтвердили команду %1").arg(commandName(request.command)));
+            fault(tr("весы не подтвердили команду %1").arg(commandName(request.command)));
         break;
     }
 }
@@ -451,7 +451,7 @@ std::optional<double> SerialBalance::readWeight(QDeadlineTimer deadline)
     noteCall();
     m_answerFault.clear();
     if (!m_status.session) {
-        fault(QStringLiteral("соединение не открыто: опрос не запущен"));
+        fault(tr("соединение не открыто: опрос не запущен"));
         return std::nullopt;
     }
     if (!ensureOpen())
@@ -467,7 +467,7 @@ std::optional<double> SerialBalance::readWeight(QDeadlineTimer deadline)
             break;
         if (!m_onLine && m_queued.empty() && settleLeftMs() == 0) {
             if (deadline.remainingTime() < std::max<qint64>(MinReplyBudgetMs, expectedReplyMs())) {
-                fault(QStringLiteral("весы отвечают медленно: на запрос веса не осталось времени"));
+                fault(tr("весы отвечают медленно: на запрос веса не осталось времени"));
                 scheduleAhead();
                 return std::nullopt;
             }
@@ -483,13 +483,13 @@ std::optional<double> SerialBalance::readWeight(QDeadlineTimer deadline)
         if (m_onLine && (m_onLine->purpose == Purpose::Weight || m_onLine->purpose == Purpose::Live)) {
             // The request stays on the line until its window passes: its answer is the next call's
             // reading while it is fresh.
-            fault(!m_line.isEmpty()              ? QStringLiteral("ответ весов не пришёл целиком вовремя")
+            fault(!m_line.isEmpty()              ? tr("ответ весов не пришёл целиком вовремя")
                   : !m_onLine->foreign.empty() ? QString::fromStdString(m_onLine->foreign)
-                                               : QStringLiteral("весы не ответили вовремя"));
+                                               : tr("весы не ответили вовремя"));
         } else if (m_onLine || !m_queued.empty()) {
-            fault(QStringLiteral("весы ещё не ответили на прежнюю команду"));
+            fault(tr("весы ещё не ответили на прежнюю команду"));
         } else {
-            fault(QStringLiteral("весы не ответили вовремя"));
+            fault(tr("весы не ответили вовремя"));
         }
         return std::nullopt;
     }
@@ -500,7 +500,7 @@ std::optional<double> SerialBalance::readWeight(QDeadlineTimer deadline)
         return reply->grams;
     }
     m_answerFault = reply->kind == BalanceReply::Kind::Acknowledged
-                        ? QStringLiteral("весы вместо веса подтвердили команду")
+                        ? tr("весы вместо веса подтвердили команду")
                         : QString::fromStdString(reply->text);
     fault(m_answerFault);
     return std::nullopt;

@@ -68,7 +68,8 @@ bool HeldElsewhere(const QString& path)
 
 QString busyText(const QString& name)
 {
-    return QStringLiteral("Порт %1 занят другой программой (другим окном Fallmass?): закройте её или выберите другой порт")
+    return SerialBalance::tr("Порт %1 занят другой программой (другим окном Fallmass?): закройте её или выберите "
+                             "другой порт")
         .arg(name);
 }
 
@@ -134,7 +135,7 @@ bool SerialBalance::ensureOpen()
     const QString name = ps.port.isEmpty() ? firstPortFound() : ps.port;
     m_status.portName = name;
     if (name.isEmpty()) {
-        fault(QStringLiteral("последовательный порт не найден: подключите весы или выберите порт"));
+        fault(tr("последовательный порт не найден: подключите весы или выберите порт"));
         return false;
     }
     auto port = std::make_unique<QSerialPort>();
@@ -154,7 +155,7 @@ bool SerialBalance::ensureOpen()
         const QByteArray native = QFile::encodeName(name);
         const bool busy = port->error() == QSerialPort::PermissionError &&
                           (::access(native.constData(), R_OK | W_OK) == 0 || HeldElsewhere(name));
-        fault(busy ? busyText(name) : QStringLiteral("порт %1 не открывается: %2").arg(name, port->errorString()));
+        fault(busy ? busyText(name) : tr("порт %1 не открывается: %2").arg(name, port->errorString()));
         return false;
     }
     // One balance, one program: two drivers on one line would mix their requests and take each other's
@@ -228,7 +229,7 @@ bool SerialBalance::portLost()
     const QString text = m_port->errorString();
     const QString name = m_status.portName;
     closePort();
-    fault(QStringLiteral("связь с весами через %1 потеряна: %2").arg(name, text));
+    fault(tr("связь с весами через %1 потеряна: %2").arg(name, text));
     return true;
 }
 

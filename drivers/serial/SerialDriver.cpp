@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drivers/serial/SerialDriver.h"
 
+#include "drivers/common/DriverLanguage.h"
 #include "drivers/common/HandOver.h"
 #include "drivers/common/NoThrow.h"
 #include "drivers/serial/SerialBalance.h"
@@ -14,6 +15,12 @@
 #include <climits>
 
 namespace fm {
+
+namespace {
+
+constexpr char TranslationName[] = "serial";  // translations/serial_<language>.ts
+
+}  // namespace
 
 SerialDriver::SerialDriver() : m_balance(std::make_unique<SerialBalance>(DriverProtocol()))
 {
@@ -49,6 +56,8 @@ void SerialDriver::onBalanceThread(const std::function<void()>& work)
 
 void SerialDriver::init()
 {
+    // Before the session starts making texts on the balance's thread.
+    FollowApplicationLanguage(TranslationName);
     onBalanceThread([this] { m_balance->beginSession(); });
 }
 
@@ -61,6 +70,7 @@ void SerialDriver::getWRes(double* weight)
 {
     // Only a fresh, whole reading is written; otherwise the caller's slot stays as it was.
     const QDeadlineTimer deadline(SerialBalance::CallBudgetMs);
+    FollowApplicationLanguageOnce(TranslationName);
     std::optional<double> w;
     std::string why;
     onBalanceThread([this, &w, &why, deadline] {
@@ -91,6 +101,7 @@ int SerialDriver::fault(char* text, int size) const
 
 double SerialDriver::statusWindow()
 {
+    FollowApplicationLanguage(TranslationName);
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         SerialWindow window(*m_balance, QApplication::activeWindow());
         window.exec();

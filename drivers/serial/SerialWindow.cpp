@@ -49,9 +49,9 @@ void guardedClick(QPushButton* button, QObject* context, Slot slot)
 SerialWindow::SerialWindow(SerialBalance& balance, QWidget* parent) : QDialog(parent), m_balance(balance)
 {
     const QString make = QString::fromStdString(balance.protocol().make());
-    setWindowTitle(QStringLiteral("Весы %1").arg(make));
+    setWindowTitle(tr("Весы %1").arg(make));
 
-    auto* makeLabel = new QLabel(QStringLiteral("Драйвер весов %1 (RS-232 или USB)").arg(make), this);
+    auto* makeLabel = new QLabel(tr("Драйвер весов %1 (RS-232 или USB)").arg(make), this);
     makeLabel->setObjectName(QStringLiteral("MakeLabel"));
 
     m_port = combo(this, "PortBox");
@@ -67,32 +67,32 @@ SerialWindow::SerialWindow(SerialBalance& balance, QWidget* parent) : QDialog(pa
     m_dataBits->addItem(QStringLiteral("7"), 7);
     m_dataBits->addItem(QStringLiteral("8"), 8);
     m_parity = combo(this, "ParityBox");
-    m_parity->addItem(QStringLiteral("нет"), static_cast<int>(Parity::None));
-    m_parity->addItem(QStringLiteral("чёт"), static_cast<int>(Parity::Even));
-    m_parity->addItem(QStringLiteral("нечёт"), static_cast<int>(Parity::Odd));
+    m_parity->addItem(tr("нет"), static_cast<int>(Parity::None));
+    m_parity->addItem(tr("чёт"), static_cast<int>(Parity::Even));
+    m_parity->addItem(tr("нечёт"), static_cast<int>(Parity::Odd));
     m_stopBits = combo(this, "StopBitsBox");
     m_stopBits->addItem(QStringLiteral("1"), 1);
     m_stopBits->addItem(QStringLiteral("2"), 2);
     m_handshake = combo(this, "HandshakeBox");
-    m_handshake->addItem(QStringLiteral("нет"), static_cast<int>(Handshake::None));
+    m_handshake->addItem(tr("нет"), static_cast<int>(Handshake::None));
     m_handshake->addItem(QStringLiteral("RTS/CTS"), static_cast<int>(Handshake::Hardware));
     m_handshake->addItem(QStringLiteral("XON/XOFF"), static_cast<int>(Handshake::Software));
-    auto* apply = new QPushButton(QStringLiteral("Применить"), this);
+    auto* apply = new QPushButton(tr("Применить"), this);
     apply->setObjectName(QStringLiteral("ApplyButton"));
 
-    auto* line = new QGroupBox(QStringLiteral("Порт"), this);
+    auto* line = new QGroupBox(tr("Порт"), this);
     auto* lineForm = new QFormLayout(line);
-    lineForm->addRow(QStringLiteral("Порт:"), m_port);
-    lineForm->addRow(QStringLiteral("Скорость, бод:"), m_baud);
-    lineForm->addRow(QStringLiteral("Биты данных:"), m_dataBits);
-    lineForm->addRow(QStringLiteral("Чётность:"), m_parity);
-    lineForm->addRow(QStringLiteral("Стоп-биты:"), m_stopBits);
-    lineForm->addRow(QStringLiteral("Управление потоком:"), m_handshake);
+    lineForm->addRow(tr("Порт:"), m_port);
+    lineForm->addRow(tr("Скорость, бод:"), m_baud);
+    lineForm->addRow(tr("Биты данных:"), m_dataBits);
+    lineForm->addRow(tr("Чётность:"), m_parity);
+    lineForm->addRow(tr("Стоп-биты:"), m_stopBits);
+    lineForm->addRow(tr("Управление потоком:"), m_handshake);
     lineForm->addRow(apply);
     if (!balance.protocol().probeRecipe().candidates.empty()) {
-        m_probeButton = new QPushButton(QStringLiteral("Определить"), this);
+        m_probeButton = new QPushButton(tr("Определить"), this);
         m_probeButton->setObjectName(QStringLiteral("ProbeButton"));
-        m_probeButton->setToolTip(QStringLiteral("Подобрать скорость и чётность, при которых весы отвечают (до 10 с)"));
+        m_probeButton->setToolTip(tr("Подобрать скорость и чётность, при которых весы отвечают (до 10 с)"));
         m_probeState = new QLabel(this);
         m_probeState->setObjectName(QStringLiteral("ProbeLabel"));
         m_probeState->setWordWrap(true);
@@ -112,14 +112,14 @@ SerialWindow::SerialWindow(SerialBalance& balance, QWidget* parent) : QDialog(pa
     big.setPointSizeF(big.pointSizeF() * 2);
     m_reading->setFont(big);
     auto* stateForm = new QFormLayout;
-    stateForm->addRow(QStringLiteral("Показание:"), m_reading);
-    stateForm->addRow(QStringLiteral("Связь:"), m_state);
-    stateForm->addRow(QStringLiteral("Сбой:"), m_fault);
+    stateForm->addRow(tr("Показание:"), m_reading);
+    stateForm->addRow(tr("Связь:"), m_state);
+    stateForm->addRow(tr("Сбой:"), m_fault);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    auto* tare = buttons->addButton(QStringLiteral("Тарировать"), QDialogButtonBox::ActionRole);
+    auto* tare = buttons->addButton(tr("Тарировать"), QDialogButtonBox::ActionRole);
     tare->setObjectName(QStringLiteral("TareButton"));
-    auto* zero = buttons->addButton(QStringLiteral("Обнулить"), QDialogButtonBox::ActionRole);
+    auto* zero = buttons->addButton(tr("Обнулить"), QDialogButtonBox::ActionRole);
     zero->setObjectName(QStringLiteral("ZeroButton"));
 
     auto* layout = new QVBoxLayout(this);
@@ -158,7 +158,7 @@ void SerialWindow::probeClicked()
         return;
     }
     if (m_balance.status().session) {
-        m_probeState->setText(QStringLiteral("Во время опроса весов определять настройки нельзя: сначала «Стоп»"));
+        m_probeState->setText(tr("Во время опроса весов определять настройки нельзя: сначала «Стоп»"));
         fitToText();
         return;
     }
@@ -180,8 +180,8 @@ void SerialWindow::probeClicked()
     const QString port = i >= 0 ? m_port->itemData(i).toString() : m_port->currentText().trimmed();
     m_probe = std::make_unique<ProbeRun>(port, m_balance.protocol().probeRecipe());
     connect(m_probe.get(), &ProbeRun::finished, this, [this] { NoThrow([this] { probeFinished(); }); });
-    m_probeButton->setText(QStringLiteral("Остановить"));
-    m_probeState->setText(QStringLiteral("Определяю настройки порта %1...").arg(port));
+    m_probeButton->setText(tr("Остановить"));
+    m_probeState->setText(tr("Определяю настройки порта %1...").arg(port));
     fitToText();
 }
 
@@ -189,14 +189,14 @@ void SerialWindow::probeFinished()
 {
     const ProbeOutcome outcome = m_probe->outcome();
     m_probe.reset();
-    m_probeButton->setText(QStringLiteral("Определить"));
+    m_probeButton->setText(tr("Определить"));
     if (outcome.line) {
         // The handshake cannot be heard on the line: it stays as chosen.
         selectData(m_baud, outcome.line->baud);
         selectData(m_dataBits, outcome.line->dataBits);
         selectData(m_parity, static_cast<int>(outcome.line->parity));
         selectData(m_stopBits, outcome.line->stopBits);
-        m_probeState->setText(QStringLiteral("Весы ответили при %1: «%2». Нажмите «Применить».")
+        m_probeState->setText(tr("Весы ответили при %1: «%2». Нажмите «Применить».")
                                   .arg(DescribeLine(*outcome.line), QString::fromStdString(outcome.reply)));
     } else {
         m_probeState->setText(QString::fromStdString(outcome.failure));
@@ -250,19 +250,19 @@ void SerialWindow::refresh()
     const BalanceStatus& st = m_balance.status();
     const QLocale locale = QLocale::system();
     if (st.live)
-        m_reading->setText(QStringLiteral("%1 г, %2")
+        m_reading->setText(tr("%1 г, %2")
                                .arg(locale.toString(*st.live, 'f', 4),
-                                    st.liveStable ? QStringLiteral("стабильно") : QStringLiteral("нестабильно")));
+                                    st.liveStable ? tr("стабильно") : tr("нестабильно")));
     else
-        m_reading->setText(QStringLiteral("нет показания"));
-    m_state->setText(st.portOpen ? QStringLiteral("порт %1 открыт").arg(st.portName)
-                                 : QStringLiteral("порт закрыт"));
+        m_reading->setText(tr("нет показания"));
+    m_state->setText(st.portOpen ? tr("порт %1 открыт").arg(st.portName)
+                                 : tr("порт закрыт"));
     // Once readings come again the fault is over; the count stays.
     if (st.lastFault.isEmpty())
-        m_fault->setText(st.faults == 0 ? QStringLiteral("нет")
-                                        : QStringLiteral("нет (прежних сбоев: %1)").arg(st.faults));
+        m_fault->setText(st.faults == 0 ? tr("нет")
+                                        : tr("нет (прежних сбоев: %1)").arg(st.faults));
     else
-        m_fault->setText(QStringLiteral("%1 (всего сбоев: %2)").arg(st.lastFault, QString::number(st.faults)));
+        m_fault->setText(tr("%1 (всего сбоев: %2)").arg(st.lastFault, QString::number(st.faults)));
     fitToText();
 }
 

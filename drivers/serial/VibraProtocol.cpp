@@ -42,7 +42,7 @@ BalanceReply WeightInUnit(const std::string& number, std::string_view unit, bool
 {
     const std::string_view name = Trim(unit);
     if (name.empty())
-        return Fault("в ответе весов нет единицы: " + Quote(line));
+        return Fault(FormatText(TranslateText("fm::BalanceProtocol", "в ответе весов нет единицы: %1"), {Quote(line)}));
     const std::optional<double> grams = Grams(number, name);
     if (!grams)
         return UnitRejected(name);
@@ -84,7 +84,7 @@ BalanceReply ParseShinkoLine(std::string_view line)
     if (sign != '+' && sign != '-' && sign != ' ')
         return NotInLayout(line);
     if (status == 'E')
-        return Fault("перегрузка или недогрузка весов (ошибка данных)");
+        return Fault(TranslateText("fm::BalanceProtocol", "перегрузка или недогрузка весов (ошибка данных)"));
     if ((status != 'S' && status != 'U') || ResultFlags.find(result) == std::string_view::npos)
         return NotInLayout(line);
     const std::optional<std::string> value = ShinkoNumber(sign, line.substr(1, line.size() - 5));
@@ -100,7 +100,7 @@ BalanceReply ParseVibraLine(std::string_view raw)
     if (raw.size() == 1 && raw[0] == Ack)
         return Acknowledged();
     if (raw.size() == 1 && raw[0] == Nak)
-        return Refused("весы отвергли команду (NAK)");
+        return Refused(TranslateText("fm::BalanceProtocol", "весы отвергли команду (NAK)"));
     // Only the terminator goes: every field has a fixed width, blanks included.
     std::string_view line = raw;
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
@@ -117,10 +117,10 @@ BalanceReply ParseVibraLine(std::string_view raw)
     if (bare.size() == 3 && bare[0] == 'E' && std::isdigit(static_cast<unsigned char>(bare[1])) &&
         std::isdigit(static_cast<unsigned char>(bare[2]))) {
         if (bare == "E01")
-            return Refused("весы не приняли команду (E01)");
+            return Refused(TranslateText("fm::BalanceProtocol", "весы не приняли команду (E01)"));
         if (bare == "E04")
-            return Refused("тарирование или обнуление невозможно (E04)");
-        return Refused("весы сообщили об ошибке " + std::string(bare));
+            return Refused(TranslateText("fm::BalanceProtocol", "тарирование или обнуление невозможно (E04)"));
+        return Refused(FormatText(TranslateText("fm::BalanceProtocol", "весы сообщили об ошибке %1"), {bare}));
     }
     if (line.size() == AndLineLength && line[2] == ',')
         return ParseAndLine(line);

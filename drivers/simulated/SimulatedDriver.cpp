@@ -2,6 +2,7 @@
 // The simulated balance driver build: the four exported functions over one SimulatedDriver.
 #include "drivers/simulated/SimulatedDriver.h"
 
+#include "drivers/common/DriverLanguage.h"
 #include "drivers/common/PondlinkExports.h"
 #include "drivers/simulated/SimulatedWindow.h"
 #include "drivers/simulated/SimulationMarker.h"
@@ -81,6 +82,8 @@ double SimulatedDriver::statusWindow()
 {
     // Only a widget application can show a window; any other host just gets the reading.
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // All of this build's texts are in its window, made here on the application's thread.
+        FollowApplicationLanguage("simulated");
         SimulatedWindow window(*this, QApplication::activeWindow());
         window.exec();
     }

@@ -17,8 +17,8 @@ namespace fm {
 
 SimulatedWindow::SimulatedWindow(SimulatedDriver& driver, QWidget* parent) : QDialog(parent), m_driver(driver)
 {
-    setWindowTitle(QStringLiteral("Имитация весов"));
-    auto* about = new QLabel(QStringLiteral(
+    setWindowTitle(tr("Имитация весов"));
+    auto* about = new QLabel(tr(
         "Весы не подключены: это имитация. Кварцевый порошок (2650 кг/м³, логнормальное распределение "
         "размеров) оседает в воде по закону Стокса на чашку весов с высоты 0,1 м. Шум около 2 мг, "
         "дискретность 1 мг. Осаждение начинается заново при каждом пуске опроса."), this);
@@ -32,7 +32,7 @@ SimulatedWindow::SimulatedWindow(SimulatedDriver& driver, QWidget* parent) : QDi
     m_state = new QLabel(this);
     m_state->setObjectName(QStringLiteral("StateLabel"));
 
-    auto* tare = new QPushButton(QStringLiteral("Тарировать"), this);
+    auto* tare = new QPushButton(tr("Тарировать"), this);
     tare->setObjectName(QStringLiteral("TareButton"));
     m_speed = new QComboBox(this);
     m_speed->setObjectName(QStringLiteral("SpeedBox"));
@@ -43,9 +43,9 @@ SimulatedWindow::SimulatedWindow(SimulatedDriver& driver, QWidget* parent) : QDi
     }
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Показание:"), m_reading);
-    form->addRow(QStringLiteral("Состояние:"), m_state);
-    form->addRow(QStringLiteral("Ускорение:"), m_speed);
+    form->addRow(tr("Показание:"), m_reading);
+    form->addRow(tr("Состояние:"), m_state);
+    form->addRow(tr("Ускорение:"), m_speed);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->addButton(tare, QDialogButtonBox::ActionRole);
 
@@ -67,13 +67,13 @@ SimulatedWindow::SimulatedWindow(SimulatedDriver& driver, QWidget* parent) : QDi
 void SimulatedWindow::refresh()
 {
     const QLocale locale = QLocale::system();
-    m_reading->setText(locale.toString(m_driver.reading(), 'f', 3) + QStringLiteral(" г"));
+    m_reading->setText(locale.toString(m_driver.reading(), 'f', 3) + tr(" г"));
     if (!m_driver.started())
-        m_state->setText(QStringLiteral("осаждение не начато: пустая чашка"));
+        m_state->setText(tr("осаждение не начато: пустая чашка"));
     else
-        m_state->setText(QStringLiteral("%1: %2 с осаждения")
-                             .arg(m_driver.connected() ? QStringLiteral("опрос идёт") : QStringLiteral("опрос остановлен"))
-                             .arg(locale.toString(m_driver.simulatedSeconds(), 'f', 0)));
+        m_state->setText(tr("%1: %2 с осаждения")
+                             .arg(m_driver.connected() ? tr("опрос идёт") : tr("опрос остановлен"),
+                                  locale.toString(m_driver.simulatedSeconds(), 'f', 0)));
 }
 
 void SimulatedWindow::tareClicked()

@@ -2,6 +2,8 @@
 // The simulated balance through its libpondlink.so, called as Fallmass calls it: on the GUI thread of a
 // QApplication, with the status window closed from a timer.
 #include "drivers/pondlink.h"
+#include "prompts/Language.h"
+#include "support/VisibleTexts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -70,6 +72,24 @@ TEST(SimulatedDriver, TareMakesLaterReadingsNet)
     EXPECT_LT(std::abs(after), 0.1);
     EXPECT_GT(before - after, 0.05) << "the tare removes what lay on the pan";
     DonePondlink();
+}
+
+// The library carries its own translation: the program's English reaches its window through the
+// application's language alone; back in Russian, the window is as written again.
+TEST(SimulatedDriver, WindowFollowsTheProgramsLanguage)
+{
+    fm::InstallLanguage(*qApp, fm::Language::English);
+    InitPondlink();
+    withStatusWindow([](QWidget& window) {
+        const QStringList russian = fm::test::CyrillicTexts(window);
+        EXPECT_TRUE(russian.isEmpty()) << russian.join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(window.windowTitle().toStdString(), "Simulated balance");
+    });
+    GetStatusWindow();
+    DonePondlink();
+    fm::InstallLanguage(*qApp, fm::Language::Russian);
+    withStatusWindow([](QWidget& window) { EXPECT_EQ(window.windowTitle().toStdString(), "Имитация весов"); });
+    GetStatusWindow();
 }
 
 }  // namespace
