@@ -15,6 +15,7 @@
 #include "chart/Canvas.h"
 #include "prompts/Language.h"
 #include "support/CalcWindows.h"
+#include "support/InEnglish.h"
 #include "support/VisibleTexts.h"
 
 #include "AnalysisFixtures.h"
@@ -44,14 +45,6 @@ QStringList numbersOf(const std::string& line)
     return found;
 }
 
-// English from construction to destruction of whatever is built after it; Russian again afterwards.
-struct EnglishWhileAlive {
-    EnglishWhileAlive() { InstallLanguage(*qApp, Language::English); }
-    ~EnglishWhileAlive() { InstallLanguage(*qApp, Language::Russian); }
-    EnglishWhileAlive(const EnglishWhileAlive&) = delete;
-    EnglishWhileAlive& operator=(const EnglishWhileAlive&) = delete;
-};
-
 CalculationResult calculateTestExample()
 {
     const auto record = test::MakeTestExample(10);
@@ -62,7 +55,7 @@ TEST(EnglishReport, KeepsTheRussianReportsLinesAndNumbersAndItsFileFormat)
 {
     std::vector<std::string> english;
     {
-        const EnglishWhileAlive english_;
+        const test::InEnglish english_;
         english = calculateTestExample().Report;
     }
     ASSERT_EQ(english.size(), reference::ReportN10.size());
@@ -115,13 +108,13 @@ TEST(EnglishReport, RefusalsFollowTheLanguage)
     for (const auto& c : cases) {
         const auto record = test::MakeRecord(c.samples, [](int k) { return 0.1 * k; });
         {
-            const EnglishWhileAlive english;
+            const test::InEnglish english;
             EXPECT_STREQ(RunCalculation(record->data, c.unreadField, {}).StopMessage, c.english);
         }
         EXPECT_STREQ(RunCalculation(record->data, c.unreadField, {}).StopMessage, c.russian);
     }
     {
-        const EnglishWhileAlive english;
+        const test::InEnglish english;
         EXPECT_EQ(CalcMessageText(CannotFinishMessage), std::string("Cannot finish the calculation"));
     }
     EXPECT_STREQ(CalcMessageText(CannotFinishMessage), CannotFinishMessage);
@@ -129,7 +122,7 @@ TEST(EnglishReport, RefusalsFollowTheLanguage)
 
 TEST(EnglishPictures, LabelsHoldNoRussianWord)
 {
-    const EnglishWhileAlive english;
+    const test::InEnglish english;
     const auto record = test::MakeTestExample(10);
     CalculationSettings settings;
     settings.DrawPicture = false;
@@ -159,7 +152,7 @@ TEST(EnglishPictures, LabelsHoldNoRussianWord)
 }
 
 // "Расчет" of the test example through the main window with every results window built under English.
-class EnglishCalcWindows : public ::testing::Test, private EnglishWhileAlive, protected test::CalcWindows {
+class EnglishCalcWindows : public ::testing::Test, private test::InEnglish, protected test::CalcWindows {
 protected:
     EnglishCalcWindows() { FillTestExample(form.Data); }
 };
@@ -220,7 +213,7 @@ TEST(GrainClassText, EveryClassHasARussianTextAndItsNameAsEnglish)
     }
     EXPECT_EQ(std::set<std::string>(russian.begin(), russian.end()).size(), names.size()) << "each its own text";
 
-    const EnglishWhileAlive english;
+    const test::InEnglish english;
     for (const std::string& name : names)
         EXPECT_EQ(GrainClassText(name), name);
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window and its commands under English: no Russian word in the window, its menus, the status
 // bar while polling, the interval dialog, the about box, nor in any box a command raises.
-#include "InEnglish.h"
+#include "support/InEnglish.h"
 #include "WorkspaceFixture.h"
 #include "support/VisibleTexts.h"
 

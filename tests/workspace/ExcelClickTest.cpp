@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "В Excel" in the main window: the workbook it hands to the spreadsheet application, the desktop lookup,
 // and the failures that must end in the error box with nothing else done.
-#include "InEnglish.h"
+#include "support/InEnglish.h"
 #include "support/WorkbookReader.h"
 #include "support/ScriptedPrompts.h"
 #include "support/VisibleTexts.h"

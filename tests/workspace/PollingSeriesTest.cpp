@@ -316,6 +316,9 @@ TEST_F(Polling, CutOrSmoothedLiveSeriesTakesNoFurtherReading)
         form().GoACPClick();
         for (int i = 0; i < 8; ++i)
             tick();
+        // The title names the series' file as known at the cut: the writer has named it by then (the second
+        // start within a second takes "-2", which the writer's thread decides).
+        form().session().archive().flush();
         c.command();
         const QByteArray changed = imageOf(data());
         EXPECT_NE(changed, imageOf(form().session().series()));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// English for the lifetime of one test, installed before the test creates its windows: afterwards no
-// translator is left, so the tests that follow in the same program meet the texts as written.
+// English for the lifetime of the object (a test, or the windows built after it): afterwards no translator
+// is left, so the tests that follow in the same program meet the texts as written.
 #pragma once
 
 #include "prompts/Language.h"
