@@ -43,15 +43,12 @@ std::optional<Language> LanguageOption(const QStringList& arguments, std::option
 // Installs `language` for the application: Qt's own texts (qtbase), the programs' translations built in
 // under :/i18n (every "*_en.qm" for English, every "*_ru.qm" for Russian, such as Pondset's window, whose
 // texts are written in English), the translator of the libraries without Qt (fm::TranslateText), and the
-// application property "fallmass.language" ("ru"/"en") that a balance driver's windows read. Called at
+// application property fm::LanguageProperty ("ru"/"en", texts/Texts.h) that a balance driver's windows read. Called at
 // start, before any window is created; a later call replaces what an earlier one installed (windows that
 // exist keep their texts).
 void InstallLanguage(QCoreApplication& app, Language language);
 
 // The language InstallLanguage installed; Russian before.
 Language InstalledLanguage();
-
-// The application property through which the driver libraries learn the program's language.
-inline constexpr char LanguageProperty[] = "fallmass.language";
 
 }  // namespace fm

@@ -24,6 +24,10 @@ void SetTextTranslator(TextTranslator translator) noexcept;
 // `source` in the program's language.
 std::string TranslateText(const char* context, const char* source);
 
+// The application property ("ru" or "en") through which a balance driver library, which carries its own
+// copies of these libraries and its own translation, learns the language the program installed.
+inline constexpr char LanguageProperty[] = "fallmass.language";
+
 // `pattern` with %1 ... %9 replaced by the arguments in one pass (an argument's own "%1" stays as it is),
 // as QString::arg does for the texts of the Qt layers. "%%" is not special.
 std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> arguments);

@@ -17,9 +17,6 @@ namespace fm {
 
 namespace {
 
-// The name of fm::LanguageProperty (prompts/Language.h), which the drivers do not link.
-constexpr char LanguageProperty[] = "fallmass.language";
-
 std::mutex g_lock;
 // Loaded once and kept for the library's whole life: a text may be translated by it on any thread at any
 // time, and the application may still hold it when the library's static objects go.

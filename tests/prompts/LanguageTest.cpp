@@ -7,6 +7,7 @@
 #include "prompts/Prompts.h"
 #include "prompts/SettingsFile.h"
 #include "prompts/StandardButtons.h"
+#include "texts/Texts.h"
 #include "support/ScriptedPrompts.h"
 #include "texts/Texts.h"
 
